@@ -1,0 +1,28 @@
+// Where the per-machine values live: the "registry" values and the database alias, as QSettings
+// under organisation QXSOFTWARE. QXCHARGE_CONFIG_DIR points all of them elsewhere (tests).
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+/// The alias that names the data directory.
+inline const QString QXAliasName = QStringLiteral("VavevaZuro");
+/// The database file inside the data directory.
+inline const QString QXDatabaseFileName = QStringLiteral("qxcharge.db");
+
+/// The settings file of organisation QXSOFTWARE.
+QString QXSettingsFilePath();
+/// Opens the settings (the registry key SOFTWARE\QXSOFTWARE and the aliases).
+std::unique_ptr<QSettings> QXOpenSettings();
+
+/// True when the alias is set.
+bool IsAlias(const QString &alias);
+/// The folder the alias names ('' when missing).
+QString AliasPath(const QString &alias);
+void SetAlias(const QString &alias, const QString &folder);
+void RemoveAlias(const QString &alias);
+
+/// The default data directory of a new installation: data under the user's application-data folder.
+QString DefaultDataDirectory();

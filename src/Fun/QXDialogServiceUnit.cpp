@@ -1,0 +1,64 @@
+// Screen implementation of the dialog service.
+#include "QXDialogServiceUnit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+namespace {
+
+class TScreenDialogService : public TQXDialogService
+{
+public:
+    QMessageBox::StandardButton messageBox(const TQXBoxRequest &r) override
+    {
+        QMessageBox::Icon icon = QMessageBox::Information;
+        switch (r.kind) {
+        case TQXBoxKind::Question: icon = QMessageBox::Question; break;
+        case TQXBoxKind::Warning: icon = QMessageBox::Warning; break;
+        case TQXBoxKind::Error: icon = QMessageBox::Critical; break;
+        case TQXBoxKind::Information: icon = QMessageBox::Information; break;
+        }
+        QWidget *owner = r.owner ? r.owner : QApplication::activeWindow();
+        QMessageBox box(icon, r.caption, r.text, r.buttons, owner);
+        if (r.topMost)
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (r.buttons & QMessageBox::Yes)
+            box.setDefaultButton(QMessageBox::Yes);
+        if (owner) {
+            owner->activateWindow();
+            owner->raise();
+        }
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+
+    int execDialog(QDialog *dialog) override
+    {
+        return dialog ? dialog->exec() : QDialog::Rejected;
+    }
+};
+
+TScreenDialogService &screenService()
+{
+    static TScreenDialogService s;
+    return s;
+}
+
+TQXDialogService *current = nullptr;
+
+} // namespace
+
+TQXDialogService &QXDialogs()
+{
+    return current ? *current : screenService();
+}
+
+void SetQXDialogService(TQXDialogService *service)
+{
+    current = service;
+}
+
+int QXExecDialog(QDialog *dialog)
+{
+    return QXDialogs().execDialog(dialog);
+}

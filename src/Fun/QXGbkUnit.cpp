@@ -1,0 +1,131 @@
+// GBK conversion through glibc iconv.
+#include "QXGbkUnit.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+// Runs iconv over the whole input; on an invalid sequence emits the replacement and skips
+// skipBytes(input) bytes of input.
+template <typename Skip>
+QByteArray convert(const char *to, const char *from, const QByteArray &in, const QByteArray &replacement,
+                   Skip skipBytes, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    QByteArray out;
+    if (in.isEmpty())
+        return out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        if (ok)
+            *ok = false;
+        return out;
+    }
+    out.resize(in.size() * 4 + 16);
+    char *src = const_cast<char *>(in.constData());
+    size_t srcLeft = static_cast<size_t>(in.size());
+    char *dst = out.data();
+    size_t dstLeft = static_cast<size_t>(out.size());
+    while (srcLeft > 0) {
+        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        if (r != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            dstLeft = static_cast<size_t>(out.size() - used);
+            continue;
+        }
+        // EILSEQ or EINVAL: replace and skip the offending sequence.
+        if (ok)
+            *ok = false;
+        if (dstLeft < static_cast<size_t>(replacement.size()) + 1) {
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() * 2 + replacement.size());
+            dst = out.data() + used;
+            dstLeft = static_cast<size_t>(out.size() - used);
+        }
+        memcpy(dst, replacement.constData(), static_cast<size_t>(replacement.size()));
+        dst += replacement.size();
+        dstLeft -= static_cast<size_t>(replacement.size());
+        const size_t n = std::min(srcLeft, skipBytes(reinterpret_cast<const unsigned char *>(src), srcLeft));
+        src += n;
+        srcLeft -= n;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    out.resize(dst - out.data());
+    return out;
+}
+
+size_t utf8SequenceLength(const unsigned char *p, size_t left)
+{
+    const unsigned char c = p[0];
+    size_t n = 1;
+    if (c >= 0xF0)
+        n = 4;
+    else if (c >= 0xE0)
+        n = 3;
+    else if (c >= 0xC0)
+        n = 2;
+    return std::min(n, left);
+}
+
+} // namespace
+
+QByteArray ToGbk(const QString &text, bool *ok)
+{
+    return convert("GBK", "UTF-8", text.toUtf8(), QByteArray("?"), utf8SequenceLength, ok);
+}
+
+QString FromGbk(const QByteArray &bytes, bool *ok)
+{
+    const QByteArray utf8 = convert("UTF-8", "GBK", bytes, QByteArray("\xEF\xBF\xBD"),
+                                    [](const unsigned char *, size_t) { return size_t(1); }, ok);
+    return QString::fromUtf8(utf8);
+}
+
+int GbkCharWidth(QChar c)
+{
+    return c.unicode() < 0x80 ? 1 : 2;
+}
+
+int GbkLength(const QString &text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        n += GbkCharWidth(c);
+    }
+    return n;
+}
+
+QString GbkLeft(const QString &text, int maxBytes)
+{
+    int n = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        const qsizetype units = (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        const int w = GbkCharWidth(c);
+        if (n + w > maxBytes)
+            break;
+        n += w;
+        i += units;
+    }
+    return text.left(i);
+}
+
+QByteArray ToGbkLimited(const QString &text, int maxBytes)
+{
+    QByteArray out = ToGbk(GbkLeft(text, maxBytes));
+    // A character outside GBK became one '?', so the encoding is never longer than the width.
+    if (out.size() > maxBytes)
+        out.truncate(maxBytes);
+    return out;
+}

@@ -1,0 +1,149 @@
+// Installation of a data directory.
+#include "QXInstallUnit.h"
+
+#include "QXConfigUnit.h"
+#include "QXDatabaseUnit.h"
+#include "QXGuardUnit.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+QStringList ShippedSqlScripts()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/sql"), {QStringLiteral("*.sql")}, QDir::Files);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+QStringList SplitSqlScript(const QString &script)
+{
+    QStringList out;
+    QString cur;
+    bool inString = false;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script.at(i);
+        if (!inString && c == QLatin1Char('-') && i + 1 < script.size() && script.at(i + 1) == QLatin1Char('-')) {
+            while (i < script.size() && script.at(i) != QLatin1Char('\n'))
+                ++i;
+            cur += QLatin1Char('\n');
+            continue;
+        }
+        if (c == QLatin1Char('\''))
+            inString = !inString;
+        if (!inString && c == QLatin1Char(';')) {
+            if (!cur.trimmed().isEmpty())
+                out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty())
+        out << cur.trimmed();
+    return out;
+}
+
+namespace {
+
+const QString installConnection = QStringLiteral("QXInstall");
+
+bool runScripts(QString *error)
+{
+    QSqlDatabase db = QXDatabase(installConnection);
+    TQXTransaction t(installConnection);
+    for (const QString &file : ShippedSqlScripts()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("不能读取安装脚本 %1").arg(file);
+            return false;
+        }
+        for (const QString &stmt : SplitSqlScript(QString::fromUtf8(f.readAll()))) {
+            QSqlQuery q(db);
+            if (!q.exec(stmt)) {
+                *error = QStringLiteral("%1: %2\n%3").arg(QFileInfo(file).fileName(), q.lastError().text(), stmt);
+                return false;
+            }
+        }
+    }
+    t.commit();
+    return true;
+}
+
+bool copyShippedFiles(const QString &dataDir, QString *error)
+{
+    QDirIterator it(QStringLiteral(":/datafiles"), QDir::Files);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = QDir(dataDir).filePath(QFileInfo(src).fileName());
+        if (QFile::exists(dst))
+            continue;
+        if (!QFile::copy(src, dst)) {
+            *error = QStringLiteral("不能复制 %1").arg(dst);
+            return false;
+        }
+        QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return true;
+}
+
+} // namespace
+
+bool CreateDataDirectory(const QString &dataDir, QString *error)
+{
+    QString dummy;
+    if (!error)
+        error = &dummy;
+    if (dataDir.trimmed().isEmpty()) {
+        *error = QStringLiteral("没有指定数据目录");
+        return false;
+    }
+    QDir dir(dataDir);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        *error = QStringLiteral("不能建立数据目录 %1").arg(dataDir);
+        return false;
+    }
+    const QString dbFile = dir.filePath(QXDatabaseFileName);
+    if (QFile::exists(dbFile)) {
+        *error = QStringLiteral("数据目录 %1 已经有数据库").arg(dataDir);
+        return false;
+    }
+    {
+        QFile touch(dbFile);
+        if (!touch.open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("不能建立数据库 %1").arg(dbFile);
+            return false;
+        }
+    }
+    bool ok = false;
+    try {
+        OpenQXDatabase(dataDir, installConnection);
+        ok = runScripts(error);
+    } catch (const EQXException &e) {
+        *error = e.message();
+        ok = false;
+    }
+    CloseQXDatabase(installConnection);
+    if (ok)
+        ok = copyShippedFiles(dataDir, error);
+    if (!ok) {
+        QFile::remove(dbFile);
+        return false;
+    }
+    // The attachment folder sits beside the data directory, in the installation folder.
+    QDir(QFileInfo(QDir::cleanPath(dir.absolutePath())).path()).mkpath(QStringLiteral("DataFile"));
+    return true;
+}
+
+bool InstallDataDirectory(const QString &dataDir, QString *error)
+{
+    if (!CreateDataDirectory(dataDir, error))
+        return false;
+    SetAlias(QXAliasName, dataDir);
+    return true;
+}

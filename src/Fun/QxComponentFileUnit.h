@@ -1,0 +1,5 @@
+// Types shared by the component layer.
+#pragma once
+
+/// Language of a form's fonts: GB simplified, BIG5 traditional Chinese.
+enum class TLanguage { GB, BIG5 };

@@ -1,0 +1,54 @@
+// The data module.
+#include "DMUnit.h"
+
+#include "QXConfigUnit.h"
+#include "QXDatabaseUnit.h"
+#include "QXFileUnit.h"
+#include "QXFun.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TDM *DM = nullptr;
+
+QString NoDatabaseHelpText()
+{
+    return QStringLiteral("1.没有找到软件设置的数据库连接参数，如果操作系统是Window7 或 以上的操作系统，用鼠标右键点桌面软件图标，"
+                          "在弹出的菜单里点属性，点兼容方式，把 以管理员身份运行此软件 打勾,然后重新打开软件。")
+        + QStringLiteral("\n\r")
+        + QStringLiteral("2.如果打勾后还提示此信息，或者是XP操作系统提示此信息，就要重新安装软件，如果有录入的数据，"
+                         "不要卸载和删除以前装的软件，换个盘重新安装，不要覆盖以前的软件，安装好后用最新的数据备份恢复数据");
+}
+
+TDM::TDM(QObject *parent) : QObject(parent) {}
+
+TDM::~TDM()
+{
+    DataModuleDestroy();
+}
+
+QString TDM::DataDirectory() const
+{
+    return AliasPath(AliasName);
+}
+
+void TDM::DataModuleCreate()
+{
+    const QString dir = IsAlias(AliasName) ? DataDirectory() : QString();
+    // A set alias whose folder or database is gone counts as missing: never make an empty database over a lost one.
+    const bool present = !dir.isEmpty() && QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile();
+    if (!present) {
+        WarningBox(NoDatabaseHelpText());
+        NoDatabase = true;
+    }
+}
+
+void TDM::DataModuleDestroy()
+{
+    CloseQXDatabase();
+}
+
+void TDM::Connect()
+{
+    OpenQXDatabase(DataDirectory());
+}

@@ -1,0 +1,135 @@
+// Test fixtures.
+#include "QXTestSupport.h"
+
+#include "QXClockUnit.h"
+#include "QXConfigUnit.h"
+#include "QXDatabaseUnit.h"
+#include "QXFileUnit.h"
+#include "QXInstallUnit.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+
+TQXScriptedDialogs::TQXScriptedDialogs() = default;
+TQXScriptedDialogs::~TQXScriptedDialogs() = default;
+
+void TQXScriptedDialogs::expectBox(TQXBoxKind kind, const QString &textContains, QMessageBox::StandardButton answer)
+{
+    Step s;
+    s.kind = kind;
+    s.text = textContains;
+    s.answer = answer;
+    m_script.append(s);
+}
+
+void TQXScriptedDialogs::expectDialog(const QString &name, std::function<int(QDialog *)> handler)
+{
+    Step s;
+    s.dialog = true;
+    s.text = name;
+    s.handler = std::move(handler);
+    m_script.append(s);
+}
+
+static QString kindName(TQXBoxKind k)
+{
+    switch (k) {
+    case TQXBoxKind::Question: return QStringLiteral("question");
+    case TQXBoxKind::Warning: return QStringLiteral("warning");
+    case TQXBoxKind::Error: return QStringLiteral("error");
+    case TQXBoxKind::Information: return QStringLiteral("information");
+    }
+    return QString();
+}
+
+QMessageBox::StandardButton TQXScriptedDialogs::messageBox(const TQXBoxRequest &request)
+{
+    m_shown.append(request);
+    if (m_script.isEmpty() || m_script.first().dialog || m_script.first().kind != request.kind
+        || !request.text.contains(m_script.first().text)) {
+        QString expected = m_script.isEmpty() ? QStringLiteral("nothing")
+                                              : (m_script.first().dialog ? QStringLiteral("dialog ") : kindName(m_script.first().kind) + QLatin1Char(' '))
+                + m_script.first().text;
+        if (m_script.isEmpty())
+            expected = QStringLiteral("nothing");
+        m_failures << QStringLiteral("unexpected %1 box \"%2\" (expected %3)").arg(kindName(request.kind), request.text, expected);
+        return request.kind == TQXBoxKind::Question ? QMessageBox::No : QMessageBox::Ok;
+    }
+    return m_script.takeFirst().answer;
+}
+
+int TQXScriptedDialogs::execDialog(QDialog *dialog)
+{
+    const QString name = dialog ? dialog->objectName() : QString();
+    const QString cls = dialog ? QString::fromLatin1(dialog->metaObject()->className()) : QString();
+    if (m_script.isEmpty() || !m_script.first().dialog || (m_script.first().text != name && m_script.first().text != cls)) {
+        m_failures << QStringLiteral("unexpected dialog %1 (%2)").arg(name, cls);
+        return QDialog::Rejected;
+    }
+    const Step s = m_script.takeFirst();
+    const int result = s.handler ? s.handler(dialog) : QDialog::Accepted;
+    if (dialog)
+        dialog->setResult(result);
+    return result;
+}
+
+QStringList TQXScriptedDialogs::failures() const
+{
+    QStringList f = m_failures;
+    for (const Step &s : m_script)
+        f << QStringLiteral("expected %1 \"%2\" never came").arg(s.dialog ? QStringLiteral("dialog") : kindName(s.kind), s.text);
+    return f;
+}
+
+TQXTestEnvironment::TQXTestEnvironment(bool openDatabase) : m_dialogs(std::make_unique<TQXScriptedDialogs>())
+{
+    m_oldConfig = qgetenv("QXCHARGE_CONFIG_DIR");
+    m_oldDataHome = qgetenv("QXCHARGE_DATA_HOME");
+    ResetProcessSettings();
+    TQXClock::reset();
+    SetQXDialogService(m_dialogs.get());
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    qputenv("QXCHARGE_CONFIG_DIR", QDir(m_dir.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("QXCHARGE_DATA_HOME", QDir(m_dir.path()).filePath(QStringLiteral("install")).toLocal8Bit());
+    if (!InstallDataDirectory(dataDir(), &m_error))
+        return;
+    DatabaseDir = dataDir();
+    InstallDir = QFileInfo(dataDir()).path();
+    TempDir = QDir(m_dir.path()).filePath(QStringLiteral("tmp")) + QLatin1Char('/');
+    QDir().mkpath(TempDir);
+    WorkDate = TQXClock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    if (openDatabase) {
+        try {
+            OpenQXDatabase(dataDir());
+        } catch (const std::exception &e) {
+            m_error = QString::fromLocal8Bit(e.what());
+            return;
+        }
+    }
+    m_valid = true;
+}
+
+TQXTestEnvironment::~TQXTestEnvironment()
+{
+    CloseQXDatabase();
+    SetQXDialogService(nullptr);
+    TQXClock::reset();
+    ResetProcessSettings();
+    if (m_oldConfig.isNull())
+        qunsetenv("QXCHARGE_CONFIG_DIR");
+    else
+        qputenv("QXCHARGE_CONFIG_DIR", m_oldConfig);
+    if (m_oldDataHome.isNull())
+        qunsetenv("QXCHARGE_DATA_HOME");
+    else
+        qputenv("QXCHARGE_DATA_HOME", m_oldDataHome);
+}
+
+QString TQXTestEnvironment::dataDir() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("install/data"));
+}
