@@ -13,3 +13,8 @@ double MoneyTextToFloat(const QString &text)
     const double v = s.toDouble(&ok);
     return ok ? v : 0.0;
 }
+
+double MoneyTextValue(const QString &text)
+{
+    return MoneyTextToFloat(text);
+}
