@@ -3,6 +3,7 @@
 
 #include "DMUnit.h"
 #include "MainFormUnit.h"
+#include "QXMainUnit.h"
 #include "QXClockUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
@@ -26,6 +27,13 @@ int RunQXCharge(int argc, char **argv)
         DM = nullptr;
         return 1;
     }
+    TMainForm mainForm;
+    // The single-instance check comes before the connection: the first instance holds the
+    // database exclusively, so a second one could not even open it.
+    if (!mainForm.QXMain->StartUp(QStringLiteral("启晓收费管理系统"))) {
+        DM = nullptr;
+        return 0;
+    }
     bool connected = QXGuard([&] {
         dm.Connect();
         DatabaseDir = QDir::cleanPath(dm.DataDirectory());
@@ -36,7 +44,6 @@ int RunQXCharge(int argc, char **argv)
         DM = nullptr;
         return 1;
     }
-    TMainForm mainForm;
     mainForm.show();
     const int rc = app.exec();
     DM = nullptr;
