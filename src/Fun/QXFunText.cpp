@@ -90,11 +90,16 @@ QString guardedFolderPath(const QString &path)
     return cleaned;
 }
 
+// Everything in a folder, hidden entries and links (dangling ones too) included.
+QFileInfoList treeEntries(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 bool removeTree(const QString &folder)
 {
     bool ok = true;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = treeEntries(folder);
     for (const QFileInfo &fi : entries) {
         if (fi.isDir() && !fi.isSymLink())
             ok = removeTree(fi.filePath()) && ok;
@@ -109,8 +114,7 @@ bool copyTree(const QString &from, const QString &to)
     if (!QDir().mkpath(to))
         return false;
     bool ok = true;
-    const QFileInfoList entries = QDir(from).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = treeEntries(from);
     for (const QFileInfo &fi : entries) {
         const QString target = to + QLatin1Char('/') + fi.fileName();
         if (fi.isSymLink()) {
@@ -179,19 +183,9 @@ QString GetDelimitedItem(const QString &text, const QString &delimiter, int inde
 
 bool IsLeadByteAt(const QString &text, int position)
 {
-    if (position < 1)
-        return false;
-    int byte = 1;
-    for (qsizetype i = 0; i < text.size() && byte <= position;) {
-        const QChar c = text.at(i);
-        const qsizetype units = (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        const int w = GbkCharWidth(c);
-        if (byte == position)
-            return w == 2;
-        byte += w;
-        i += units;
-    }
-    return false;
+    const std::vector<TByte> bytes = gbkBytes(text);
+    return position >= 1 && static_cast<std::size_t>(position) <= bytes.size()
+        && bytes[static_cast<std::size_t>(position) - 1].kind == TByte::Lead;
 }
 
 bool IsLeadByteAt(const QByteArray &gbk, int position)
