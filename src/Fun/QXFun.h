@@ -2,7 +2,10 @@
 #pragma once
 
 #include "QXDatabaseUnit.h"
+#include "OtherFunUnit.h"
+#include "QXFunData.h"
 #include "QXFunMoney.h"
+#include "QXFunText.h"
 #include "QXGuardUnit.h"
 #include "QXSqlUnit.h"
 
