@@ -26,6 +26,7 @@ TShowPictureForm::TShowPictureForm(QWidget *parent)
     setObjectName(QStringLiteral("ShowPictureForm"));
     setWindowTitle(QStringLiteral("图片浏览"));
     createControls();
+    resize(800, 600);
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -155,7 +156,8 @@ bool TShowPictureForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Label1) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: { // the second press of a double click presses too
             const auto *m = static_cast<QMouseEvent *>(event);
             Label1MouseDown(m->button(), m->position().toPoint());
             return true;
