@@ -1,6 +1,8 @@
 // Dialog font and key preview.
 #include "QXFormHelperUnit.h"
 
+#include "QXGuardUnit.h"
+
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -34,7 +36,9 @@ bool TQXKeyPreview::eventFilter(QObject *watched, QEvent *event)
         if (child && child->isWidgetType() && child != this)
             watch(child);
     } else if (event->type() == QEvent::KeyPress && m_handler) {
-        return m_handler(static_cast<QKeyEvent *>(event));
+        bool consumed = false;
+        QXGuard([&] { consumed = m_handler(static_cast<QKeyEvent *>(event)); });
+        return consumed;
     }
     return QObject::eventFilter(watched, event);
 }
