@@ -1,0 +1,50 @@
+// The date picker: a month calendar with year and month steps; the chosen date also shows in the title.
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QCalendarWidget;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+/// One month back or forward (months < 0 or > 0) keeping the day, or the new month's last day.
+QDate DateFormStepMonths(const QDate &date, int months);
+/// One year back or forward; 29 February becomes 28 February in a year without it.
+QDate DateFormStepYears(const QDate &date, int years);
+
+class TDateForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TDateForm(QWidget *parent = nullptr);
+
+    QLabel *TitleLabel = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *PrevMonthBtn = nullptr;
+    QToolButton *NextMonthBtn = nullptr;
+    QCalendarWidget *Calendar = nullptr;
+    QPushButton *button_ok = nullptr;
+    QPushButton *button_close = nullptr;
+
+    QDate CalendarDate() const;
+    void SetCalendarDate(const QDate &date);
+
+public slots:
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void PrevMonthBtnClick();
+    void NextMonthBtnClick();
+    void CalendarChange();
+    void button_okClick();
+    void button_closeClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    bool FormKeyDown(QKeyEvent *key);
+};

@@ -1,0 +1,29 @@
+// Small things the plain dialog windows share: their font and the key preview of the old forms.
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+/// The content font of the dialogs: 宋体 (a stand-in CJK font where it is missing) at the given size.
+QFont QXSongFont(int pointSize = 9);
+
+/// The form sees key presses before its controls do: the handler runs for every key pressed in the
+/// form or any of its widgets, and a true result consumes the key.
+class TQXKeyPreview : public QObject
+{
+public:
+    using Handler = std::function<bool(QKeyEvent *)>;
+    /// Watches the form and every widget it holds now; widgets added later are watched as they arrive.
+    TQXKeyPreview(QWidget *form, Handler handler);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watch(QObject *object);
+    Handler m_handler;
+};
