@@ -486,6 +486,7 @@ TQXComboBox::TQXComboBox(QWidget *parent)
       TQXTypedInput(this, TQXImeRule::ByEditType, {QPalette::Base, QPalette::Button}, TQXKeyRules::Edit)
 {
     setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert); // Enter takes the typed text; it adds no item
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { emit OnChange(); });
 }
 

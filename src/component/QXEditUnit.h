@@ -171,7 +171,8 @@ class TQXTypedInput : public TQXInputControl
 public:
     TEditTypes EditType() const { return m_editType; }
     void setEditType(TEditTypes type) { m_editType = type; }
-    /// Input limit in GBK bytes; 0 = none.
+    /// Input limit in GBK bytes; 0 = none. In the line-edit controls it hides QLineEdit's character limit,
+    /// which stays at its default.
     int MaxLength() const { return m_maxLength; }
     void setMaxLength(int bytes);
 

@@ -325,6 +325,9 @@ void tst_QXEditUnit::comboBoxColourAndUserChanges()
     QCOMPARE(changes.count(), 0);
     typeText(&combo, QStringLiteral("丙"));
     QVERIFY(changes.count() > 0);
+    QTest::keyClick(&combo, Qt::Key_Return);
+    QCOMPARE(combo.count(), 2);
+    QCOMPARE(combo.currentText(), QStringLiteral("乙丙"));
 
     combo.setColor(Qt::yellow);
     QCOMPARE(combo.lineEdit()->palette().color(QPalette::Base), QColor(Qt::yellow));
