@@ -2,6 +2,7 @@
 #include "QXProgramUnit.h"
 
 #include "DMUnit.h"
+#include "ExceptUnit.h"
 #include "MainFormUnit.h"
 #include "QXClockUnit.h"
 #include "QXFileUnit.h"
@@ -36,6 +37,7 @@ int RunQXCharge(int argc, char **argv)
         DM = nullptr;
         return 1;
     }
+    InstallAppExceptionHandler();
     TMainForm mainForm;
     mainForm.show();
     const int rc = app.exec();
