@@ -38,6 +38,13 @@ private:
     QString m_sql;
 };
 
+/// A text that does not convert to the value asked for ("'2024-13-01' is not a valid date").
+class EQXConvertError : public EQXException
+{
+public:
+    using EQXException::EQXException;
+};
+
 /// Throws the silent abort.
 [[noreturn]] void Abort();
 

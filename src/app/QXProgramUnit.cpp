@@ -2,6 +2,7 @@
 #include "QXProgramUnit.h"
 
 #include "DMUnit.h"
+#include "ExceptUnit.h"
 #include "MainFormUnit.h"
 #include "QXMainUnit.h"
 #include "QXClockUnit.h"
@@ -28,6 +29,7 @@ int RunQXCharge(int argc, char **argv)
         return 1;
     }
     TMainForm mainForm;
+    InstallAppExceptionHandler();
     // The single-instance check comes before the connection: the first instance holds the
     // database exclusively, so a second one could not even open it.
     if (!mainForm.QXMain->StartUp(QStringLiteral("启晓收费管理系统"))) {
