@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -346,14 +345,14 @@ bool TQXBackupFile::AddListEntry(const QString &Path, const QString &ArchivePath
     if (path == ArchivePath)
         return true;
     const QString stored = LowerAscii(path);
-    for (const TEntry &e : std::as_const(List)) {
-        if (e.path == path)
+    const auto listed = m_listed.constFind(stored);
+    if (listed != m_listed.constEnd()) {
+        if (*listed == path)
             return true;
-        if (e.stored == stored) { // restore matches names without regard to case: one would replace the other
-            CurrentFile = path;
-            Fail(ErrFileName);
-            return false;
-        }
+        // Restore matches names without regard to case: one file would replace the other.
+        CurrentFile = path;
+        Fail(ErrFileName);
+        return false;
     }
     bool gbk = false;
     const QString name = fi.fileName();
@@ -365,6 +364,7 @@ bool TQXBackupFile::AddListEntry(const QString &Path, const QString &ArchivePath
     }
     // There is no archive attribute here: an incremental backup takes every file.
     List.append(TEntry{path, stored, false});
+    m_listed.insert(stored, path);
     return true;
 }
 
@@ -408,6 +408,7 @@ bool TQXBackupFile::Backup(const QString &Source, const QString &ArchiveName, bo
     BytesDone = 0;
     CurrentFile.clear();
     m_events.invalidate();
+    m_listed.clear();
 
     const QString archivePath = toStream ? QString() : QFileInfo(ArchiveName).absoluteFilePath();
     QList<TEntry> list;
@@ -539,6 +540,7 @@ bool TQXBackupFile::Backup(const QString &Source, const QString &ArchiveName, bo
     }
     if (w.file)
         w.file->close();
+    m_listed.clear();
     Progress(QString(), 100);
     if (ErrorCode != 0)
         ReportError(ErrorCode);

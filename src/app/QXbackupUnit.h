@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -139,4 +140,5 @@ private:
 
     TBackupMode m_backupMode = TBackupMode::bmAll;
     QElapsedTimer m_events;
+    QHash<QString, QString> m_listed; // stored name -> path of the files listed for the backup
 };

@@ -116,6 +116,7 @@ private slots:
     void layout_data();
     void layout();
     void volumeLayout();
+    void thousandthVolumeRefused();
     void volumeNames_data();
     void volumeNames();
     void roundTrip_data();
@@ -237,6 +238,31 @@ void tst_QXbackupUnit::volumeLayout()
     QCOMPARE(disks, (QList<int>{2, 3}));
     QCOMPARE(readFile(fx.path(QStringLiteral("out/big.dat"))), data);
     QCOMPARE(QFileInfo(fx.path(QStringLiteral("out/big.dat"))).lastModified(), May);
+    VERIFY_BOXES(fx);
+}
+
+void tst_QXbackupUnit::thousandthVolumeRefused()
+{
+    // At the smallest limit the header leaves no room on volume 1 and every later volume takes one block.
+    Fixture fx;
+    const QString src = fx.mkdir(QStringLiteral("src"));
+    const QString zeros = src + QStringLiteral("/zeros");
+    writeFile(zeros, QByteArray());
+    QVERIFY(QFile::resize(zeros, 998 * 16384));
+    fx.backup.MaxSize = QXBackup::MinVolumeSize;
+    int disks = 0;
+    fx.backup.OnNeedDisk = [&](TQXBackupFile *, int, bool &) { ++disks; };
+    QVERIFY(fx.backup.Backup(src, fx.path(QStringLiteral("x.bak")), true));
+    QCOMPARE(disks, 998);
+    QVERIFY(QFile::exists(fx.path(QStringLiteral("x.999"))));
+
+    QVERIFY(QFile::resize(zeros, 998 * 16384 + 1));
+    disks = 0;
+    fx.dialogs.expectError(QStringLiteral("不能写备份的文件"));
+    QVERIFY(!fx.backup.Backup(src, fx.path(QStringLiteral("x.bak")), true));
+    QCOMPARE(fx.backup.ErrorCode, 4);
+    QCOMPARE(disks, 998);
+    QCOMPARE(entries(fx.tmp.path()).size(), 1 + 999);
     VERIFY_BOXES(fx);
 }
 
