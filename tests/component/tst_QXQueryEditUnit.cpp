@@ -22,6 +22,7 @@ private slots:
     void refusedDuplicateKey();
     void uniquenessProbeWithApostrophe();
     void regeneratePath();
+    void quietAndProgramChangeSaves();
     void askInsteadAndCollectedMessages();
     void deleteWithDetailsRolledBack();
     void cancelRestoresOldValues();
@@ -371,6 +372,32 @@ void tst_QXQueryEditUnit::regeneratePath()
     env->dialogs().expectWarning(QStringLiteral("编码重复"));
     QVERIFY_THROWS_EXCEPTION(EQXAbort, q->SaveRecord());
     QCOMPARE(q->FieldByName("CODE")->AsString(), QStringLiteral("I0004"));
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXQueryEditUnit::quietAndProgramChangeSaves()
+{
+    TQXQuery *q = itemQuery();
+    // Quiet mode: no validation and no check.
+    q->AddRecord();
+    q->FieldByName("NAME")->SetAsString("O'Neil");
+    q->FieldByName("PRICE")->SetAsString("abc");
+    q->QuietMode = true;
+    q->SaveRecord();
+    QVERIFY(q->Saved);
+    QVERIFY(!q->QuietMode);
+    // Program change: only the checks marked AlwaysCheck run.
+    TCheckDataArray checks = q->CheckData();
+    q->AddRecord();
+    q->FieldByName("NAME")->SetAsString("O'Neil");
+    q->ProgramChange = true;
+    checks[0].AlwaysCheck = true;
+    env->dialogs().expectWarning(QStringLiteral("名称重复"));
+    QVERIFY_THROWS_EXCEPTION(EQXAbort, q->SaveRecord());
+    checks[0].AlwaysCheck = false;
+    q->SaveRecord();
+    QVERIFY(q->Saved);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_ITEM WHERE NAME = 'O''Neil'"), 3.0);
     QX_VERIFY_DIALOGS(*env);
 }
 
