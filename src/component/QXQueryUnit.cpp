@@ -846,7 +846,9 @@ void TQXQuery::Delete()
     }
     if (IsEmpty())
         throw EQXDatabaseError(objectName() + QStringLiteral(": Cannot perform this operation on an empty dataset"), 0);
-    if (BeforeDelete)
+    const bool beforeDone = m_beforeDeleteDone;
+    m_beforeDeleteDone = false;
+    if (!beforeDone && BeforeDelete)
         BeforeDelete(this);
     if (m_state == TDataSetState::dsEdit) {
         m_rows[static_cast<size_t>(m_cursor)] = m_savedRow;
@@ -1114,17 +1116,4 @@ void TQXQuery::DeleteRowDirect()
         WarningBox(QStringLiteral("数据删除过程发生错误"));
         Abort();
     }
-}
-
-// ---- Protocol ------------------------------------------------------------------------------------------
-
-void TQXQuery::CancelRecord()
-{
-    Cancel();
-    setGridsEnabled();
-    setColouring(true);
-    recomputeFooters();
-    QuietMode = false;
-    DeferApply = false;
-    ProgramChange = false;
 }

@@ -235,13 +235,46 @@ public:
     /// Deletes the current record's row by its key; a failure shows "数据删除过程发生错误" and aborts.
     void DeleteRowDirect();
 
-    // ---- Protocol ---------------------------------------------------------------------------------
+    // ---- Protocol: what the add, edit, save, cancel and delete buttons call ------------------------
+    // Each refusal shows its message and raises the silent abort; the dataset keeps its state, so a
+    // refused save leaves the record in edit state for correction.
+
+    /// Appends a new record: master rules (empty master, master status), focus to ActiveControl, grids
+    /// off, generated values with InsertAutoFill. An error cancels the record, is shown through the
+    /// exception translation and ends in the silent abort; a fill that cancelled the record aborts too.
+    void AddRecord();
+    /// Edits the current record: own and master status rules (not in QuietMode or ProgramChange), the
+    /// checks' old values, the old-value list and the edit values (unless NotEdit). Nothing happens on an
+    /// empty dataset (silent abort): no blank record is started.
+    void EditRecord();
+    /// Checks the record (unless QuietMode) and writes it to its table by key (DeferApply: memory only);
+    /// sets Saved. A new record whose key is taken is refused with "数据库主键重复". A failed write leaves
+    /// the record in edit state and returns without abort.
+    void SaveRecord();
     /// Abandons the change: cancels, enables the grids, colours on, footers, clears the one-shot flags.
     void CancelRecord();
+    /// Asks "请确认是否删除" (unless NoDeleteConfirm), then deletes the record's detail rows and its row in
+    /// one transaction and removes it from memory; on failure nothing is deleted and the message is shown.
+    void DeleteRecord();
+    /// Writes the status and the verification columns and saves in QuietMode; the status rules do not
+    /// stop it. Read Saved afterwards.
+    void SetRecordStatus(const QString &value);
+    /// The validation at save: required fields, numbers and dates of the column definitions, then the
+    /// probes of the check data. True when everything passed.
+    bool CheckRecord();
+
+    /// Appends a STATUS value under which a record may be edited or deleted ("未审核", "未结账").
+    void SetStatusEditValue(const QString &value) { m_statusEditValues.append(value); }
+    /// Appends a STATUS value under which a record may no longer be edited or deleted; this list, once it
+    /// exists, is used instead of the other.
+    void SetStatusEditEndValue(const QString &value) { m_statusEndValues.append(value); }
+    QStringList StatusEditValues() const { return m_statusEditValues; }
+    QStringList StatusEditEndValues() const { return m_statusEndValues; }
 
     // ---- Published properties (plain settings) -----------------------------------------------------
     /// Control of the owner that gets the focus when adding or editing (by object name).
     QString ActiveControl;
+    /// Kept for the windows that set it; every statement is written for SQLite.
     TSqlType SqlType = TSqlType::urStandard;
     TColor ColorOnFocus = 0;
     /// The record's STATUS governs editing and deleting.
@@ -267,24 +300,37 @@ public:
     bool NotEdit = false;
 
     // ---- Public fields set by windows in code --------------------------------------------------------
+    /// A change made in code: no status rules on edit, no own-status rule on delete, no validation or
+    /// checks at save, no focus or colouring. Cleared by SaveRecord, CancelRecord and DeleteRecord.
     bool QuietMode = false;
+    /// A change made in code that is still checked in part: only AlwaysCheck checks, no field validation.
     bool ProgramChange = false;
+    /// The next DeleteRecord asks no question.
     bool NoDeleteConfirm = false;
+    /// SaveRecord and DeleteRecord keep the change in memory without writing the table.
     bool DeferApply = false;
+    /// A saved edit whose row is not in the table is appended instead of refused; cleared when used.
     bool AppendIfMissing = false;
+    /// AddRecord fills the generated values.
     bool InsertAutoFill = true;
+    /// SaveRecord of a new record fills the generated values first.
     bool InsertValuesOnSave = false;
+    /// The next SaveRecord skips all validation.
     bool SkipChecks = false;
+    /// The last SaveRecord or DeleteRecord wrote its change.
     bool Saved = false;
     /// "YYYYMM" of the working date (kinds "Y" and "M").
     QString PeriodText;
     /// "YYYYMMDD" of the working date (kind "D").
     QString DateKey;
+    /// Written to VERIFY_NAME and VERIFY_DATE by SetRecordStatus.
     QString OperatorName;
     QString WorkDateText;
+    /// Columns used instead of STATUS, VERIFY_NAME and VERIFY_DATE when set.
     QString StatusField;
     QString VerifyNameField;
     QString VerifyDateField;
+    /// Failed checks add their messages to CollectedCheckMessages (LF CR between) instead of showing them.
     bool CollectCheckMessages = false;
     QString CollectedCheckMessages;
 
@@ -351,6 +397,24 @@ private:
     void setGridsEnabled();
     void setColouring(bool on);
     void recomputeFooters();
+    enum class StatusOperation { Add, Edit, Delete };
+    struct Probe
+    {
+        bool run = false;
+        QString sql;
+        QVariantList args;
+        QString text() const;
+    };
+    void checkOwnStatus(StatusOperation operation) const;
+    void checkMasterStatus(StatusOperation operation) const;
+    QWidget *ownerControl(const QString &name) const;
+    void focusActiveControl() const;
+    void colourActiveControl() const;
+    void focusFieldControl(QWidget *control, const QString &fieldName) const;
+    Probe buildProbe(const TCheckData &check, bool isNew) const;
+    bool runCheck(const TCheckData &check, bool isNew);
+    void deleteDetailRows(const QVariant &keyValue);
+    void afterChange();
     bool quiet() const { return m_disableCount > 0; }
     int findRow(const TQXBookmark &bookmark) const;
     void removeAutoFields();
@@ -399,6 +463,11 @@ private:
     int m_disableCount = 0;
     bool m_activeAtDisable = false;
     QStringList m_oldValues;
+
+    QStringList m_statusEditValues;
+    QStringList m_statusEndValues;
+    QString m_acceptedProbe;
+    bool m_beforeDeleteDone = false;
 
     TFieldsDataArray m_fieldsData;
     TInsertDataArray m_insertData;
