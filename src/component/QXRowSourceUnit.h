@@ -8,7 +8,7 @@
 #include <QVariant>
 
 /// The kinds of field that readers tell apart.
-enum class TQXFieldType {
+enum class TQXRowFieldType {
     String,  ///< text, codes, ids, dates kept as text
     Integer, ///< small integer, integer, word, auto-increment
     Float,   ///< float, currency, BCD
@@ -19,7 +19,7 @@ enum class TQXFieldType {
 };
 
 /// A field's value as the data set shows it as text: '' for NULL, floats with 15 significant digits.
-inline QString QXFieldValueText(const QVariant &value, TQXFieldType type)
+inline QString QXFieldValueText(const QVariant &value, TQXRowFieldType type)
 {
     if (value.isNull() || !value.isValid())
         return QString();
@@ -36,7 +36,7 @@ inline QString QXFieldValueText(const QVariant &value, TQXFieldType type)
     default:
         break;
     }
-    if (type == TQXFieldType::Blob)
+    if (type == TQXRowFieldType::Blob)
         return QString::fromLatin1(value.toByteArray());
     return value.toString();
 }
@@ -54,7 +54,7 @@ public:
     virtual QString fieldName(int field) const = 0;
     /// The caption the data set's grid shows for the field.
     virtual QString fieldCaption(int field) const = 0;
-    virtual TQXFieldType fieldType(int field) const = 0;
+    virtual TQXRowFieldType fieldType(int field) const = 0;
     virtual bool fieldVisible(int field) const = 0;
     /// The display width in characters.
     virtual int fieldDisplayWidth(int field) const = 0;

@@ -167,7 +167,7 @@ void TDatasetToExcel::WriteValue(int row, int field)
     }
     const QVariant value = FDataset->value(row, field);
     switch (FDataset->fieldType(field)) {
-    case TQXFieldType::Integer: {
+    case TQXRowFieldType::Integer: {
         bool ok = false;
         qint64 i = 0;
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
@@ -188,7 +188,7 @@ void TDatasetToExcel::WriteValue(int row, int field)
             WriteInteger(i);
         return;
     }
-    case TQXFieldType::Float: {
+    case TQXRowFieldType::Float: {
         bool ok = false;
         const double d = value.toDouble(&ok);
         if (ok)
@@ -197,8 +197,8 @@ void TDatasetToExcel::WriteValue(int row, int field)
             WriteText(text);
         return;
     }
-    case TQXFieldType::Memo:
-    case TQXFieldType::Blob:
+    case TQXRowFieldType::Memo:
+    case TQXRowFieldType::Blob:
         WriteText(QString());
         return;
     default:

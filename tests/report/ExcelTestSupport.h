@@ -19,7 +19,7 @@ public:
     struct Field
     {
         QString name;
-        TQXFieldType type;
+        TQXRowFieldType type;
     };
     QVector<Field> fields;
     QVector<QVariantList> rows;
@@ -33,7 +33,7 @@ public:
     int fieldCount() const override { return int(fields.size()); }
     QString fieldName(int field) const override { return fields.at(field).name; }
     QString fieldCaption(int field) const override { return fields.at(field).name; }
-    TQXFieldType fieldType(int field) const override { return fields.at(field).type; }
+    TQXRowFieldType fieldType(int field) const override { return fields.at(field).type; }
     bool fieldVisible(int) const override { return true; }
     int fieldDisplayWidth(int) const override { return 10; }
     int recordCount() const override { return generatedCount >= 0 ? generatedCount : int(rows.size()); }
@@ -48,11 +48,11 @@ public:
 /// Employees with a 13-digit code, a name, a quantity, a price and a note; the second row is sparse.
 inline void FillFixture(TQXTestRows &rows)
 {
-    rows.fields = {{QStringLiteral("CODE"), TQXFieldType::String},
-                   {QStringLiteral("NAME"), TQXFieldType::String},
-                   {QStringLiteral("QTY"), TQXFieldType::Integer},
-                   {QStringLiteral("PRICE"), TQXFieldType::Float},
-                   {QStringLiteral("NOTE"), TQXFieldType::Memo}};
+    rows.fields = {{QStringLiteral("CODE"), TQXRowFieldType::String},
+                   {QStringLiteral("NAME"), TQXRowFieldType::String},
+                   {QStringLiteral("QTY"), TQXRowFieldType::Integer},
+                   {QStringLiteral("PRICE"), TQXRowFieldType::Float},
+                   {QStringLiteral("NOTE"), TQXRowFieldType::Memo}};
     rows.rows = {{QStringLiteral("0000000000123"), QStringLiteral("张三"), 5, 12.5, QStringLiteral("长文本")},
                  {QStringLiteral("A02"), QString(), QVariant(), 0.1, QString()}};
 }

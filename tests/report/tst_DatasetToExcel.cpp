@@ -108,8 +108,8 @@ void tst_DatasetToExcel::cellKinds_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<QByteArray>("payload");
 
-    const int I = int(TQXFieldType::Integer), F = int(TQXFieldType::Float), S = int(TQXFieldType::String);
-    const int M = int(TQXFieldType::Memo), D = int(TQXFieldType::Date);
+    const int I = int(TQXRowFieldType::Integer), F = int(TQXRowFieldType::Float), S = int(TQXRowFieldType::String);
+    const int M = int(TQXRowFieldType::Memo), D = int(TQXRowFieldType::Date);
     const qint64 rkLow = -(qint64(1) << 29), rkHigh = (qint64(1) << 29) - 1;
     QTest::newRow("integer") << I << QVariant(5) << 0x027E << 0 << QByteArray("16000000");
     QTest::newRow("negative integer") << I << QVariant(-3) << 0x027E << 0 << QByteArray("f6ffffff");
@@ -149,7 +149,7 @@ void tst_DatasetToExcel::cellKinds()
     QFETCH(QByteArray, payload);
 
     TQXTestRows rows;
-    rows.fields = {{QStringLiteral("F"), TQXFieldType(type)}};
+    rows.fields = {{QStringLiteral("F"), TQXRowFieldType(type)}};
     rows.rows = {{value}};
     TDatasetToExcel writer;
     writer.setDataset(&rows);
@@ -211,7 +211,7 @@ void tst_DatasetToExcel::rowLimit()
     QFETCH(bool, written);
 
     TQXTestRows rows;
-    rows.fields = {{QStringLiteral("N"), TQXFieldType::Integer}};
+    rows.fields = {{QStringLiteral("N"), TQXRowFieldType::Integer}};
     rows.generatedCount = records;
     rows.generator = [](int row, int) { return QVariant(row); };
     TDatasetToExcel writer;
