@@ -346,6 +346,8 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setBrush(Qt::NoBrush);
+    // Every border sets its pen afresh: the PDF engine strokes a pen it took over unchanged as a hairline.
+    painter.setPen(Qt::NoPen);
     const int l = FCellRect.Left;
     const int t = FCellRect.Top;
     const int r = FCellRect.Right;

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <zlib.h>
 
 class tst_ReportCellUnit : public QObject
 {
@@ -214,6 +215,35 @@ void tst_ReportCellUnit::hitTest()
     QCOMPARE(hit, want);
 }
 
+// The inflated content of every compressed stream of a PDF file, one after the other.
+static QByteArray inflatedStreams(const QByteArray &pdf)
+{
+    QByteArray all;
+    int from = 0;
+    while ((from = pdf.indexOf("stream\n", from)) >= 0) {
+        from += 7;
+        const int end = pdf.indexOf("endstream", from);
+        if (end < 0)
+            break;
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            break;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(pdf.constData() + from));
+        z.avail_in = uInt(end - from);
+        char buffer[65536];
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            rc = inflate(&z, Z_NO_FLUSH);
+            all.append(buffer, int(sizeof buffer - z.avail_out));
+        }
+        inflateEnd(&z);
+        from = end;
+    }
+    return all;
+}
+
 static QImage paintedCell(TReportCell *cell, bool printing)
 {
     QImage image(200, 100, QImage::Format_RGB32);
@@ -297,9 +327,6 @@ void tst_ReportCellUnit::paintFillAndDiagonal()
 
 void tst_ReportCellUnit::pdfShowsChineseText()
 {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed");
     SetReportTextMeasurer(nullptr); // the real fonts
     TReportControl control;
     UseA4Page(control);
@@ -321,6 +348,26 @@ void tst_ReportCellUnit::pdfShowsChineseText()
             for (int i = 0; i < line->CellCount(); ++i)
                 line->Cell(i)->PaintCell(p, true);
     }
+
+    // Without tools: the Chinese font is embedded, and its glyphs map back to the cell's characters
+    // in the order they were drawn (收 费 项 目 are the first four glyphs of the subset).
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    QVERIFY(pdf.contains("+WenQuanYiMicroHei"));
+    QVERIFY(pdf.contains("/FontFile2"));
+    QVERIFY2(pdf.contains("<6536> <8D39> <9879> <76EE>"), "the glyphs of 收费项目 are not in the font's map");
+    // Every border of the four cells is stroked with a pen one page pixel wide (a pen the PDF engine
+    // takes over unchanged would come out as a hairline fill instead).
+    const QByteArray content = inflatedStreams(pdf);
+    QVERIFY(content.contains("1 w"));
+    QVERIFY2(content.count("\nS\n") >= 16, content.left(2000).constData());
+
+    // With poppler's tools, where installed: the text reads back, and borders are a pixel wide, not hairlines.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftotext.isEmpty() || pdftoppm.isEmpty())
+        QSKIP("poppler-utils is not installed: text and pixels of the page not read back");
     QProcess proc;
     proc.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
     QVERIFY(proc.waitForFinished(30000));
@@ -328,6 +375,16 @@ void tst_ReportCellUnit::pdfShowsChineseText()
     QVERIFY2(text.contains(QStringLiteral("收费项目")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("金额合计")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("宋体 Latin 123")), qPrintable(text));
+
+    QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-gray"),
+                                          QStringLiteral("-singlefile"), file, dir.filePath(QStringLiteral("page"))}),
+             0);
+    const QImage page(dir.filePath(QStringLiteral("page.pgm")));
+    QVERIFY(!page.isNull());
+    int darkest = 255;
+    for (int x = 74; x <= 80; ++x)
+        darkest = qMin(darkest, qGray(page.pixel(x, 87)));
+    QVERIFY2(darkest < 170, qPrintable(QString::number(darkest)));
 }
 
 QTEST_MAIN(tst_ReportCellUnit)
