@@ -254,6 +254,22 @@ int TReportCell::measuredHeight() const
     return static_cast<int>(std::min<long long>(h, INT_MAX / 4));
 }
 
+namespace {
+
+// Whether cell a lies in a lower line than cell b. In a control the line's place in the table
+// decides (the tops may be stale before the first layout pass); elsewhere the greater top, and on a
+// tie the later slave, as slaves are kept top to bottom.
+bool lowerThan(const TReportCell *a, const TReportCell *b)
+{
+    const TReportLine *la = a->OwnerLine();
+    const TReportLine *lb = b->OwnerLine();
+    if (la && lb && la->OwnerControl() && la->OwnerControl() == lb->OwnerControl())
+        return la->OwnerControl()->IndexOfLine(la) >= la->OwnerControl()->IndexOfLine(lb);
+    return a->CellTop() >= b->CellTop();
+}
+
+} // namespace
+
 void TReportCell::growLowestSlave(TReportCell *owner)
 {
     long long sum = 0;
@@ -264,8 +280,7 @@ void TReportCell::growLowestSlave(TReportCell *owner)
             s->FOwnerLine->CalcLineHeight();
             sum += s->FOwnerLine->LineHeight();
         }
-        // Slaves are kept top to bottom, so the later one wins a tie of stale line tops.
-        if (!lowest || s->CellTop() >= lowest->CellTop())
+        if (!lowest || lowerThan(s, lowest))
             lowest = s;
     }
     if (!lowest || !lowest->FOwnerLine)

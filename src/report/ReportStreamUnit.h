@@ -7,6 +7,10 @@
 // top, rectangle) with its cells; then the trailer (paper size, orientation, paper length and width,
 // first footer line). 0xAA56 adds each cell's display format, 0xAA57 also its picture (a BMP file
 // image). Merges are stored as (line, cell) positions. Only 0xAA57 is ever written.
+//
+// The table control loads and saves through TReportControl. The run-time engine reads a template or
+// a page stream with ReadReportStream into lines of its own, then RecalcReportCellHeights and
+// LayoutReportLines; it writes each filled page with WriteReportStream(page, lines, false).
 #pragma once
 
 #include "ReportCellUnit.h"

@@ -27,7 +27,8 @@ private slots:
     void hitTest();
     void paintBorders();
     void paintFillAndDiagonal();
-    void pdfShowsChineseText();
+    void pdfEmbedsChineseGlyphs();
+    void pdfReadsBack();
 
 private:
     std::unique_ptr<TReportTestScope> scope;
@@ -325,7 +326,8 @@ void tst_ReportCellUnit::paintFillAndDiagonal()
     QCOMPARE(img.pixel(119, 49), qRgb(0, 0, 0));
 }
 
-void tst_ReportCellUnit::pdfShowsChineseText()
+// A 2 × 2 table with Chinese and Latin texts painted for the printer into a PDF file.
+static void writeSamplePdf(const QString &file)
 {
     SetReportTextMeasurer(nullptr); // the real fonts
     TReportControl control;
@@ -335,22 +337,23 @@ void tst_ReportCellUnit::pdfShowsChineseText()
     control.Line(0)->Cell(1)->SetCellText(QStringLiteral("金额合计"));
     control.Line(1)->Cell(0)->SetCellText(QStringLiteral("宋体 Latin 123"));
     control.UpdateLines();
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(96);
+    QPainter p(&pdf);
+    for (const auto &line : control.LineList())
+        for (int i = 0; i < line->CellCount(); ++i)
+            line->Cell(i)->PaintCell(p, true);
+}
 
+void tst_ReportCellUnit::pdfEmbedsChineseGlyphs()
+{
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("page.pdf"));
-    {
-        QPdfWriter pdf(file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setResolution(96);
-        QPainter p(&pdf);
-        for (const auto &line : control.LineList())
-            for (int i = 0; i < line->CellCount(); ++i)
-                line->Cell(i)->PaintCell(p, true);
-    }
-
-    // Without tools: the Chinese font is embedded, and its glyphs map back to the cell's characters
-    // in the order they were drawn (收 费 项 目 are the first four glyphs of the subset).
+    writeSamplePdf(file);
+    // The Chinese font is embedded, and its glyphs map back to the cell's characters in the order
+    // they were drawn (收 费 项 目 are the first four glyphs of the subset).
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray pdf = f.readAll();
@@ -362,12 +365,17 @@ void tst_ReportCellUnit::pdfShowsChineseText()
     const QByteArray content = inflatedStreams(pdf);
     QVERIFY(content.contains("1 w"));
     QVERIFY2(content.count("\nS\n") >= 16, content.left(2000).constData());
+}
 
-    // With poppler's tools, where installed: the text reads back, and borders are a pixel wide, not hairlines.
+void tst_ReportCellUnit::pdfReadsBack()
+{
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftotext.isEmpty() || pdftoppm.isEmpty())
-        QSKIP("poppler-utils is not installed: text and pixels of the page not read back");
+        QSKIP("poppler-utils is not installed");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    writeSamplePdf(file);
     QProcess proc;
     proc.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
     QVERIFY(proc.waitForFinished(30000));
@@ -376,6 +384,7 @@ void tst_ReportCellUnit::pdfShowsChineseText()
     QVERIFY2(text.contains(QStringLiteral("金额合计")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("宋体 Latin 123")), qPrintable(text));
 
+    // The first cell's left border is a pixel wide on the page, not a hairline.
     QCOMPARE(QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-gray"),
                                           QStringLiteral("-singlefile"), file, dir.filePath(QStringLiteral("page"))}),
              0);

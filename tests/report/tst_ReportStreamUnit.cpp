@@ -37,6 +37,7 @@ private slots:
     void versions_data();
     void versions();
     void mergeReferences();
+    void loadedMergeGrowsItsLowestLine();
     void keptFields();
     void pictureIsFollowedByFont();
     void zoomIsNotLoaded();
@@ -157,6 +158,26 @@ void tst_ReportStreamUnit::mergeReferences()
     QCOMPARE(ReadIntAt(saved, so), 0);
     QCOMPARE(ReadIntAt(saved, so + 4), 0);
     QCOMPARE(ReadIntAt(saved, so + 8), 0);
+}
+
+void tst_ReportStreamUnit::loadedMergeGrowsItsLowestLine()
+{
+    // Slaves stored bottom first, a stale line top: the layout on loading still grows the lowest line.
+    TTestStream s;
+    s.lines = {QList<TTestCell>(1), QList<TTestCell>(1), QList<TTestCell>(1)};
+    s.lines[0][0].text = QByteArray("1\r\n2\r\n3\r\n4\r\n5");
+    s.lines[0][0].owned = {{2, 0}, {1, 0}};
+    s.lines[1][0].owner = {0, 0};
+    s.lines[2][0].owner = {0, 0};
+    QHash<QString, int> at;
+    QByteArray bytes = BuildTestStream(s, &at);
+    PatchInt(bytes, at.value(QStringLiteral("cell2.0")) - 32 + 12, 0); // line 2 stored at the top
+    TReportControl c;
+    QVERIFY(c.LoadFromBytes(bytes));
+    QCOMPARE(c.Line(0)->LineHeight(), 20);
+    QCOMPARE(c.Line(1)->LineHeight(), 20);
+    QCOMPARE(c.Line(2)->LineHeight(), 44);
+    QCOMPARE(c.Line(0)->Cell(0)->CellRect().Height(), 84);
 }
 
 void tst_ReportStreamUnit::keptFields()
