@@ -1,0 +1,589 @@
+// Cells and lines of the cell-table model: layout rules and cell painting.
+#include "ReportCellUnit.h"
+
+#include "QXFileUnit.h"
+#include "QXGbkUnit.h"
+#include "ReportControlUnit.h"
+#include "ReportStreamUnit.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImageWriter>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+int ReportTruncHalf(double x)
+{
+    return static_cast<int>(x + 0.5);
+}
+
+// ---------------------------------------------------------------- TReportCell
+
+TReportCell::TReportCell(TReportLine *ownerLine)
+    : FOwnerLine(ownerLine)
+    , FLogFont(DefaultReportLogFont())
+{
+}
+
+TReportCell::~TReportCell()
+{
+    // Dissolve the merges this cell takes part in, so no other cell keeps a pointer to it.
+    if (FOwnerCell) {
+        auto &list = FOwnerCell->FOwnedCells;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    for (TReportCell *slave : FOwnedCells) {
+        if (slave->FOwnerCell == this)
+            slave->FOwnerCell = nullptr;
+    }
+    if (FOwnerLine && FOwnerLine->OwnerControl())
+        FOwnerLine->OwnerControl()->ForgetCell(this);
+}
+
+void TReportCell::SetOwnerLine(TReportLine *line)
+{
+    if (line)
+        FOwnerLine = line;
+}
+
+void TReportCell::SetCellLeft(int x)
+{
+    if (FCellLeft == x)
+        return;
+    FCellLeft = x;
+    CalcCellRect();
+}
+
+void TReportCell::SetCellWidth(int w)
+{
+    const int width = w <= 10 ? 10 : w;
+    if (FCellWidth == width)
+        return;
+    FCellWidth = width;
+    CalcMinCellHeight();
+    CalcCellRect();
+}
+
+void TReportCell::borderChanged()
+{
+    CalcMinCellHeight();
+    CalcCellRect();
+}
+
+#define QX_BORDER_SETTER(Name, Field)            \
+    void TReportCell::Name(decltype(Field) value) \
+    {                                             \
+        if (Field == value)                       \
+            return;                               \
+        Field = value;                            \
+        borderChanged();                          \
+    }
+
+QX_BORDER_SETTER(SetLeftLine, FLeftLine)
+QX_BORDER_SETTER(SetTopLine, FTopLine)
+QX_BORDER_SETTER(SetRightLine, FRightLine)
+QX_BORDER_SETTER(SetBottomLine, FBottomLine)
+QX_BORDER_SETTER(SetLeftLineWidth, FLeftLineWidth)
+QX_BORDER_SETTER(SetTopLineWidth, FTopLineWidth)
+QX_BORDER_SETTER(SetRightLineWidth, FRightLineWidth)
+QX_BORDER_SETTER(SetBottomLineWidth, FBottomLineWidth)
+#undef QX_BORDER_SETTER
+
+void TReportCell::SetCellText(const QString &text)
+{
+    const QString limited = GbkLeft(text, ReportMaxTextBytes);
+    if (FCellText == limited)
+        return;
+    FCellText = limited;
+    CalcMinCellHeight();
+}
+
+void TReportCell::SetDisplayFormat(const QString &text)
+{
+    FDisplayFormat = GbkLeft(text, ReportMaxTextBytes);
+}
+
+void TReportCell::SetLogFont(const TLogFont &font)
+{
+    if (FLogFont == font)
+        return;
+    FLogFont = font;
+    CalcMinCellHeight();
+}
+
+QImage TReportCell::Picture() const
+{
+    if (FPictureBmp.isEmpty())
+        return QImage();
+    return QImage::fromData(FPictureBmp, "BMP");
+}
+
+void TReportCell::SetPicture(const QImage &image)
+{
+    if (image.isNull()) {
+        ClearPicture();
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "BMP");
+    // 24-bit pixels: the form every Windows reader takes.
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB888)) || !SetPictureBmp(bytes))
+        ClearPicture();
+}
+
+bool TReportCell::SetPictureBmp(const QByteArray &bmp)
+{
+    if (ReportBmpLength(bmp, 0) != bmp.size() || QImage::fromData(bmp, "BMP").isNull())
+        return false;
+    FPictureBmp = bmp;
+    FHasPicture = true;
+    return true;
+}
+
+void TReportCell::ClearPicture()
+{
+    FPictureBmp.clear();
+    FHasPicture = false;
+}
+
+void TReportCell::AddOwnedCell(TReportCell *cell)
+{
+    if (!cell || cell == this || std::find(FOwnedCells.begin(), FOwnedCells.end(), cell) != FOwnedCells.end())
+        return;
+    if (cell->FOwnerCell)
+        cell->FOwnerCell->RemoveOwnedCell(cell);
+    cell->FOwnerCell = this;
+    SetCellText(FCellText + cell->FCellText);
+    cell->SetCellText(QString());
+    FOwnedCells.push_back(cell);
+    const std::vector<TReportCell *> taken = cell->FOwnedCells;
+    cell->RemoveAllOwnedCells();
+    for (TReportCell *s : taken) {
+        if (s == this || std::find(FOwnedCells.begin(), FOwnedCells.end(), s) != FOwnedCells.end())
+            continue;
+        FOwnedCells.push_back(s);
+        s->FOwnerCell = this;
+    }
+}
+
+void TReportCell::RemoveOwnedCell(TReportCell *cell)
+{
+    const auto it = std::find(FOwnedCells.begin(), FOwnedCells.end(), cell);
+    if (it == FOwnedCells.end())
+        return;
+    FOwnedCells.erase(it);
+    if (cell->FOwnerCell == this)
+        cell->FOwnerCell = nullptr;
+}
+
+void TReportCell::RemoveAllOwnedCells()
+{
+    const std::vector<TReportCell *> slaves = FOwnedCells;
+    for (TReportCell *s : slaves) {
+        s->FOwnerCell = nullptr;
+        s->CalcMinCellHeight();
+    }
+    FOwnedCells.clear();
+}
+
+void TReportCell::CopyCell(const TReportCell *source, bool insert)
+{
+    if (!source)
+        return;
+    FLeftMargin = source->FLeftMargin;
+    FCellIndex = source->FCellIndex;
+    FCellLeft = source->FCellLeft;
+    FCellWidth = source->FCellWidth;
+    FDragCellHeight = source->FDragCellHeight;
+    FMinCellHeight = source->FMinCellHeight;
+    FLeftLine = source->FLeftLine;
+    FLeftLineWidth = source->FLeftLineWidth;
+    FTopLine = source->FTopLine;
+    FTopLineWidth = source->FTopLineWidth;
+    FRightLine = source->FRightLine;
+    FRightLineWidth = source->FRightLineWidth;
+    FBottomLine = source->FBottomLine;
+    FBottomLineWidth = source->FBottomLineWidth;
+    FDiagonal = source->FDiagonal;
+    FTextColor = source->FTextColor;
+    FBackColor = source->FBackColor;
+    FHorzAlign = source->FHorzAlign;
+    FVertAlign = source->FVertAlign;
+    FLogFont = source->FLogFont;
+    FCellRect = TReportRect();
+    FTextRect = TReportRect();
+
+    TReportCell *owner = source->FOwnerCell;
+    if (!owner || owner == this)
+        return;
+    if (insert) {
+        auto &list = owner->FOwnedCells;
+        const auto at = std::find(list.begin(), list.end(), source);
+        list.insert(at, this);
+        FOwnerCell = owner;
+    } else {
+        owner->AddOwnedCell(this);
+    }
+}
+
+int TReportCell::CellHeight() const
+{
+    return FOwnerLine ? FOwnerLine->LineHeight() : 0;
+}
+
+int TReportCell::CellTop() const
+{
+    return FOwnerLine ? FOwnerLine->LineTop() : 0;
+}
+
+int TReportCell::measuredHeight() const
+{
+    const TReportTextMeasurer &m = ReportTextMeasurer();
+    const QString text = FCellText.isEmpty() ? QStringLiteral("汉") : FCellText;
+    const int lineHeight = m.LineHeight(FLogFont);
+    long long h = static_cast<long long>(ReportWrapText(m, FLogFont, text, FCellWidth - 2 * FLeftMargin).size()) * lineHeight;
+    // The empty line after a closing CR LF counts as well.
+    if (GbkLength(FCellText) > 1 && FCellText.endsWith(QStringLiteral("\r\n")))
+        h += lineHeight;
+    if (h <= 0)
+        h = 16;
+    return static_cast<int>(std::min<long long>(h, INT_MAX / 4));
+}
+
+namespace {
+
+// Whether cell a lies in a lower line than cell b. In a control the line's place in the table
+// decides (the tops may be stale before the first layout pass); elsewhere the greater top, and on a
+// tie the later slave, as slaves are kept top to bottom.
+bool lowerThan(const TReportCell *a, const TReportCell *b)
+{
+    const TReportLine *la = a->OwnerLine();
+    const TReportLine *lb = b->OwnerLine();
+    if (la && lb && la->OwnerControl() && la->OwnerControl() == lb->OwnerControl())
+        return la->OwnerControl()->IndexOfLine(la) >= la->OwnerControl()->IndexOfLine(lb);
+    return a->CellTop() >= b->CellTop();
+}
+
+} // namespace
+
+void TReportCell::growLowestSlave(TReportCell *owner)
+{
+    long long sum = 0;
+    TReportCell *lowest = nullptr;
+    for (TReportCell *s : owner->FOwnedCells) {
+        s->FMinCellHeight = s->FTopLineWidth + s->FBottomLineWidth + 18;
+        if (s->FOwnerLine) {
+            s->FOwnerLine->CalcLineHeight();
+            sum += s->FOwnerLine->LineHeight();
+        }
+        if (!lowest || lowerThan(s, lowest))
+            lowest = s;
+    }
+    if (!lowest || !lowest->FOwnerLine)
+        return;
+    const int ownerHeight = owner->CellHeight();
+    if (ownerHeight + sum < owner->FRequiredCellHeight)
+        lowest->FMinCellHeight = static_cast<int>(lowest->CellHeight() + owner->FRequiredCellHeight - ownerHeight - sum);
+}
+
+void TReportCell::CalcMinCellHeight()
+{
+    const int frame = FTopLineWidth + FBottomLineWidth;
+    if (2 * FLeftMargin >= FCellWidth) {
+        FMinCellHeight = frame + 18;
+        return;
+    }
+    if (FOwnerCell) {
+        FMinCellHeight = frame + 18;
+        growLowestSlave(FOwnerCell);
+        return;
+    }
+    const int value = measuredHeight() + 2 + frame;
+    if (FOwnedCells.empty()) {
+        FMinCellHeight = value;
+        return;
+    }
+    FRequiredCellHeight = value;
+    FMinCellHeight = frame + 18;
+    if (FOwnerLine)
+        FOwnerLine->CalcLineHeight();
+    growLowestSlave(this);
+}
+
+void TReportCell::CalcCellRect()
+{
+    const int top = CellTop();
+    const int height = CellHeight();
+    const int left = FCellLeft;
+    const int right = FCellLeft + FCellWidth;
+    if (FOwnedCells.empty()) {
+        FCellRect = TReportRect{left, top, right, top + height};
+        FTextRect = TReportRect{left + FLeftMargin + 1, top + FTopLineWidth + 1, right - FLeftMargin - 1,
+                                top + FMinCellHeight - FBottomLineWidth - 1};
+        int shift = 0;
+        if (FVertAlign == 1)
+            shift = ReportTruncHalf((height - FMinCellHeight) / 2.0);
+        else if (FVertAlign == 2)
+            shift = height - FMinCellHeight;
+        FTextRect.Top += shift;
+        FTextRect.Bottom += shift;
+        return;
+    }
+    long long sum = height;
+    for (const TReportCell *s : FOwnedCells)
+        sum += s->CellHeight();
+    const int total = static_cast<int>(std::min<long long>(sum, INT_MAX / 4));
+    FCellRect = TReportRect{left, top, right, top + total};
+    FTextRect = TReportRect{left + FLeftMargin + 1, top + FTopLineWidth + 1, right - FLeftMargin,
+                            top + FRequiredCellHeight - FBottomLineWidth - 1};
+    int shift = 0;
+    if (FVertAlign == 1)
+        shift = ReportTruncHalf((total - FRequiredCellHeight) / 2.0);
+    else if (FVertAlign == 2)
+        shift = total - FRequiredCellHeight;
+    FTextRect.Top += shift;
+    FTextRect.Bottom += shift;
+}
+
+QStringList TReportCell::TextLines() const
+{
+    return ReportWrapText(ReportTextMeasurer(), FLogFont, FCellText, FCellWidth - 2 * FLeftMargin);
+}
+
+void TReportCell::PaintCell(QPainter &painter, bool printing) const
+{
+    if (FOwnerCell)
+        return;
+    painter.save();
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setBrush(Qt::NoBrush);
+    // Every border sets its pen afresh: the PDF engine strokes a pen it took over unchanged as a hairline.
+    painter.setPen(Qt::NoPen);
+    const int l = FCellRect.Left;
+    const int t = FCellRect.Top;
+    const int r = FCellRect.Right;
+    const int b = FCellRect.Bottom;
+
+    if (FBackColor != ReportNoFill)
+        painter.fillRect(QRect(l, t + 1, r + 1 - l, b - t - 1), QColorFromTColor(FBackColor));
+
+    const QPen grey(QColor(192, 192, 192), 1, Qt::SolidLine, Qt::SquareCap);
+    const auto edge = [&](bool set, int width, bool onScreen, QPoint from, QPoint to) {
+        if (set)
+            painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap));
+        else if (!printing && onScreen)
+            painter.setPen(grey);
+        else
+            return;
+        painter.drawLine(from, to);
+    };
+    const bool firstCell = FCellIndex == 0;
+    const bool firstLine = FOwnerLine && FOwnerLine->LineIndex() == 0;
+    edge(FLeftLine, FLeftLineWidth, firstCell, QPoint(l, t), QPoint(l, b));
+    edge(FTopLine, FTopLineWidth, firstLine, QPoint(l, t), QPoint(r, t));
+    edge(FRightLine, FRightLineWidth, true, QPoint(r, t), QPoint(r, b));
+    edge(FBottomLine, FBottomLineWidth, true, QPoint(l, b), QPoint(r, b));
+
+    if (FDiagonal != 0) {
+        painter.setPen(QPen(Qt::black, 1));
+        const int mx = ReportTruncHalf((l + r) / 2.0);
+        const int my = ReportTruncHalf((t + b) / 2.0);
+        const struct { int bit; QPoint from, to; } strokes[] = {
+            {DiagonalLeftToBottomRight, {l + 1, t + 1}, {r - 1, b - 1}},
+            {DiagonalLeftToRightMiddle, {l + 1, t + 1}, {r - 1, my}},
+            {DiagonalLeftToBottomMiddle, {l + 1, t + 1}, {mx, b - 1}},
+            {DiagonalRightToBottomLeft, {r - 1, t + 1}, {l + 1, b - 1}},
+            {DiagonalRightToLeftMiddle, {r - 1, t + 1}, {l + 1, my}},
+            {DiagonalRightToBottomMiddle, {r - 1, t + 1}, {mx, b - 1}},
+        };
+        for (const auto &s : strokes) {
+            if (FDiagonal & s.bit)
+                painter.drawLine(s.from, s.to);
+        }
+    }
+
+    if (!FCellText.isEmpty()) {
+        const TReportTextMeasurer &m = ReportTextMeasurer();
+        const QFont font = ReportQFont(FLogFont);
+        const QFontMetricsF metrics(font);
+        const int lineHeight = m.LineHeight(FLogFont);
+        // The text was measured in the box between the insets; draw it broken the same way.
+        const int boxLeft = FCellLeft + FLeftMargin;
+        const int boxRight = r - FLeftMargin;
+        painter.setClipRect(QRect(boxLeft, FTextRect.Top, boxRight - boxLeft, FTextRect.Height()), Qt::IntersectClip);
+        painter.setFont(font);
+        painter.setPen(QColorFromTColor(FTextColor));
+        double y = FTextRect.Top;
+        for (const QString &line : TextLines()) {
+            const double w = m.TextWidth(FLogFont, line);
+            double x = FTextRect.Left;
+            if (FHorzAlign == 1)
+                x = FTextRect.Left + (FTextRect.Width() - w) / 2.0;
+            else if (FHorzAlign == 2)
+                x = FTextRect.Right - w;
+            painter.drawText(QPointF(x, y + metrics.ascent()), line);
+            y += lineHeight;
+        }
+    }
+    painter.restore();
+}
+
+// ---------------------------------------------------------------- TReportLine
+
+TReportLine::TReportLine(TReportControl *control)
+    : FOwnerControl(control)
+{
+}
+
+TReportLine::~TReportLine()
+{
+    // Free the cells while the line is still whole: their destructors look at it.
+    while (!FCells.empty())
+        FCells.pop_back();
+}
+
+int TReportLine::IndexOfCell(const TReportCell *cell) const
+{
+    for (std::size_t i = 0; i < FCells.size(); ++i) {
+        if (FCells[i].get() == cell)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TReportCell *TReportLine::AppendCell(std::unique_ptr<TReportCell> cell)
+{
+    return InsertCell(CellCount(), std::move(cell));
+}
+
+TReportCell *TReportLine::InsertCell(int index, std::unique_ptr<TReportCell> cell)
+{
+    TReportCell *c = cell.get();
+    c->FOwnerLine = this;
+    const int at = std::clamp(index, 0, CellCount());
+    FCells.insert(FCells.begin() + at, std::move(cell));
+    return c;
+}
+
+void TReportLine::DeleteCell(TReportCell *cell)
+{
+    const int i = IndexOfCell(cell);
+    if (i < 0)
+        return;
+    // Destroy it before taking it out, so that its destructor still finds the control.
+    FCells[static_cast<std::size_t>(i)].reset();
+    FCells.erase(FCells.begin() + i);
+}
+
+void TReportLine::SetLineTop(int y)
+{
+    if (FLineTop == y)
+        return;
+    FLineTop = y;
+    for (const auto &c : FCells)
+        c->CalcCellRect();
+}
+
+void TReportLine::CreateLine(int left, int count, int width)
+{
+    if (count < 1)
+        return;
+    const int cellWidth = ReportTruncHalf(static_cast<double>(width) / count);
+    for (int d = 0; d < count; ++d) {
+        TReportCell *cell = AppendCell(std::make_unique<TReportCell>(this));
+        cell->FCellIndex = d;
+        cell->SetCellLeft(left + d * cellWidth);
+        cell->SetCellWidth(cellWidth);
+    }
+}
+
+void TReportLine::CopyLine(const TReportLine *source, bool insert)
+{
+    FDragHeight = 0;
+    FMinHeight = 20;
+    FOwnerControl = source->FOwnerControl;
+    for (const auto &s : source->FCells) {
+        TReportCell *c = AppendCell(std::make_unique<TReportCell>(this));
+        c->CopyCell(s.get(), insert);
+    }
+}
+
+void TReportLine::CalcLineHeight()
+{
+    FMinHeight = 0;
+    for (std::size_t i = 0; i < FCells.size(); ++i) {
+        TReportCell *c = FCells[i].get();
+        FMinHeight = std::max(FMinHeight, c->CellExtent());
+        c->FCellIndex = static_cast<int>(i);
+        if (i == 0) {
+            if (FOwnerControl)
+                c->SetCellLeft(FOwnerControl->LeftMarginPx());
+        } else {
+            const TReportCell *prev = FCells[i - 1].get();
+            c->SetCellLeft(prev->CellLeft() + prev->CellWidth());
+        }
+    }
+}
+
+TReportRect TReportLine::GetLineRect()
+{
+    int widths = 0;
+    for (std::size_t i = 0; i < FCells.size(); ++i) {
+        FCells[i]->FCellIndex = static_cast<int>(i);
+        FCells[i]->CalcCellRect();
+        widths += FCells[i]->CellWidth();
+    }
+    TReportRect r;
+    r.Left = FCells.empty() ? FLineRect.Left : FCells.front()->CellLeft();
+    r.Top = FLineTop;
+    r.Bottom = r.Top + LineHeight();
+    r.Right = r.Left + widths;
+    FLineRect = r;
+    return r;
+}
+
+// ---------------------------------------------------------------- layout pass
+
+void LayoutLinesWith(const TReportLineList &lines, int topMargin,
+                     const std::function<void(TReportLine *, const TReportRect &, const TReportRect &)> &moved)
+{
+    for (const auto &line : lines) {
+        for (int i = 0; i < line->CellCount(); ++i) {
+            if (line->Cell(i)->IsOwner())
+                line->Cell(i)->CalcMinCellHeight();
+        }
+    }
+    for (const auto &line : lines)
+        line->CalcLineHeight();
+    long long top = topMargin;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TReportLine *line = lines[i].get();
+        line->SetLineIndex(static_cast<int>(i));
+        line->SetLineTop(static_cast<int>(std::clamp<long long>(top, INT_MIN / 4, INT_MAX / 4)));
+        const TReportRect old = line->LineRect();
+        const TReportRect now = line->GetLineRect();
+        if (moved)
+            moved(line, old, now);
+        top = static_cast<long long>(line->LineTop()) + line->LineHeight();
+    }
+}
+
+void RecalcReportCellHeights(const TReportLineList &lines)
+{
+    for (const auto &line : lines) {
+        for (int i = 0; i < line->CellCount(); ++i) {
+            TReportCell *c = line->Cell(i);
+            if (!c->IsSlave() && !c->IsOwner())
+                c->CalcMinCellHeight();
+        }
+    }
+}
+
+void LayoutReportLines(const TReportLineList &lines, int topMargin)
+{
+    LayoutLinesWith(lines, topMargin, nullptr);
+}

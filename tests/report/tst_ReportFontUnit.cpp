@@ -1,0 +1,140 @@
+// The stored font record, its Qt font and the line breaking of cell texts.
+#include "ReportFontUnit.h"
+#include "QXGbkUnit.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QtTest>
+
+class tst_ReportFontUnit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaultRecordBytes();
+    void recordKeepsUnknownBytes();
+    void qtFont_data();
+    void qtFont();
+    void wrap_data();
+    void wrap();
+    void qtMeasurerIsConsistent();
+};
+
+void tst_ReportFontUnit::defaultRecordBytes()
+{
+    const QByteArray b = DefaultReportLogFont().ToBytes();
+    QCOMPARE(b.size(), 60);
+    QCOMPARE(b.left(4), QByteArray::fromHex("f0ffffff")); // −16
+    QCOMPARE(b.mid(16, 4), QByteArray(4, '\0'));         // weight 0
+    QCOMPARE(int(b.at(23)), 1);                          // character set
+    QCOMPARE(b.mid(28, 5), ToGbk(QStringLiteral("宋体")) + QByteArray(1, '\0'));
+    QCOMPARE(DefaultReportLogFont().FaceName(), QStringLiteral("宋体"));
+}
+
+void tst_ReportFontUnit::recordKeepsUnknownBytes()
+{
+    QByteArray raw(60, '\0');
+    for (int i = 0; i < 60; ++i)
+        raw[i] = char(i * 7 + 3);
+    raw[28] = 'A';
+    raw[29] = '\0'; // face "A", then bytes after the terminator that must survive
+    TLogFont f = TLogFont::FromBytes(raw);
+    QCOMPARE(f.ToBytes(), raw);
+    QCOMPARE(f.FaceName(), QStringLiteral("A"));
+
+    f.SetFaceName(QStringLiteral("黑体"));
+    QCOMPARE(f.FaceName(), QStringLiteral("黑体"));
+    QCOMPARE(f.ToBytes().left(28), raw.left(28));
+    // A face longer than the record is cut at a character boundary and stays terminated.
+    f.SetFaceName(QString(40, QChar(0x6C49)));
+    QCOMPARE(f.FaceName(), QString(15, QChar(0x6C49)));
+}
+
+void tst_ReportFontUnit::qtFont_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("宋体 12pt") << QStringLiteral("宋体") << -16 << 0 << ReportFallbackFamily << 16 << false;
+    QTest::newRow("黑体 bold") << QStringLiteral("黑体") << -21 << 700 << ReportFallbackFamily << 21 << true;
+    QTest::newRow("missing Latin face") << QStringLiteral("Times New Roman") << -16 << 400 << ReportFallbackFamily << 16 << false;
+    QTest::newRow("installed face") << QStringLiteral("DejaVu Sans") << -20 << 0 << QStringLiteral("DejaVu Sans") << 20 << false;
+    QTest::newRow("height 0") << QStringLiteral("宋体") << 0 << 0 << ReportFallbackFamily << 16 << false;
+}
+
+void tst_ReportFontUnit::qtFont()
+{
+    QFETCH(QString, face);
+    QFETCH(int, height);
+    QFETCH(int, weight);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    if (family != ReportFallbackFamily && !QFontDatabase::families().contains(family))
+        QSKIP("face not installed here");
+
+    TLogFont f = DefaultReportLogFont();
+    f.SetFaceName(face);
+    f.SetHeight(height);
+    f.SetWeight(weight);
+    const QFont q = ReportQFont(f);
+    QCOMPARE(q.families().value(0), family);
+    QCOMPARE(q.pixelSize(), pixels);
+    QCOMPARE(q.bold(), bold);
+    QCOMPARE(QFontInfo(q).family(), family);
+
+    // The record made back from the font keeps the size and weight.
+    const TLogFont back = LogFontFromQFont(q, f);
+    QCOMPARE(back.Height(), -pixels);
+    QCOMPARE(back.Weight() >= 700, bold);
+}
+
+void tst_ReportFontUnit::wrap_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines");
+
+    // Fixed measurer, height 16: ASCII 8 pixels, Chinese 16.
+    QTest::newRow("empty") << QString() << 100 << QStringList{QString()};
+    QTest::newRow("fits") << QStringLiteral("AB CD") << 100 << QStringList{QStringLiteral("AB CD")};
+    QTest::newRow("closing CR LF adds no line") << QStringLiteral("AB\r\n") << 100 << QStringList{QStringLiteral("AB")};
+    QTest::newRow("inner CR LF") << QStringLiteral("AB\r\nCD") << 100 << QStringList{QStringLiteral("AB"), QStringLiteral("CD")};
+    QTest::newRow("empty line kept") << QStringLiteral("A\r\n\r\nB") << 100 << QStringList{QStringLiteral("A"), QString(), QStringLiteral("B")};
+    QTest::newRow("lone LF and CR") << QStringLiteral("A\nB\rC") << 100 << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    QTest::newRow("break at blank, blank dropped") << QStringLiteral("aaa bbb") << 40 << QStringList{QStringLiteral("aaa"), QStringLiteral("bbb")};
+    QTest::newRow("exact fit") << QStringLiteral("aaa bbb") << 56 << QStringList{QStringLiteral("aaa bbb")};
+    QTest::newRow("Chinese breaks anywhere") << QStringLiteral("收费项目") << 40 << QStringList{QStringLiteral("收费"), QStringLiteral("项目")};
+    QTest::newRow("word after Chinese") << QStringLiteral("金额abc") << 40 << QStringList{QStringLiteral("金额"), QStringLiteral("abc")};
+    QTest::newRow("long word split") << QStringLiteral("abcdefgh") << 24 << QStringList{QStringLiteral("abc"), QStringLiteral("def"), QStringLiteral("gh")};
+    QTest::newRow("leading blanks kept") << QStringLiteral("  ab") << 100 << QStringList{QStringLiteral("  ab")};
+    QTest::newRow("no room: one character a line") << QStringLiteral("汉字") << 0 << QStringList{QStringLiteral("汉"), QStringLiteral("字")};
+}
+
+void tst_ReportFontUnit::wrap()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    const TFixedReportTextMeasurer m;
+    QCOMPARE(ReportWrapText(m, DefaultReportLogFont(), text, width), lines);
+}
+
+void tst_ReportFontUnit::qtMeasurerIsConsistent()
+{
+    // The real measurer: a line is as high as the font, and Chinese wraps by its own widths.
+    const TQtReportTextMeasurer m;
+    const TLogFont f = DefaultReportLogFont();
+    const int h = m.LineHeight(f);
+    QVERIFY2(h >= 16 && h <= 24, qPrintable(QString::number(h)));
+    const double w = m.TextWidth(f, QStringLiteral("汉"));
+    QVERIFY(w > 10 && w <= 17);
+    const QStringList lines = ReportWrapText(m, f, QStringLiteral("汉汉汉汉"), int(2 * w) + 1);
+    QCOMPARE(lines, (QStringList{QStringLiteral("汉汉"), QStringLiteral("汉汉")}));
+}
+
+QTEST_MAIN(tst_ReportFontUnit)
+#include "tst_ReportFontUnit.moc"

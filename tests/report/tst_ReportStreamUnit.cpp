@@ -1,0 +1,434 @@
+// The template stream: byte layout, the three versions, kept fields, and the refusal of damaged streams.
+#include "ReportTestSupport.h"
+
+#include "QXGbkUnit.h"
+#include "QXGuardUnit.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Three lines: a two-line merge over column 0 with a skipped line in between, a picture and texts.
+TTestStream sampleStream()
+{
+    TTestStream s;
+    s.lines = {QList<TTestCell>(2), QList<TTestCell>(2), QList<TTestCell>(2)};
+    s.lines[0][0].text = ToGbk(QStringLiteral("收费项目"));
+    s.lines[0][0].owned = {{2, 0}};
+    s.lines[2][0].owner = {0, 0};
+    s.lines[0][1].text = ToGbk(QStringLiteral("金额"));
+    s.lines[0][1].format = ToGbk(QStringLiteral("0.00"));
+    s.lines[1][1].bmp = TestBmp();
+    s.lines[1][0].text = QByteArray("A\r\nB");
+    return s;
+}
+
+} // namespace
+
+class tst_ReportStreamUnit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newTableStream();
+    void versions_data();
+    void versions();
+    void mergeReferences();
+    void loadedMergeGrowsItsLowestLine();
+    void keptFields();
+    void pictureIsFollowedByFont();
+    void zoomIsNotLoaded();
+    void truncatedStreamsAreRefused();
+    void damagedStreams_data();
+    void damagedStreams();
+    void bmpLength_data();
+    void bmpLength();
+    void filesAndPositions();
+    void engineReadsWithoutControl();
+
+private:
+    void expectRefused(TReportControl &control, const QByteArray &stream);
+    std::unique_ptr<TReportTestScope> scope;
+};
+
+void tst_ReportStreamUnit::init()
+{
+    scope = std::make_unique<TReportTestScope>();
+}
+
+void tst_ReportStreamUnit::cleanup()
+{
+    const QStringList failures = scope->dialogs().failures();
+    scope.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+void tst_ReportStreamUnit::expectRefused(TReportControl &control, const QByteArray &stream)
+{
+    const QByteArray before = control.SaveToBytes();
+    const int boxes = scope->dialogs().shown().size();
+    scope->dialogs().expectBox(TQXBoxKind::Information, QStringLiteral("格式不正确"));
+    QVERIFY(!control.LoadFromBytes(stream));
+    QCOMPARE(scope->dialogs().shown().size(), boxes + 1);
+    QCOMPARE(scope->dialogs().shown().last().text, QStringLiteral("格式不正确"));
+    QCOMPARE(control.SaveToBytes(), before);
+}
+
+void tst_ReportStreamUnit::newTableStream()
+{
+    TReportControl c;
+    UseA4Page(c);
+    c.NewTable(6, 10);
+    const QByteArray bytes = c.SaveToBytes();
+    QCOMPARE(bytes.size(), 11299);
+    QCOMPARE(bytes.left(6), QByteArray::fromHex("57aa64000000"));
+    QCOMPARE(ReadIntAt(bytes, 6), 794);
+    QCOMPARE(ReadIntAt(bytes, 55), 10);   // lines
+    QCOMPARE(ReadIntAt(bytes, 59), 6);    // cells of line 0
+    QCOMPARE(ReadIntAt(bytes, 99 + 32 + 12), 113); // first cell's width
+
+    TReportControl back;
+    QVERIFY(back.LoadFromBytes(bytes));
+    QCOMPARE(back.SaveToBytes(), bytes);
+    QCOMPARE(back.LineCount(), 10);
+    QCOMPARE(back.PageWidth(), 794);
+    QCOMPARE(back.SavedPageWidth(), 794);
+    QCOMPARE(back.Line(9)->Cell(5)->CellRect(), c.Line(9)->Cell(5)->CellRect());
+}
+
+void tst_ReportStreamUnit::versions_data()
+{
+    QTest::addColumn<int>("magic");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("0xAA55 without formats") << 0xAA55 << QString();
+    QTest::newRow("0xAA56 with formats") << 0xAA56 << QStringLiteral("0.00");
+    QTest::newRow("0xAA57 with pictures") << 0xAA57 << QStringLiteral("0.00");
+}
+
+void tst_ReportStreamUnit::versions()
+{
+    QFETCH(int, magic);
+    QFETCH(QString, format);
+    TTestStream s = sampleStream();
+    s.magic = quint16(magic);
+    if (magic != 0xAA57)
+        s.lines[1][1].bmp.clear();
+    TReportControl c;
+    QVERIFY(c.LoadFromBytes(BuildTestStream(s)));
+    QCOMPARE(c.Line(0)->Cell(0)->CellText(), QStringLiteral("收费项目"));
+    QCOMPARE(c.Line(0)->Cell(1)->DisplayFormat(), format);
+    QCOMPARE(c.Line(1)->Cell(1)->HasPicture(), magic == 0xAA57);
+    QCOMPARE(c.Line(1)->Cell(0)->CellText(), QStringLiteral("A\r\nB"));
+
+    // Saved again as the newest version, and read back the same.
+    const QByteArray saved = c.SaveToBytes();
+    QCOMPARE(quint8(saved[0]), quint8(0x57));
+    TReportControl again;
+    QVERIFY(again.LoadFromBytes(saved));
+    QCOMPARE(again.SaveToBytes(), saved);
+}
+
+void tst_ReportStreamUnit::mergeReferences()
+{
+    TReportControl c;
+    QVERIFY(c.LoadFromBytes(BuildTestStream(sampleStream())));
+    TReportCell *owner = c.Line(0)->Cell(0);
+    TReportCell *slave = c.Line(2)->Cell(0);
+    QCOMPARE(owner->OwnedCells(), std::vector<TReportCell *>{slave});
+    QCOMPARE(slave->OwnerCell(), owner);
+    QVERIFY(!c.Line(1)->Cell(0)->IsSlave());
+
+    // Written back as owner (−1, −1) with k = 1 and (2, 0), and (0, 0) with k = 0 on the slave.
+    TTestStream layout = sampleStream();
+    QHash<QString, int> at;
+    BuildTestStream(layout, &at);
+    const QByteArray saved = c.SaveToBytes();
+    // The saved texts have the built lengths, so the built offsets hold for the saved stream.
+    QCOMPARE(saved.size(), BuildTestStream(layout).size());
+    const int o = at.value(QStringLiteral("owner0.0"));
+    QCOMPARE(ReadIntAt(saved, o), -1);
+    QCOMPARE(ReadIntAt(saved, o + 4), -1);
+    QCOMPARE(ReadIntAt(saved, o + 8), 1);
+    QCOMPARE(ReadIntAt(saved, o + 12), 2);
+    QCOMPARE(ReadIntAt(saved, o + 16), 0);
+    const int so = at.value(QStringLiteral("owner2.0"));
+    QCOMPARE(ReadIntAt(saved, so), 0);
+    QCOMPARE(ReadIntAt(saved, so + 4), 0);
+    QCOMPARE(ReadIntAt(saved, so + 8), 0);
+}
+
+void tst_ReportStreamUnit::loadedMergeGrowsItsLowestLine()
+{
+    // Slaves stored bottom first, a stale line top: the layout on loading still grows the lowest line.
+    TTestStream s;
+    s.lines = {QList<TTestCell>(1), QList<TTestCell>(1), QList<TTestCell>(1)};
+    s.lines[0][0].text = QByteArray("1\r\n2\r\n3\r\n4\r\n5");
+    s.lines[0][0].owned = {{2, 0}, {1, 0}};
+    s.lines[1][0].owner = {0, 0};
+    s.lines[2][0].owner = {0, 0};
+    QHash<QString, int> at;
+    QByteArray bytes = BuildTestStream(s, &at);
+    PatchInt(bytes, at.value(QStringLiteral("cell2.0")) - 32 + 12, 0); // line 2 stored at the top
+    TReportControl c;
+    QVERIFY(c.LoadFromBytes(bytes));
+    QCOMPARE(c.Line(0)->LineHeight(), 20);
+    QCOMPARE(c.Line(1)->LineHeight(), 20);
+    QCOMPARE(c.Line(2)->LineHeight(), 44);
+    QCOMPARE(c.Line(0)->Cell(0)->CellRect().Height(), 84);
+}
+
+void tst_ReportStreamUnit::keptFields()
+{
+    TTestStream s = sampleStream();
+    s.carriedByte = 7;
+    s.carriedA = 1234;
+    s.carriedB = -5;
+    s.trailer[0] = 256;
+    s.trailer[1] = 2;
+    s.trailer[2] = 2970;
+    s.trailer[3] = 2100;
+    s.trailer[4] = 4;
+    QByteArray odd(60, '\0');
+    for (int i = 0; i < 60; ++i)
+        odd[i] = char(0x80 + i);
+    odd[0] = char(0xF0);
+    odd[1] = odd[2] = odd[3] = char(0xFF); // height −16
+    odd[28] = 'X';
+    odd[29] = '\0';
+    s.lines[0][1].font = odd;
+    QHash<QString, int> at;
+    const QByteArray built = BuildTestStream(s, &at);
+
+    TReportControl c;
+    QVERIFY(c.LoadFromBytes(built));
+    QCOMPARE(c.PageSettings().CarriedIntA, 1234);
+    QCOMPARE(c.PaperSize(), 256);
+    QCOMPARE(c.FirstFooterLine(), 4);
+    const QByteArray saved = c.SaveToBytes();
+    QCOMPARE(saved.mid(46, 9), built.mid(46, 9));                       // carried values
+    QCOMPARE(saved.mid(at.value(QStringLiteral("font0.1")), 60), odd);  // font record byte for byte
+    QCOMPARE(saved.right(20), built.right(20));                         // trailer
+}
+
+void tst_ReportStreamUnit::pictureIsFollowedByFont()
+{
+    TTestStream s = sampleStream();
+    TLogFont f = DefaultReportLogFont();
+    f.SetFaceName(QStringLiteral("黑体"));
+    s.lines[1][1].font = f.ToBytes();
+    TReportControl c;
+    QVERIFY(c.LoadFromBytes(BuildTestStream(s)));
+    const TReportCell *cell = c.Line(1)->Cell(1);
+    QCOMPARE(cell->PictureBmp(), TestBmp());
+    QCOMPARE(cell->Picture().size(), QSize(4, 3));
+    QCOMPARE(cell->LogFont().FaceName(), QStringLiteral("黑体"));
+
+    // A picture set through the model is stored as BMP and survives a round trip.
+    QImage image(5, 7, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    c.Line(0)->Cell(1)->SetPicture(image);
+    TReportControl back;
+    QVERIFY(back.LoadFromBytes(c.SaveToBytes()));
+    QCOMPARE(back.Line(0)->Cell(1)->Picture().size(), QSize(5, 7));
+    QCOMPARE(back.Line(0)->Cell(1)->Picture().pixelColor(2, 2), QColor(Qt::blue));
+    back.Line(0)->Cell(1)->ClearPicture();
+    QVERIFY(!back.Line(0)->Cell(1)->HasPicture());
+    // A flag without picture bytes is never written.
+    QVERIFY(!back.Line(0)->Cell(1)->SetPictureBmp(QByteArray("BMjunk")));
+}
+
+void tst_ReportStreamUnit::zoomIsNotLoaded()
+{
+    TTestStream s = sampleStream();
+    s.scale = 150;
+    TReportControl c;
+    c.SetScale(50);
+    QVERIFY(c.LoadFromBytes(BuildTestStream(s)));
+    QCOMPARE(c.ReportScale(), 100);
+    QCOMPARE(c.ControlWidth(), 794);
+    QCOMPARE(ReadIntAt(c.SaveToBytes(), 2), 100);
+}
+
+void tst_ReportStreamUnit::truncatedStreamsAreRefused()
+{
+    const QByteArray full = BuildTestStream(sampleStream());
+    TReportControl c;
+    UseA4Page(c);
+    c.NewTable(2, 2);
+    c.Line(0)->Cell(0)->SetCellText(QStringLiteral("原表"));
+    SelectAt(c, {{1, 1}});
+    const QByteArray before = c.SaveToBytes();
+    for (int n = 0; n < full.size(); ++n) {
+        scope->dialogs().expectBox(TQXBoxKind::Information, QStringLiteral("格式不正确"));
+        if (c.LoadFromBytes(full.left(n)))
+            QFAIL(qPrintable(QStringLiteral("a stream cut at %1 of %2 bytes was accepted").arg(n).arg(full.size())));
+    }
+    QCOMPARE(c.SaveToBytes(), before);
+    QCOMPARE(c.SelectCells(), std::vector<TReportCell *>{c.Line(1)->Cell(1)});
+    QVERIFY(c.LoadFromBytes(full));
+}
+
+void tst_ReportStreamUnit::damagedStreams_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("magic 0xAA58") << QString() << 0 << 0xAA58;
+    QTest::newRow("negative line count") << "L" << 0 << -1;
+    QTest::newRow("line count past the bytes") << "L" << 0 << 0x7fffffff;
+    QTest::newRow("line with no cells") << "count1" << 0 << 0;
+    QTest::newRow("cell count past the bytes") << "count1" << 0 << 100000;
+    QTest::newRow("text longer than 3000 bytes") << "text0.0" << 0 << 3001;
+    QTest::newRow("text length past the bytes") << "text0.0" << 0 << 2000;
+    QTest::newRow("negative text length") << "text0.0" << 0 << -4;
+    QTest::newRow("owned count past the bytes") << "k0.0" << 0 << 0x10000000;
+    QTest::newRow("negative owned count") << "k0.0" << 0 << -1;
+    QTest::newRow("owned line out of range") << "k0.0" << 4 << 3;
+    QTest::newRow("owned cell out of range") << "k0.0" << 8 << 2;
+    QTest::newRow("owner line out of range") << "owner2.0" << 0 << 9;
+    QTest::newRow("owner cell out of range") << "owner2.0" << 4 << 5;
+    QTest::newRow("slave names another owner") << "owner2.0" << 4 << 1;
+    QTest::newRow("cell owns itself") << "k0.0" << 4 << 0;
+    // Merges that are whole at both ends only when read together: built, not patched.
+    QTest::newRow("owner does not list the slave") << "built" << 0 << 0;
+    QTest::newRow("slave does not name the owner") << "built" << 0 << 0;
+    QTest::newRow("slave above its owner") << "built" << 0 << 0;
+    QTest::newRow("slave that owns cells") << "built" << 0 << 0;
+    QTest::newRow("page width 0") << "page" << 0 << 0;
+    QTest::newRow("cell width out of range") << "cell0.1" << 12 << 2000000000;
+    QTest::newRow("picture longer than the stream") << "picture1.1" << 2 << 0x7fff0000;
+    QTest::newRow("picture with a bad header") << "picture1.1" << 14 << 99;
+}
+
+void tst_ReportStreamUnit::damagedStreams()
+{
+    QFETCH(QString, field);
+    QFETCH(int, shift);
+    QFETCH(int, value);
+    QHash<QString, int> at;
+    QByteArray bytes = BuildTestStream(sampleStream(), &at);
+    at.insert(QStringLiteral("page"), 6);
+    if (field.isEmpty()) {
+        bytes[0] = char(value & 0xff);
+        bytes[1] = char(value >> 8);
+    } else if (field == QLatin1String("built")) {
+        const QByteArray tag(QTest::currentDataTag());
+        TTestStream s = sampleStream();
+        if (tag == "owner does not list the slave") {
+            s.lines[1][1].owner = {0, 1};
+        } else if (tag == "slave does not name the owner") {
+            s.lines[2][0].owner = {};
+        } else if (tag == "slave above its owner") {
+            s.lines[0][0].owned.clear();
+            s.lines[2][0].owner = {};
+            s.lines[2][0].owned = {{0, 0}};
+            s.lines[0][0].owner = {2, 0};
+        } else {
+            s.lines[1][0].owner = {0, 0};
+            s.lines[0][0].owned = {{1, 0}, {2, 0}};
+            s.lines[1][0].owned = {{2, 1}};
+            s.lines[2][1].owner = {1, 0};
+        }
+        bytes = BuildTestStream(s);
+    } else {
+        QVERIFY2(at.contains(field), qPrintable(field));
+        PatchInt(bytes, at.value(field) + shift, value);
+    }
+    TReportControl c;
+    UseA4Page(c);
+    c.NewTable(3, 2);
+    expectRefused(c, bytes);
+    QString why;
+    TReportPageSettings page;
+    TReportLineList lines;
+    QVERIFY(!ReadReportStream(bytes, 0, page, lines, &why));
+    QVERIFY(!why.isEmpty());
+    QVERIFY(lines.empty());
+}
+
+void tst_ReportStreamUnit::bmpLength_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<qint64>("length");
+    const QByteArray bmp = TestBmp(5, 2);
+    QTest::newRow("Qt's BMP") << bmp << qint64(bmp.size());
+    QTest::newRow("followed by more bytes") << bmp + QByteArray(60, 'x') << qint64(bmp.size());
+    QTest::newRow("cut short") << bmp.left(bmp.size() - 1) << qint64(-1);
+    QTest::newRow("not BM") << QByteArray("XM") + bmp.mid(2) << qint64(-1);
+    QByteArray huge = bmp;
+    PatchInt(huge, 18, 100000); // width × height past the pixels present
+    QTest::newRow("dimensions past the size") << huge << qint64(-1);
+    QByteArray zero = bmp;
+    PatchInt(zero, 18, 0);
+    QTest::newRow("zero width") << zero << qint64(-1);
+    QTest::newRow("empty") << QByteArray() << qint64(-1);
+}
+
+void tst_ReportStreamUnit::bmpLength()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(qint64, length);
+    QCOMPARE(ReportBmpLength(data, 0), length);
+}
+
+void tst_ReportStreamUnit::filesAndPositions()
+{
+    TReportControl c;
+    UseA4Page(c);
+    c.NewTable(2, 2);
+    c.Line(0)->Cell(0)->SetCellText(QStringLiteral("文件"));
+    c.UpdateLines();
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("000000000001"));
+    c.SaveToFile(name);
+    TReportControl back;
+    QVERIFY(back.LoadFromFile(name));
+    QCOMPARE(back.SaveToBytes(), c.SaveToBytes());
+
+    // A stream at a position inside a larger device; nothing after it is touched.
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    buffer.write(QByteArray(10, 'h'));
+    QVERIFY(c.SaveToStream(buffer, 10));
+    buffer.write(QByteArray("tail"));
+    TReportControl fromBuffer;
+    QVERIFY(fromBuffer.LoadFromStream(buffer, 10));
+    QCOMPARE(fromBuffer.Line(0)->Cell(0)->CellText(), QStringLiteral("文件"));
+
+    bool thrown = false;
+    try {
+        back.LoadFromFile(dir.filePath(QStringLiteral("missing")));
+    } catch (const EQXException &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(back.LineCount(), 2);
+}
+
+void tst_ReportStreamUnit::engineReadsWithoutControl()
+{
+    TReportPageSettings page;
+    TReportLineList lines;
+    QVERIFY(ReadReportStream(BuildTestStream(sampleStream()), 0, page, lines));
+    QCOMPARE(int(lines.size()), 3);
+    QCOMPARE(lines[0]->OwnerControl(), nullptr);
+    QCOMPARE(page.PageWidth, 794);
+    RecalcReportCellHeights(lines);
+    LayoutReportLines(lines, page.TopMarginPx);
+    // The owner reaches over its own line and its slave's line only.
+    QCOMPARE(lines[0]->Cell(0)->CellRect().Height(), 40);
+    QCOMPARE(lines[1]->LineHeight(), 36); // "A" CR LF "B"
+    // A page stream writes every display format empty.
+    const QByteArray page0 = WriteReportStream(page, lines, false);
+    TReportLineList again;
+    QVERIFY(ReadReportStream(page0, 0, page, again));
+    QCOMPARE(again[0]->Cell(1)->DisplayFormat(), QString());
+    QCOMPARE(again[0]->Cell(1)->CellText(), QStringLiteral("金额"));
+}
+
+QTEST_MAIN(tst_ReportStreamUnit)
+#include "tst_ReportStreamUnit.moc"
