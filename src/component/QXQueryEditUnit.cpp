@@ -204,6 +204,8 @@ void TQXQuery::afterChange()
 
 void TQXQuery::AddRecord()
 {
+    // Only the record this call appends may be cancelled on failure; a change already open stays.
+    bool appended = false;
     try {
         if (QuietMode || ProgramChange)
             setColouring(false);
@@ -212,6 +214,7 @@ void TQXQuery::AddRecord()
         if (!QuietMode && !ProgramChange)
             focusActiveControl();
         Append();
+        appended = true;
         for (TCheckData &check : m_checkData) {
             for (TCheckFieldsData &condition : check.Fields)
                 condition.OldValue.clear();
@@ -220,11 +223,11 @@ void TQXQuery::AddRecord()
         if (InsertAutoFill && !FillInsertValues() && !IsEditing())
             Abort(); // the fill cancelled the new record
     } catch (const EQXAbort &) {
-        if (IsEditing())
+        if (appended && IsEditing())
             CancelRecord();
         throw;
     } catch (const std::exception &e) {
-        if (IsEditing())
+        if (appended && IsEditing())
             CancelRecord();
         HandleException(e);
         Abort();
@@ -448,7 +451,8 @@ TQXQuery::Probe TQXQuery::buildProbe(const TCheckData &check, bool isNew) const
         if (kind == QLatin1String("N")) {
             bool ok = false;
             const double number = value.trimmed().toDouble(&ok);
-            conditions << c.ColumnName + QStringLiteral(" = ?");
+            // Compared as numbers whether the column keeps them as numbers or as text.
+            conditions << (ok ? QStringLiteral("CAST(%1 AS REAL) = ?").arg(c.ColumnName) : c.ColumnName + QStringLiteral(" = ?"));
             probe.args << (ok ? QVariant(number) : QVariant(value));
         } else if (kind == QLatin1String("D")) {
             const QDate date = TQXField::ParseDateText(value);

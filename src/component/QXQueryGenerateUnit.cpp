@@ -120,7 +120,7 @@ bool TQXQuery::FillInsertValue(int index, bool regenerate)
             WarningBox(QStringLiteral("没有Day值"));
             return false;
         }
-        return generateSerial(entry, field, kind);
+        return generateSerial(entry, field, kind, regenerate);
     }
     return true;
 }
@@ -183,8 +183,15 @@ qint64 TQXQuery::counterMaximum(const TQXField *field, const QString &prefix) co
     }
 }
 
-bool TQXQuery::generateSerial(const TInsertData &entry, TQXField *field, const QString &kind)
+bool TQXQuery::generateSerial(const TInsertData &entry, TQXField *field, const QString &kind, bool regenerate)
 {
+    // At add a failed fill drops the new record; at save the user's record stays in edit state.
+    const auto refuse = [&](const QString &text) {
+        WarningBox(text);
+        if (!regenerate)
+            CancelRecord();
+        return false;
+    };
     const QString column = field->FieldName().toUpper();
     if (!IsSqlIdentifier(column))
         throw EQXException(QStringLiteral("字段名\"%1\"不正确").arg(column));
@@ -198,11 +205,8 @@ bool TQXQuery::generateSerial(const TInsertData &entry, TQXField *field, const Q
         sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, m_tableName);
         appendCondition(sql, entry.Condition);
         const double next = std::nearbyint(MoneyTextValue(GetSqlText(m_databaseName, sql)) + 1);
-        if (next > static_cast<double>(counterMaximum(field, prefix))) {
-            WarningBox(entry.Caption + SerialFullText);
-            CancelRecord();
-            return false;
-        }
+        if (next > static_cast<double>(counterMaximum(field, prefix)))
+            return refuse(entry.Caption + SerialFullText);
         field->SetAsString(prefix + QString::number(static_cast<qint64>(next)));
         return true;
     }
@@ -219,11 +223,8 @@ bool TQXQuery::generateSerial(const TInsertData &entry, TQXField *field, const Q
         const int length = kind == QLatin1String("Y") ? 4 : kind == QLatin1String("M") ? 6 : 8;
         period = kind == QLatin1String("Y") ? PeriodText.left(4) : kind == QLatin1String("M") ? PeriodText : DateKey;
         serialWidth = entry.Width - length;
-        if (serialWidth <= 0) {
-            WarningBox(entry.Caption + EmptyValueText);
-            CancelRecord();
-            return false;
-        }
+        if (serialWidth <= 0)
+            return refuse(entry.Caption + EmptyValueText);
         sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?")
                   .arg(SqlSubstr(column, p + length + 1, serialWidth), m_tableName, SqlSubstr(column, p + 1, length));
         args.append(period);
@@ -234,11 +235,8 @@ bool TQXQuery::generateSerial(const TInsertData &entry, TQXField *field, const Q
     }
     appendCondition(sql, entry.Condition);
     const QString serial = nextSerial(GetSqlText(m_databaseName, sql, args), serialWidth);
-    if (serial.isEmpty()) {
-        WarningBox(entry.Caption + SerialFullText);
-        CancelRecord();
-        return false;
-    }
+    if (serial.isEmpty())
+        return refuse(entry.Caption + SerialFullText);
     value = prefix + period + serial;
     field->SetAsString(value);
     return true;

@@ -1,6 +1,8 @@
 // TQXQuery: statement, fields, rows in memory, cursor, states and the direct write-back by key.
 #include "QXQueryUnit.h"
 
+#include "QXDatabaseUnit.h"
+
 #include "ExceptUnit.h"
 #include "QXFun.h"
 #include "QXSqlUnit.h"
@@ -1089,12 +1091,16 @@ bool TQXQuery::WriteRowDirect(bool isEdit)
             WarningBox(EngineErrorText(TEngineErrorKind::KeyViolation));
             return false;
         }
+        // The insert stands only when the row can be found again by its key.
+        TQXTransaction transaction(m_databaseName);
         insertRow();
         if (!keyTaken(newKey)) {
             m_beforePostDone = false;
+            transaction.rollback();
             WarningBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
             return false;
         }
+        transaction.commit();
         return true;
     } catch (const EQXDatabaseError &e) {
         m_beforePostDone = false;

@@ -426,7 +426,7 @@ private:
     RowKey identifyRow(bool useOld) const;
     bool keyTaken(const RowKey &key) const;
     void insertRow();
-    bool generateSerial(const TInsertData &entry, TQXField *field, const QString &kind);
+    bool generateSerial(const TInsertData &entry, TQXField *field, const QString &kind, bool regenerate);
     QString uniqueTimeStamp(const TInsertData &entry, TQXField *field) const;
     qint64 counterMaximum(const TQXField *field, const QString &prefix) const;
 

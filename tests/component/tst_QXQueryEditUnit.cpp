@@ -30,6 +30,10 @@ private slots:
     void rowDeletedMeanwhile();
     void setRecordStatusIgnoresRules();
     void deferredNewBill();
+    void addWhileEditingKeepsTheChange();
+    void fullSerialAtSaveKeepsTheRecord();
+    void unverifiedInsertIsRolledBack();
+    void numberProbeOnTextColumn();
 
 private:
     TQXQuery *newQuery(const QString &table, const QString &sql = QString());
@@ -574,6 +578,76 @@ void tst_QXQueryEditUnit::deferredNewBill()
     QVERIFY(!bills->AppendIfMissing);
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT STATUS FROM QX_MASTER WHERE BILL_ID = 'B9'"), QStringLiteral("未结账"));
     QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXQueryEditUnit::addWhileEditingKeepsTheChange()
+{
+    TQXQuery *q = itemQuery();
+    q->EditRecord();
+    q->FieldByName("NAME")->SetAsString("changed");
+    env->dialogs().expectError(QString());
+    QVERIFY_THROWS_EXCEPTION(EQXAbort, q->AddRecord());
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(q->State(), TDataSetState::dsEdit);
+    QCOMPARE(q->FieldByName("NAME")->AsString(), QStringLiteral("changed"));
+    q->SaveRecord();
+    QCOMPARE(GetSqlText(QXDatabaseName, "SELECT NAME FROM QX_ITEM"), QStringLiteral("changed"));
+}
+
+void tst_QXQueryEditUnit::fullSerialAtSaveKeepsTheRecord()
+{
+    TQXQuery *q = itemQuery();
+    q->AddRecord();
+    q->FieldByName("NAME")->SetAsString("甲");
+    // Meanwhile the number is taken and the serial is full: the save is refused, the record stays.
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_ITEM (ID, CODE, NAME) VALUES ('x1', 'I0002', '乙'), ('x2', 'I9999', '丙')"));
+    env->dialogs().expectWarning(QStringLiteral("编码"));
+    env->dialogs().expectWarning(QStringLiteral("编码重复"));
+    QVERIFY_THROWS_EXCEPTION(EQXAbort, q->SaveRecord());
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(q->State(), TDataSetState::dsInsert);
+    QCOMPARE(q->FieldByName("NAME")->AsString(), QStringLiteral("甲"));
+}
+
+void tst_QXQueryEditUnit::unverifiedInsertIsRolledBack()
+{
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE QX_ROWID (ID INTEGER PRIMARY KEY, NAME TEXT)"));
+    TQXQuery *q = newQuery(QStringLiteral("QX_ROWID"));
+    q->OpenQuery();
+    q->AddRecord();
+    q->FieldByName("NAME")->SetAsString("x");
+    env->dialogs().expectWarning(QStringLiteral("数据保存过程发生错误"));
+    try {
+        q->SaveRecord();
+    } catch (const EQXAbort &) {
+    }
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(!q->Saved);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_ROWID"), 0.0);
+}
+
+void tst_QXQueryEditUnit::numberProbeOnTextColumn()
+{
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE QX_CODE (ID TEXT PRIMARY KEY, NO TEXT)"));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_CODE VALUES ('a', '1')"));
+    TQXQuery *q = newQuery(QStringLiteral("QX_CODE"));
+    TCheckData unique;
+    unique.FieldName = "NO";
+    unique.ProbeSql = "SELECT NO FROM QX_CODE WHERE ";
+    unique.Fields[0].FieldName = "NO";
+    unique.Fields[0].ColumnName = "NO";
+    unique.Fields[0].Kind = "N";
+    unique.MustBeAbsent = true;
+    unique.Message = "号码重复";
+    q->SetCheckData({unique});
+    q->OpenQuery();
+    q->AddRecord();
+    q->FieldByName("ID")->SetAsString("b");
+    q->FieldByName("NO")->SetAsString("1");
+    env->dialogs().expectWarning(QStringLiteral("号码重复"));
+    QVERIFY_THROWS_EXCEPTION(EQXAbort, q->SaveRecord());
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_CODE"), 1.0);
 }
 
 QTEST_MAIN(tst_QXQueryEditUnit)
