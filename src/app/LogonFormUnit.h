@@ -1,0 +1,5 @@
+// The login window.
+#pragma once
+
+/// Shows the login modally; 1 when a user is logged in.
+int RunLogonForm();
