@@ -2,6 +2,7 @@
 #include "MainFormUnit.h"
 
 #include "AboutFormUnit.h"
+#include "AppFormsUnit.h"
 #include "AppRegistryUnit.h"
 #include "DMUnit.h"
 #include "MainCommandUnit.h"
@@ -86,6 +87,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("启晓收费管理系统"));
+    RegisterAppForms();
     createComponents();
     QXGuard([this] { FormCreate(); });
 }
