@@ -12,7 +12,9 @@
 #include "QXTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -83,6 +85,7 @@ private slots:
     void windowOpensOnceAndIsListed();
     void refusals_data();
     void refusals();
+    void numberingOptionsForAdministrator();
     void chargeAndPayWording_data();
     void chargeAndPayWording();
     void secondProcessSaysAlreadyRunning();
@@ -238,6 +241,24 @@ void tst_MainFormUnit::refusals()
     QCOMPARE(made, 0);
     QCOMPARE(form->QXMain->ChildCount(), windowOpen ? 1 : 0);
     form->QXMain->CloseFormMessage(&other);
+}
+
+void tst_MainFormUnit::numberingOptionsForAdministrator()
+{
+    makeMainForm();
+    IsAdministrator = true;
+    form->show();
+    bool shownStored = false;
+    env->dialogs().expectDialog(QStringLiteral("SetAutoIDForm"), [&](QDialog *d) {
+        // The stored switch 不自动数据备份 = 是 shows as an unticked 系统自动备份数据.
+        shownStored = !d->findChild<QCheckBox *>(QStringLiteral("CheckBox3"))->isChecked();
+        d->findChild<QPushButton *>(QStringLiteral("Button_ok"))->click();
+        return d->result();
+    });
+    form->N19->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(shownStored);
+    QVERIFY(!form->findChild<QDialog *>(QStringLiteral("SetAutoIDForm"))); // freed afterwards
 }
 
 void tst_MainFormUnit::chargeAndPayWording_data()
