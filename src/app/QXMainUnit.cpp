@@ -3,6 +3,7 @@
 
 #include "QXConfigUnit.h"
 #include "QXDialogServiceUnit.h"
+#include "QXFormMessageUnit.h"
 #include "QXFun.h"
 #include "QXSingleInstanceUnit.h"
 
@@ -18,6 +19,10 @@ TQXMain::TQXMain(QMainWindow *owner) : QObject(owner), m_owner(owner)
     if (owner && owner->findChildren<TQXMain *>(QString(), Qt::FindDirectChildrenOnly).size() > 1)
         throw EQXException(QStringLiteral("TQXMain"));
     setObjectName(QStringLiteral("QXMain"));
+    // The windows post their notices to the main window; they arrive here queued.
+    connect(&QXFormMessages(), &TQXFormMessages::HideFormMessage, this, &TQXMain::HideFormMessage);
+    connect(&QXFormMessages(), &TQXFormMessages::ShowFormMessage, this, &TQXMain::ShowFormMessage);
+    connect(&QXFormMessages(), &TQXFormMessages::CloseFormMessage, this, &TQXMain::CloseFormMessage);
 }
 
 TQXMain::~TQXMain() = default;
@@ -155,7 +160,12 @@ bool TQXMain::IsChildVisible(const QString &formName) const
 
 bool TQXMain::CanCloseMain()
 {
-    if (!m_children.isEmpty() && m_children.first().window) {
+    // Any live listed window refuses the exit, not only the newest: a newer one gone without its
+    // close notice must not let the program end under an older open window.
+    for (int i = m_children.size() - 1; i >= 0; --i)
+        if (!m_children.at(i).window)
+            removeAt(i);
+    if (!m_children.isEmpty()) {
         WarningBoxWnd(nullptr, QStringLiteral("请先关闭打开的全部子程序后,才能退出系统"));
         return false;
     }

@@ -1,53 +1,103 @@
 // The program block.
 #include "QXProgramUnit.h"
 
+#include "AboutFormUnit.h"
 #include "DMUnit.h"
 #include "ExceptUnit.h"
+#include "LogonFormUnit.h"
+#include "EnrolFormUnit.h"
 #include "MainFormUnit.h"
-#include "QXMainUnit.h"
-#include "QXClockUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
+#include "ShowFormUnit.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+/// Frees the global windows in the order the application would: the last made first.
+struct TProgramObjects
+{
+    std::unique_ptr<TShowForm> splash;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TMainForm> mainForm;
+    std::unique_ptr<TAboutForm> about;
+
+    ~TProgramObjects()
+    {
+        splash.reset();
+        AboutForm = nullptr;
+        about.reset();
+        MainForm = nullptr;
+        mainForm.reset();
+        DM = nullptr;
+        dm.reset();
+    }
+};
+
+QString exceptionText(const std::exception &e)
+{
+    if (const auto *qx = dynamic_cast<const EQXException *>(&e))
+        return qx->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+int RunQXProgram(const TQXProgramOptions &options)
+{
+    TProgramObjects objects;
+    objects.splash = std::make_unique<TShowForm>();
+    objects.splash->tmMainTimer->setInterval(options.splashInterval);
+    objects.splash->show();
+    objects.splash->raise();
+    QCoreApplication::processEvents();
+
+    QApplication::setApplicationDisplayName(QXApplicationTitle);
+
+    objects.dm = std::make_unique<TDM>();
+    DM = objects.dm.get();
+    QXGuard([&] { objects.dm->DataModuleCreate(); });
+    if (NoDatabase)
+        return 1;
+
+    // Errors that escape a handler are shown in Chinese from here on.
+    InstallAppExceptionHandler();
+    objects.mainForm = std::make_unique<TMainForm>();
+    MainForm = objects.mainForm.get();
+    // A second instance has said so and asked the first to come forward: it ends here, without
+    // waiting for the splash or asking for a login.
+    if (MainForm->Terminated)
+        return 0;
+
+    objects.about = std::make_unique<TAboutForm>();
+    AboutForm = objects.about.get();
+
+    objects.splash->WaitForTimer();
+    objects.splash.reset();
+
+    double administrators = 0;
+    try {
+        administrators = GetSqlNumber(QXDatabaseName, QXAdministratorCountSql);
+    } catch (const std::exception &e) {
+        // Without the user table nobody can be admitted: say why and end.
+        ErrorBox(exceptionText(e));
+        return 1;
+    }
+
+    const int result = administrators > 0 ? RunLogonForm() : RunEnrolForm();
+    if (result != 1)
+        return 0;
+    MainForm->show();
+    return QApplication::exec();
+}
 
 int RunQXCharge(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QXSOFTWARE"));
     QApplication::setApplicationName(QStringLiteral("qxcharge"));
-    QApplication::setApplicationDisplayName(QStringLiteral("启晓收费管理系统"));
-    WorkDate = TQXClock::today().toString(QStringLiteral("yyyy-MM-dd"));
-
-    TDM dm;
-    DM = &dm;
-    dm.DataModuleCreate();
-    if (NoDatabase) {
-        DM = nullptr;
-        return 1;
-    }
-    TMainForm mainForm;
-    InstallAppExceptionHandler();
-    // The single-instance check comes before the connection: the first instance holds the
-    // database exclusively, so a second one could not even open it.
-    if (!mainForm.QXMain->StartUp(QStringLiteral("启晓收费管理系统"))) {
-        DM = nullptr;
-        return 0;
-    }
-    bool connected = QXGuard([&] {
-        dm.Connect();
-        DatabaseDir = QDir::cleanPath(dm.DataDirectory());
-        InstallDir = QFileInfo(DatabaseDir).path();
-        TempDir = QDir::tempPath() + QLatin1Char('/');
-    });
-    if (!connected) {
-        DM = nullptr;
-        return 1;
-    }
-    mainForm.show();
-    const int rc = app.exec();
-    DM = nullptr;
-    return rc;
+    return RunQXProgram();
 }

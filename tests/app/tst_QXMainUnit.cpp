@@ -41,8 +41,9 @@ void tst_QXMainUnit::init()
 void tst_QXMainUnit::cleanup()
 {
     main.reset();
-    QX_VERIFY_DIALOGS(*env);
+    const QStringList failures = env->dialogs().failures();
     env.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
 void tst_QXMainUnit::windowListAndMenu()

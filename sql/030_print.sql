@@ -1,0 +1,10 @@
+-- The print-template catalogue: one row per template, under the key of the window that prints with it.
+
+CREATE TABLE SYS_PRINT_NAME_TABLE (
+  PRINT_INDEX TEXT,
+  PRINT_ID TEXT NOT NULL PRIMARY KEY,
+  PRINT_NAME TEXT,
+  PRINT_TYPE TEXT
+);
+
+CREATE INDEX SYS_PRINT_NAME_INDEX ON SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_TYPE);

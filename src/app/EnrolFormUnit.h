@@ -1,0 +1,64 @@
+// The first-run enrolment: the organisation, the first administrator with every right, charge or pay
+// mode with its names, the numbering options and the print-template catalogue.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+/// One row of the print-template catalogue written at enrolment.
+struct TPrintCatalogueRow
+{
+    QString printId;
+    QString printIndex;
+    QString chargeName;
+    QString payName;
+    QString printType;
+};
+
+/// The catalogue rows, in the order they are written.
+const QList<TPrintCatalogueRow> &EnrolPrintCatalogue();
+/// Writes the names of the program group, its four programs and the two terms for charge or pay
+/// mode, with the switch 收费管理, and sets the process-wide names. False when a write failed.
+bool WriteChargeMode(bool chargeMode);
+
+class TEnrolForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TEnrolForm(QWidget *parent = nullptr);
+
+    QFrame *Panel2 = nullptr;
+    QLineEdit *QXEdit1 = nullptr; // 单位名称
+    QLineEdit *QXEdit6 = nullptr; // 邮编
+    QLineEdit *QXEdit7 = nullptr; // 传真
+    QLineEdit *QXEdit8 = nullptr; // 电话
+    QLineEdit *QXEdit9 = nullptr; // 单位地址
+    QLineEdit *QXEdit4 = nullptr; // 用户编号
+    QLineEdit *QXEdit5 = nullptr; // 用户姓名
+    QLineEdit *QXEdit2 = nullptr; // 口令
+    QLineEdit *QXEdit3 = nullptr; // 口令确认
+    QComboBox *QXComboBox1 = nullptr;
+    QLabel *Label11 = nullptr;
+    QPushButton *Button_Ok = nullptr;
+    QPushButton *Button_Close = nullptr;
+
+    void FormShow();
+    void Button_OkClick();
+    void Button_CloseClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createComponents();
+    bool writeCatalogue(bool chargeMode);
+};
+
+/// Shows the enrolment modally; 1 when the administrator is enrolled and logged in.
+int RunEnrolForm();

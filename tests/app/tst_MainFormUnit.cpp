@@ -1,0 +1,413 @@
+// The main window and the program block: opening windows through the window manager, the Window menu,
+// refusals, the exit guard, charge/pay wording, single instance across processes, login or enrolment.
+#include "DMUnit.h"
+#include "MainCommandUnit.h"
+#include "MainFormUnit.h"
+#include "QXConfigUnit.h"
+#include "QXFileUnit.h"
+#include "QXFormMessageUnit.h"
+#include "QXFun.h"
+#include "QXMainUnit.h"
+#include "QXProgramUnit.h"
+#include "QXTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <iostream>
+
+namespace {
+
+/// A listed window as the framework will make them: it frees itself when closed and posts its notices.
+class TTestChild : public QWidget
+{
+public:
+    explicit TTestChild(QWidget *owner) : QWidget(owner, Qt::Window)
+    {
+        setObjectName(QStringLiteral("DeptForm"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(300, 200);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        PostFormMessage(TQXFormMessage::Close, this);
+        QWidget::closeEvent(event);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            PostFormMessage(isMinimized() ? TQXFormMessage::Hide : TQXFormMessage::Show, this);
+        QWidget::changeEvent(event);
+    }
+};
+
+/// The message service of a second start: writes each box to stdout and answers it.
+class TPrintingDialogs : public TQXDialogService
+{
+public:
+    QMessageBox::StandardButton messageBox(const TQXBoxRequest &request) override
+    {
+        std::cout << "box: " << request.text.toStdString() << std::endl;
+        return request.kind == TQXBoxKind::Question ? QMessageBox::No : QMessageBox::Ok;
+    }
+    int execDialog(QDialog *) override { return QDialog::Rejected; }
+};
+
+void addUser(const QString &id, bool administrator)
+{
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES (?, ?, ?, '有效')",
+                    {id, id + QStringLiteral("名"), administrator ? QStringLiteral("是") : QStringLiteral("否")}));
+}
+
+void grantBrowse(const QString &id, int group, int program)
+{
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES (?, ?, ?, '是')",
+                    {id, group, program}));
+}
+
+} // namespace
+
+class tst_MainFormUnit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void windowOpensOnceAndIsListed();
+    void refusals_data();
+    void refusals();
+    void numberingOptionsForAdministrator();
+    void chargeAndPayWording_data();
+    void chargeAndPayWording();
+    void secondProcessSaysAlreadyRunning();
+    void programBlockChoosesLoginOrEnrolment_data();
+    void programBlockChoosesLoginOrEnrolment();
+    void programBlockRunsTheMainWindowAfterLogin();
+    void failingAdministratorCountEndsWithErrorBox();
+    void missingAliasEndsBeforeTheMainWindow();
+
+private:
+    /// The data module and main window on the fixture, as the program block makes them.
+    void makeMainForm();
+
+    std::unique_ptr<TQXTestEnvironment> env;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TMainForm> form;
+    int made = 0;
+};
+
+void tst_MainFormUnit::init()
+{
+    env = std::make_unique<TQXTestEnvironment>(false);
+    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    made = 0;
+    SetChildFormFactory(QStringLiteral("DeptForm"), [this](QWidget *owner) {
+        auto *w = new TTestChild(owner);
+        w->show();
+        ++made;
+        return w;
+    });
+}
+
+void tst_MainFormUnit::cleanup()
+{
+    SetChildFormFactory(QStringLiteral("DeptForm"), {});
+    form.reset();
+    DM = nullptr;
+    dm.reset();
+    // Collected before the environment goes, so a failure cannot leave the screen dialogs in force.
+    const QStringList failures = env->dialogs().failures();
+    env.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+void tst_MainFormUnit::makeMainForm()
+{
+    dm = std::make_unique<TDM>();
+    DM = dm.get();
+    dm->DataModuleCreate();
+    form = std::make_unique<TMainForm>();
+    QVERIFY(IsQXDatabaseOpen());
+    QVERIFY(!form->Terminated);
+    // No start-up backup question in these tests.
+    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
+    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
+}
+
+void tst_MainFormUnit::windowOpensOnceAndIsListed()
+{
+    makeMainForm();
+    addUser(QStringLiteral("A01"), false);
+    grantBrowse(QStringLiteral("A01"), 2, 4);
+    CurrentUserID = QStringLiteral("A01");
+    form->show();
+    QCOMPARE(form->N7->menuAction()->text(), QStringLiteral(" "));
+
+    // Opened from the desk caption, through the menu entry's command.
+    QTest::mouseDClick(form->Label2, Qt::LeftButton);
+    QCOMPARE(made, 1);
+    QCOMPARE(form->QXMain->ChildNames(), QStringList{QStringLiteral("DeptForm")});
+    QCOMPARE(form->N7->menuAction()->text(), QStringLiteral("打开的窗口"));
+    QVERIFY(form->N7->menuAction()->isVisible());
+    QCOMPARE(form->N7->actions().size(), 1);
+    QCOMPARE(form->N7->actions().first()->text(), QStringLiteral("单位部门资料录入编辑"));
+    auto *child = form->findChild<QWidget *>(QStringLiteral("DeptForm"));
+    QVERIFY(child && child->isVisible());
+
+    // A second request brings the open window forward instead of making another.
+    child->showMinimized();
+    QTRY_VERIFY(!form->QXMain->IsChildVisible(QStringLiteral("DeptForm")));
+    form->N26->trigger();
+    QCOMPARE(made, 1);
+    QVERIFY(!child->isMinimized());
+    child->showMinimized();
+    form->N7->actions().first()->trigger(); // the Window menu's item does the same
+    QCOMPARE(made, 1);
+    QVERIFY(!child->isMinimized());
+
+    // The main window stays while the window is open, even minimised.
+    child->showMinimized();
+    env->dialogs().expectWarning(QStringLiteral("请先关闭打开的全部子程序后,才能退出系统"));
+    QVERIFY(!form->close());
+    QVERIFY(form->isVisible());
+    QX_VERIFY_DIALOGS(*env);
+
+    child->close();
+    QTRY_COMPARE(form->QXMain->ChildCount(), 0);
+    QVERIFY(!form->N7->menuAction()->isVisible());
+    QVERIFY(form->close());
+}
+
+void tst_MainFormUnit::refusals_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<bool>("windowOpen");
+    QTest::addColumn<bool>("maintenance");
+    QTest::addColumn<QString>("text");
+
+    const QString closeOthers = QStringLiteral("请先关闭其它的窗口");
+    QTest::newRow("no browse right") << "N14" << false << false << false << "您没有在程序\"收费类别资料录入编辑\"中的权限";
+    QTest::newRow("no browse right, tool button") << "ToolButton2" << false << false << false << "您没有在程序\"收费单据录入编辑\"中的权限";
+    QTest::newRow("users, not administrator") << "USERMENU" << false << false << false << "您没有在程序\"用户管理\"中的权限";
+    QTest::newRow("backup without right") << "ToolButton9" << false << false << false << "您没有在程序\"数据备份\"中的权限";
+    QTest::newRow("restore, not administrator") << "N54" << false << false << false << "只有系统管理员才能有恢复数据库的权限";
+    QTest::newRow("old data, not administrator") << "N6" << false << false << false << "只有系统管理员才能有批量删除数据的权限";
+    QTest::newRow("old data, window open") << "N6" << false << true << false << closeOthers;
+    QTest::newRow("repair, not administrator") << "N15" << false << false << false << "您没有在程序\"数据修复\"中的权限";
+    QTest::newRow("repair, window open") << "N15" << true << true << false << closeOthers;
+    QTest::newRow("numbering, not administrator first") << "N19" << false << true << false << "只有系统管理员才能有设置修改编号方式的权限";
+    QTest::newRow("numbering, window open") << "N19" << true << true << false << closeOthers;
+    QTest::newRow("maintenance window open") << "N26" << true << false << true << "当数据备份与恢复窗口打开时,不能打开其它的窗口";
+    QTest::newRow("window not built yet") << "N11" << true << false << false << QXNotAvailableText;
+    QTest::newRow("password change not built yet") << "CHANGEPASSWORDMENU" << false << false << false << QXNotAvailableText;
+}
+
+void tst_MainFormUnit::refusals()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, administrator);
+    QFETCH(bool, windowOpen);
+    QFETCH(bool, maintenance);
+    QFETCH(QString, text);
+    makeMainForm();
+    addUser(QStringLiteral("U1"), administrator);
+    if (administrator)
+        for (int program = 1; program <= 5; ++program)
+            grantBrowse(QStringLiteral("U1"), 2, program);
+    CurrentUserID = QStringLiteral("U1");
+    IsAdministrator = administrator;
+    form->show();
+    QWidget other;
+    if (windowOpen)
+        form->QXMain->RegisterChild(QStringLiteral("OtherForm"), &other, nullptr, QStringLiteral("其它"));
+    form->QXMain->MaintenanceOpen = maintenance;
+
+    env->dialogs().expectWarning(text);
+    if (auto *button = form->findChild<QToolButton *>(entry))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        form->MenuEntry(entry)->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(made, 0);
+    QCOMPARE(form->QXMain->ChildCount(), windowOpen ? 1 : 0);
+    form->QXMain->CloseFormMessage(&other);
+}
+
+void tst_MainFormUnit::numberingOptionsForAdministrator()
+{
+    makeMainForm();
+    IsAdministrator = true;
+    form->show();
+    bool shownStored = false;
+    env->dialogs().expectDialog(QStringLiteral("SetAutoIDForm"), [&](QDialog *d) {
+        // The stored switch 不自动数据备份 = 是 shows as an unticked 系统自动备份数据.
+        shownStored = !d->findChild<QCheckBox *>(QStringLiteral("CheckBox3"))->isChecked();
+        d->findChild<QPushButton *>(QStringLiteral("Button_ok"))->click();
+        return d->result();
+    });
+    form->N19->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(shownStored);
+    QVERIFY(!form->findChild<QDialog *>(QStringLiteral("SetAutoIDForm"))); // freed afterwards
+}
+
+void tst_MainFormUnit::chargeAndPayWording_data()
+{
+    QTest::addColumn<QString>("switchValue");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("billEntry");
+    QTest::addColumn<QString>("settledItems");
+    QTest::newRow("charge") << "是" << "收费管理" << "收费单据录入编辑" << "已日结收费明细统计查询";
+    QTest::newRow("pay") << "否" << "付费管理" << "付费单据录入编辑" << "已日结付费明细统计查询";
+    QTest::newRow("no switch") << "" << "付费管理" << "付费单据录入编辑" << "已日结付费明细统计查询";
+}
+
+void tst_MainFormUnit::chargeAndPayWording()
+{
+    QFETCH(QString, switchValue);
+    QFETCH(QString, group);
+    QFETCH(QString, billEntry);
+    QFETCH(QString, settledItems);
+    makeMainForm();
+    if (switchValue.isEmpty())
+        QVERIFY(ExecSql(QXDatabaseName, "DELETE FROM SYS_ID_TABLE WHERE NAME_ID = '收费管理'"));
+    else
+        QVERIFY(WriteSysId(QStringLiteral("收费管理"), switchValue));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('G001', '启晓公司')"));
+    delete form.release();
+    form = std::make_unique<TMainForm>();
+    form->show();
+    QCOMPARE(form->windowTitle(), QStringLiteral("启晓公司zeroradu"));
+    QCOMPARE(form->N23->title(), group);
+    QCOMPARE(form->N13->text(), billEntry);
+    QCOMPARE(form->ToolButton2->toolTip(), billEntry);
+    QCOMPARE(form->Label27->text(), billEntry);
+    QCOMPARE(form->N46->text(), settledItems);
+    QCOMPARE(form->Label45->text(), settledItems);
+    QCOMPARE(form->N14->text(), QStringLiteral("收费类别资料录入编辑"));
+    QCOMPARE(form->StatusPanel1->text(), TMainForm::StatusDateText());
+    QVERIFY(form->Timer->isActive());
+}
+
+void tst_MainFormUnit::secondProcessSaysAlreadyRunning()
+{
+    makeMainForm();
+    form->show();
+    form->showMinimized();
+    QSignalSpy raised(form->QXMain, &TQXMain::RaiseRequested);
+
+    QProcess second;
+    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--second-start")});
+    QVERIFY(second.waitForStarted());
+    // The first instance must answer the raise request while the second waits.
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+    const QString out = QString::fromUtf8(second.readAllStandardOutput());
+
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(out.trimmed(), QStringLiteral("box: 程序已经运行"));
+    QTRY_COMPARE(raised.count(), 1);
+    QVERIFY(!form->isMinimized());
+}
+
+void tst_MainFormUnit::programBlockChoosesLoginOrEnrolment_data()
+{
+    QTest::addColumn<QString>("users");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("no users") << "" << "EnrolForm";
+    QTest::newRow("users but no administrator") << "U" << "EnrolForm";
+    QTest::newRow("an administrator") << "A" << "LogonForm";
+}
+
+void tst_MainFormUnit::programBlockChoosesLoginOrEnrolment()
+{
+    QFETCH(QString, users);
+    QFETCH(QString, dialog);
+    if (!users.isEmpty()) {
+        OpenQXDatabase(env->dataDir());
+        addUser(QStringLiteral("U1"), users == QStringLiteral("A"));
+        CloseQXDatabase();
+    }
+    bool mainFormMade = false;
+    env->dialogs().expectDialog(dialog, [&](QDialog *) {
+        mainFormMade = MainForm && !MainForm->isVisible();
+        return QDialog::Rejected; // cancelled: the program ends without the main window
+    });
+    QElapsedTimer clock;
+    clock.start();
+    TQXProgramOptions options;
+    options.splashInterval = 300;
+    QCOMPARE(RunQXProgram(options), 0);
+    QVERIFY(clock.elapsed() >= 300); // the splash stays its time even when start-up is quicker
+    QVERIFY(mainFormMade);
+    QVERIFY(!MainForm);
+    QVERIFY(!DM);
+}
+
+void tst_MainFormUnit::programBlockRunsTheMainWindowAfterLogin()
+{
+    OpenQXDatabase(env->dataDir());
+    addUser(QStringLiteral("A1"), true);
+    CloseQXDatabase();
+    bool shown = false;
+    env->dialogs().expectDialog(QStringLiteral("LogonForm"), [&](QDialog *) {
+        // Runs once the message loop has started.
+        QTimer::singleShot(0, [&] {
+            shown = MainForm && MainForm->isVisible();
+            if (MainForm)
+                MainForm->close();
+        });
+        return QDialog::Accepted;
+    });
+    env->dialogs().expectQuestion(QStringLiteral("是否备份数据"), true);
+    env->dialogs().expectWarning(QXNotAvailableText);
+    TQXProgramOptions options;
+    options.splashInterval = 0;
+    QCOMPARE(RunQXProgram(options), 0);
+    QVERIFY(shown);
+}
+
+void tst_MainFormUnit::failingAdministratorCountEndsWithErrorBox()
+{
+    OpenQXDatabase(env->dataDir());
+    QVERIFY(ExecSql(QXDatabaseName, "DROP TABLE SYS_USER_TABLE"));
+    CloseQXDatabase();
+    env->dialogs().expectError(QStringLiteral("SYS_USER_TABLE"));
+    TQXProgramOptions options;
+    options.splashInterval = 0;
+    QCOMPARE(RunQXProgram(options), 1);
+}
+
+void tst_MainFormUnit::missingAliasEndsBeforeTheMainWindow()
+{
+    RemoveAlias(QXAliasName);
+    env->dialogs().expectWarning(QStringLiteral("1.没有找到软件设置的数据库连接参数"));
+    TQXProgramOptions options;
+    options.splashInterval = 0;
+    QCOMPARE(RunQXProgram(options), 1);
+    QVERIFY(!MainForm);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--second-start") == 0) {
+        TPrintingDialogs dialogs;
+        SetQXDialogService(&dialogs);
+        return RunQXCharge(1, argv);
+    }
+    QApplication app(argc, argv);
+    tst_MainFormUnit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_MainFormUnit.moc"
