@@ -65,36 +65,3 @@ bool TEnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-int AskOneOfTwo(int defaultItem, const QString &choice1, const QString &choice2, const QString &title)
-{
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("SelectItemForm"));
-    dialog.setWindowTitle(title);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *group = new QGroupBox(&dialog);
-    group->setObjectName(QStringLiteral("RadioGroup1"));
-    auto *groupLayout = new QVBoxLayout(group);
-    auto *first = new QRadioButton(choice1, group);
-    first->setObjectName(QStringLiteral("RadioButton1"));
-    auto *second = new QRadioButton(choice2, group);
-    second->setObjectName(QStringLiteral("RadioButton2"));
-    groupLayout->addWidget(first);
-    groupLayout->addWidget(second);
-    (defaultItem == 2 ? second : first)->setChecked(true);
-    layout->addWidget(group);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        QXGuard([&] {
-            if (!first->isChecked() && !second->isChecked()) {
-                WarningBox(QStringLiteral("必须选择一个选项"));
-                return;
-            }
-            dialog.accept();
-        });
-    });
-    layout->addWidget(buttons);
-    if (QXExecDialog(&dialog) != QDialog::Accepted)
-        return 0;
-    return first->isChecked() ? 1 : (second->isChecked() ? 2 : 0);
-}

@@ -24,6 +24,3 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-/// Lets the user choose one of two options (window "SelectItemForm"); Default (1 or 2) is preselected.
-/// 1 or 2, or 0 when the window is closed without OK.
-int AskOneOfTwo(int defaultItem, const QString &choice1, const QString &choice2, const QString &title);

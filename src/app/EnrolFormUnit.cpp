@@ -2,7 +2,7 @@
 #include "EnrolFormUnit.h"
 
 #include "AppInputUnit.h"
-#include "AppRegistryUnit.h"
+#include "QXNewFun.h"
 #include "QXClockUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXFileUnit.h"
@@ -267,7 +267,7 @@ void TEnrolForm::Button_OkClick()
                                     "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (?, ?, ?, '是', '是', '是', '是', '是', '是', '是')"),
                      {userId, p[0], p[1]}, userFailure);
 
-        const int mode = AskOneOfTwo(1, QStringLiteral("用于收费管理"), QStringLiteral("用于付费管理"), QStringLiteral("系统设置"));
+        const int mode = SelectOneOfTwo(1, QStringLiteral("用于收费管理"), QStringLiteral("用于付费管理"), QStringLiteral("系统设置"));
         if (!WriteChargeMode(mode != 2))
             throw TEnrolFailure{userFailure};
 
@@ -290,7 +290,7 @@ void TEnrolForm::Button_OkClick()
     CurrentUserID = userId;
     CurrentImeName = QXComboBox1->currentText();
     JustEnrolled = true;
-    AppRegistry::WriteRegString(QStringLiteral("QXCheageImes"), CurrentImeName);
+    WriteRegString(QStringLiteral("QXCheageImes"), CurrentImeName);
     accept();
 }
 

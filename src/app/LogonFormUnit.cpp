@@ -2,7 +2,7 @@
 #include "LogonFormUnit.h"
 
 #include "AppInputUnit.h"
-#include "AppRegistryUnit.h"
+#include "QXNewFun.h"
 #include "QXDialogServiceUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
@@ -130,7 +130,7 @@ void TLogonForm::ButtonOKClick()
         CurrentUserName = user->name;
         CurrentUserID = user->id;
         IsAdministrator = user->administrator;
-        CurrentImeName = AppRegistry::ReadRegString(QStringLiteral("QXCheageImes"));
+        CurrentImeName = ReadRegString(QStringLiteral("QXCheageImes"));
         accept();
         return;
     }

@@ -3,7 +3,7 @@
 
 #include "AboutFormUnit.h"
 #include "AppFormsUnit.h"
-#include "AppRegistryUnit.h"
+#include "QXNewFun.h"
 #include "DMUnit.h"
 #include "MainCommandUnit.h"
 #include "QXClockUnit.h"
@@ -342,7 +342,7 @@ void TMainForm::FormCreate()
     MoneyItemTitle = GetProgramBaseName(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("资料录入编辑"));
     DateDescending = !ReadSysIdFlag(QStringLiteral("日期升序排序"));
     ShowBackgroundPicture(QXMain->GetBackgroundPicture());
-    const QString colour = AppRegistry::ReadRegInteger(QStringLiteral("QXCheageColor"));
+    const QString colour = ReadRegInteger(QStringLiteral("QXCheageColor"));
     if (!colour.isEmpty())
         setDeskColour(QColorFromTColor(colour.trimmed().toInt()));
 }
@@ -588,7 +588,7 @@ void TMainForm::SetInputMethod()
         return;
     if (auto *box = dialog->findChild<QWidget *>(QStringLiteral("QXComboBox1"))) {
         CurrentImeName = box->property("currentText").toString();
-        AppRegistry::WriteRegString(QStringLiteral("QXCheageImes"), CurrentImeName);
+        WriteRegString(QStringLiteral("QXCheageImes"), CurrentImeName);
     }
 }
 
@@ -635,7 +635,7 @@ void TMainForm::ChangeWindowColour()
     const QColor c = dialog.selectedColor();
     setDeskColour(c);
     const TColor value = c.red() | (c.green() << 8) | (c.blue() << 16);
-    AppRegistry::WriteRegInteger(QStringLiteral("QXCheageColor"), QString::number(value));
+    WriteRegInteger(QStringLiteral("QXCheageColor"), QString::number(value));
 }
 
 void TMainForm::OpenHelpFile()

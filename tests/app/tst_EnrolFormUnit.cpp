@@ -42,8 +42,9 @@ void expectEnrolment(TQXScriptedDialogs &d, int mode, bool *defaultsShown = null
 {
     d.expectWarning(QStringLiteral("您的用户名称是：管理员\n\r用户编号是："));
     d.expectDialog(QStringLiteral("SelectItemForm"), [mode](QDialog *dlg) {
-        dlg->findChild<QRadioButton *>(mode == 2 ? QStringLiteral("RadioButton2") : QStringLiteral("RadioButton1"))->setChecked(true);
-        return QDialog::Accepted;
+        dlg->findChild<QRadioButton *>(QStringLiteral("RadioItem%1").arg(mode - 1))->setChecked(true);
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Button_ok")), Qt::LeftButton);
+        return dlg->result();
     });
     d.expectDialog(QStringLiteral("SetAutoIDForm"), [defaultsShown](QDialog *dlg) {
         auto *f = static_cast<TSetAutoIDForm *>(dlg);

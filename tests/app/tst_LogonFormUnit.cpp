@@ -1,5 +1,5 @@
 // The login window: id or name, hashed passwords, stopped users, three wrong attempts.
-#include "AppRegistryUnit.h"
+#include "QXNewFun.h"
 #include "LogonFormUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
@@ -73,7 +73,7 @@ void tst_LogonFormUnit::login()
     QFETCH(QString, typedPassword);
     QFETCH(QString, userId);
     QFETCH(bool, administrator);
-    AppRegistry::WriteRegString("QXCheageImes", "拼音");
+    WriteRegString("QXCheageImes", "拼音");
     if (userId.isEmpty())
         env->dialogs().expectWarning("错误的用户编号或错误的口令");
     TLogonForm form;
