@@ -1,6 +1,8 @@
 // The About window.
 #include "AboutFormUnit.h"
 
+#include "QX3DLABELUnit.h"
+
 #include "ShowFormUnit.h"
 
 #include <QFrame>

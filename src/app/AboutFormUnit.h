@@ -1,6 +1,8 @@
 // The About window: built at start and kept, shown modally from the Help menu.
 #pragma once
 
+class TQX3DLabel;
+
 #include <QDialog>
 
 class QFrame;
@@ -13,7 +15,7 @@ public:
     explicit TAboutForm(QWidget *parent = nullptr);
 
     QFrame *Panel1 = nullptr;
-    QLabel *QX3DLabel1 = nullptr;
+    TQX3DLabel *QX3DLabel1 = nullptr;
     QFrame *Panel2 = nullptr;
 };
 

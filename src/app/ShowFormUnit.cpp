@@ -1,6 +1,8 @@
 // The splash window.
 #include "ShowFormUnit.h"
 
+#include "QX3DLABELUnit.h"
+
 #include "QXClockUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
@@ -8,27 +10,25 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
 
-QLabel *MakeTitleLabel(const QString &caption, QWidget *parent)
+TQX3DLabel *MakeTitleLabel(const QString &caption, QWidget *parent)
 {
-    auto *label = new QLabel(caption, parent);
+    auto *label = new TQX3DLabel(parent);
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(29);
     f.setBold(true);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
-    // Light from the upper left: a white edge above, a dark one below.
-    auto *shadow = new QGraphicsDropShadowEffect(label);
-    shadow->setColor(Qt::black);
-    shadow->setOffset(1.5, 1.5);
-    shadow->setBlurRadius(0);
-    label->setGraphicsEffect(shadow);
-    label->adjustSize();
+    label->setAutoSize(true);
+    label->setTransparent(true);
+    label->setFontColor(Qt::red);
+    label->setDrawType(TDrawType::dtLightRaised);
+    label->setLightColor(Qt::white);
+    label->setDarkColor(Qt::black);
+    label->setCaption(caption);
     return label;
 }
 

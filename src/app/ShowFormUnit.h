@@ -1,6 +1,8 @@
 // The splash window shown while the first windows are built; it stays up at least its timer's interval.
 #pragma once
 
+class TQX3DLabel;
+
 #include <QWidget>
 
 class QFrame;
@@ -15,7 +17,7 @@ public:
 
     QFrame *ImagePanel = nullptr;
     QLabel *Image2 = nullptr;
-    QLabel *QX3DLabel1 = nullptr;
+    TQX3DLabel *QX3DLabel1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QTimer *tmMainTimer = nullptr;
@@ -33,4 +35,4 @@ private:
 };
 
 /// The red raised title of the splash and About windows.
-QLabel *MakeTitleLabel(const QString &caption, QWidget *parent);
+TQX3DLabel *MakeTitleLabel(const QString &caption, QWidget *parent);
