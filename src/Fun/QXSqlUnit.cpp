@@ -65,6 +65,22 @@ QString SqlExtractDay(const QString &dateExpr)
     return QStringLiteral("CAST(strftime('%d',%1) AS INTEGER)").arg(dateExpr);
 }
 
+QString SqlYearMonthNumber(const QString &dateExpr)
+{
+    return QStringLiteral("(100 * %1 + %2)").arg(SqlExtractYear(dateExpr), SqlExtractMonth(dateExpr));
+}
+
+QString SqlDateNumber(const QString &dateExpr)
+{
+    return QStringLiteral("(10000 * %1 + 100 * %2 + %3)")
+        .arg(SqlExtractYear(dateExpr), SqlExtractMonth(dateExpr), SqlExtractDay(dateExpr));
+}
+
+QString SqlIfNullZero(const QString &expr)
+{
+    return QStringLiteral("ifnull(%1,0)").arg(expr);
+}
+
 QString SqlYearMonth(const QString &dateExpr)
 {
     return QStringLiteral("substr(%1,1,7)").arg(dateExpr);

@@ -27,6 +27,12 @@ QString SqlExtractYear(const QString &dateExpr);
 QString SqlExtractMonth(const QString &dateExpr);
 /// EXTRACT(DAY FROM x), as a number.
 QString SqlExtractDay(const QString &dateExpr);
+/// 100 * EXTRACT(YEAR FROM x) + EXTRACT(MONTH FROM x): 200511 for a date in November 2005.
+QString SqlYearMonthNumber(const QString &dateExpr);
+/// 10000 * EXTRACT(YEAR FROM x) + 100 * EXTRACT(MONTH FROM x) + EXTRACT(DAY FROM x): 20000808.
+QString SqlDateNumber(const QString &dateExpr);
+/// ISNULL(x,0): the value, or 0 for NULL.
+QString SqlIfNullZero(const QString &expr);
 /// The 'YYYY-MM' of a stored date.
 QString SqlYearMonth(const QString &dateExpr);
 /// A date as it is stored: 'YYYY-MM-DD' text; bind this value in place of a date literal.
