@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +92,11 @@ void TLogonForm::createComponents()
     setTabOrder(UserIDBox, PasswordEdit);
     setTabOrder(PasswordEdit, ButtonOK);
     setTabOrder(ButtonOK, ButtonCancel);
+    // Window-wide keys: the user box would otherwise take F4 to open its list.
+    auto *okKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(okKey, &QShortcut::activated, ButtonOK, &QPushButton::click);
+    auto *cancelKey = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(cancelKey, &QShortcut::activated, ButtonCancel, &QPushButton::click);
 }
 
 void TLogonForm::FormCreate()
@@ -106,19 +112,6 @@ void TLogonForm::FormCreate()
 void TLogonForm::FormShow()
 {
     UserIDBox->setFocus();
-}
-
-void TLogonForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F3) {
-        ButtonOK->click();
-        return;
-    }
-    if (event->key() == Qt::Key_F4) {
-        ButtonCancel->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TLogonForm::ButtonOKClick()

@@ -41,9 +41,6 @@ public:
     void ButtonOKClick();
     void ButtonCancelClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void createComponents();
     void FormCreate();

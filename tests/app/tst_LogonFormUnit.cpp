@@ -19,6 +19,7 @@ private slots:
     void cleanup();
     void login_data();
     void login();
+    void f4CancelsFromTheUserBox();
     void fourthWrongAttemptEnds();
     void listShowsActiveUsers();
 
@@ -98,6 +99,19 @@ void tst_LogonFormUnit::login()
     QCOMPARE(CurrentUserID, userId);
     QCOMPARE(IsAdministrator, administrator);
     QCOMPARE(CurrentImeName, QStringLiteral("拼音"));
+}
+
+void tst_LogonFormUnit::f4CancelsFromTheUserBox()
+{
+    TLogonForm form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.FormShow();
+    QCOMPARE(QApplication::focusWidget(), form.UserIDBox);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
 }
 
 void tst_LogonFormUnit::fourthWrongAttemptEnds()
