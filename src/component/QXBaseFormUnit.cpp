@@ -41,7 +41,16 @@ void TQXForm::setVisible(bool visible)
 {
     if (visible && !m_created)
         CreateForm();
+    if (visible && !isVisible() && QXChild->FormShown)
+        QXGuard([this] { FormReshow(); });
     QDialog::setVisible(visible);
+}
+
+bool TQXForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        QXGuard([this] { FormActivate(); });
+    return QDialog::event(event);
 }
 
 void TQXForm::done(int result)
@@ -165,7 +174,20 @@ void TQXBaseForm::ReadRights()
 
 void TQXBaseForm::PrepareQuery(TQXQuery *query)
 {
+    QXPrepareQuery(query, QString(WorkDate).remove(QLatin1Char('-')));
+}
+
+void TQXBaseForm::SetupDataSource(TQXDataSource *dataSource)
+{
+    QXSetupDataSource(dataSource, Rights);
+}
+
+// ---- Shared steps --------------------------------------------------------------------------------------------------
+
+void QXPrepareQuery(TQXQuery *query, const QString &dateKey)
+{
     query->SetWorkDate(WorkDate);
+    query->DateKey = dateKey;
     query->OperatorName = CurrentUserName;
     query->WorkDateText = WorkDate;
     query->ColorOnFocus = DefaultColorOnFocus;
@@ -173,14 +195,14 @@ void TQXBaseForm::PrepareQuery(TQXQuery *query)
     query->SetDatabaseName(QXDatabaseName);
 }
 
-void TQXBaseForm::SetupDataSource(TQXDataSource *dataSource)
+void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights)
 {
     dataSource->HookStateChange();
-    dataSource->RightAdd = Rights.AddRight;
-    dataSource->RightEdit = Rights.AddRight;
-    dataSource->RightDelete = Rights.AddRight;
-    dataSource->RightPrint = Rights.PrintRight;
-    dataSource->RightCheck = Rights.VerifyRight;
+    dataSource->RightAdd = rights.AddRight;
+    dataSource->RightEdit = rights.AddRight;
+    dataSource->RightDelete = rights.AddRight;
+    dataSource->RightPrint = rights.PrintRight;
+    dataSource->RightCheck = rights.VerifyRight;
     dataSource->ApplyRights();
     dataSource->SetEditColor(DefaultEditColor);
     dataSource->SetBrowseColor(DefaultColor);

@@ -10,9 +10,11 @@
 //     The opener creates every window with QXCreateForm<TDeptForm>(owner), which runs the chain once after the
 //     whole object exists, so the framework (HookForm in the base step) styles the derived controls too. A
 //     window shown without it runs its create handler at that first show, before its show handler.
-//  3. Show handler: the virtual FormShow. It runs on the first show of an instance only (TQXChild), so per-use
-//     values are set by the opener before each show. It calls the base first, except where the base reads
-//     fields that the window sets (the bill windows set their names and line query, then call the base).
+//  3. Show handler: the virtual FormShow. It runs on the first show of an instance only (TQXChild). It calls the
+//     base first, except where the base reads fields that the window sets (the bill windows set their names
+//     and line query, then call the base). A pop-up window is kept and shown again by its opener, which sets
+//     its per-use fields (rights, the edited data set, filters) before every show: FormReshow takes them on
+//     every show after the first, base first, as the show handler does on the first.
 //  4. Button handlers: virtual methods without their own guard, bound once by the class that declares them
 //     with bindClick, which runs them through QXGuard. A window overrides a handler and calls the base handler
 //     first; a base that stops (EQXAbort or any error) thereby ends the derived handler too. Function keys click
@@ -62,6 +64,10 @@ public:
 protected:
     virtual void FormCreate() {}
     virtual void FormShow() {}
+    /// Before every show after the first: takes the per-use fields the opener set.
+    virtual void FormReshow() {}
+    /// Each time the window becomes the active window.
+    virtual void FormActivate() {}
     virtual bool FormCloseQuery() { return true; }
     /// Sets the close action; caHide unless a handler changes it.
     virtual void FormClose(TCloseAction &action) {}
@@ -78,6 +84,7 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void connectClick(QAbstractButton *button, std::function<void()> run);
@@ -93,6 +100,13 @@ void TQXForm::bindClick(QAbstractButton *button, void (TWindow::*handler)())
     auto *self = static_cast<TWindow *>(this);
     connectClick(button, [self, handler] { (self->*handler)(); });
 }
+
+/// Working-date texts ("YYYYMM" of WorkDate, and the date key "YYYYMMDD" when one is given), operator,
+/// colours, dialect and database of a query.
+void QXPrepareQuery(TQXQuery *query, const QString &dateKey);
+/// Hooks a data source and gives it the rights (add, edit and delete all by the add right) and the
+/// process-wide colours.
+void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights);
 
 /// The root of the data windows: rights, query preparation, data-source set-up, input methods; frees itself
 /// when closed.

@@ -5,7 +5,19 @@
 
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
+
+QPushButton *QXBitButton(QWidget *panel, const char *name, const QString &caption, int left, int top, int width,
+                         int height)
+{
+    auto *b = new QPushButton(caption, panel);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(left, top, width, height);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(false);
+    return b;
+}
 
 QFont QXSongFont(int pointSize)
 {

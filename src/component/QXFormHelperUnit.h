@@ -9,6 +9,12 @@
 class QKeyEvent;
 class QWidget;
 
+class QPushButton;
+
+/// A captioned button of a pop-up window's button panel (76 x 27 unless given), with the hand-point cursor.
+QPushButton *QXBitButton(QWidget *panel, const char *name, const QString &caption, int left, int top, int width = 76,
+                         int height = 27);
+
 /// The content font of the dialogs: 宋体 (a stand-in CJK font where it is missing) at the given size.
 QFont QXSongFont(int pointSize = 9);
 
