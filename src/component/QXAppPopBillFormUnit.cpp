@@ -372,6 +372,8 @@ bool TQXAppPopBillForm::saveBill()
         }
         if (saved && transaction)
             transaction->commit();
+        if (saved)
+            NewBill = false;
     } catch (...) {
         saved = false;
         if (headerInCache && !master->IsEditing()) {

@@ -116,7 +116,7 @@ public:
     /// Switches the notices off (a bill window sends none).
     void ClearChildHandle() { m_childHandle = nullptr; }
 
-    /// Gives every component of the form its colours, font and settings (part of HookForm).
+    /// Gives every component of the form its colours, font and settings (one step of HookForm).
     void StyleComponents();
 
     // ---- Rights ------------------------------------------------------------------------------------------
