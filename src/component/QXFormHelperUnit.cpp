@@ -5,7 +5,19 @@
 
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
+
+QPushButton *QXBitButton(QWidget *panel, const char *name, const QString &caption, int left, int top, int width,
+                         int height)
+{
+    auto *b = new QPushButton(caption, panel);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(left, top, width, height);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(false);
+    return b;
+}
 
 QFont QXSongFont(int pointSize)
 {
@@ -15,7 +27,7 @@ QFont QXSongFont(int pointSize)
     return f;
 }
 
-TQXKeyPreview::TQXKeyPreview(QWidget *form, Handler handler) : QObject(form), m_handler(std::move(handler))
+TQXKeyPreview::TQXKeyPreview(QWidget *form, Handler handler) : QObject(form), m_form(form), m_handler(std::move(handler))
 {
     watch(form);
 }
@@ -29,16 +41,47 @@ void TQXKeyPreview::watch(QObject *object)
         watch(child);
 }
 
+namespace {
+
+bool isAncestor(const QObject *ancestor, const QObject *object)
+{
+    for (const QObject *o = object ? object->parent() : nullptr; o; o = o->parent()) {
+        if (o == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TQXKeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ChildAdded) {
+    switch (event->type()) {
+    case QEvent::ChildAdded: {
         QObject *child = static_cast<QChildEvent *>(event)->child();
         if (child && child->isWidgetType() && child != this)
             watch(child);
-    } else if (event->type() == QEvent::KeyPress && m_handler) {
+        break;
+    }
+    case QEvent::KeyPress: {
+        if (!m_handler || static_cast<QWidget *>(watched)->window() != m_form)
+            break;
+        // The same event passed on to a parent of the widget that already had it.
+        if (event == m_lastPress && m_lastReceiver && isAncestor(watched, m_lastReceiver))
+            break;
+        m_lastPress = event;
+        m_lastReceiver = watched;
         bool consumed = false;
         QXGuard([&] { consumed = m_handler(static_cast<QKeyEvent *>(event)); });
+        if (consumed)
+            m_lastPress = nullptr;
         return consumed;
+    }
+    case QEvent::KeyRelease:
+        m_lastPress = nullptr;
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -3,16 +3,24 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QKeyEvent;
 class QWidget;
 
+class QPushButton;
+
+/// A captioned button of a pop-up window's button panel (76 x 27 unless given), with the hand-point cursor.
+QPushButton *QXBitButton(QWidget *panel, const char *name, const QString &caption, int left, int top, int width = 76,
+                         int height = 27);
+
 /// The content font of the dialogs: 宋体 (a stand-in CJK font where it is missing) at the given size.
 QFont QXSongFont(int pointSize = 9);
 
-/// The form sees key presses before its controls do: the handler runs for every key pressed in the
-/// form or any of its widgets, and a true result consumes the key.
+/// The form sees key presses before its controls do: the handler runs once for every key pressed in the
+/// form or any of its widgets, and a true result consumes the key. Keys pressed in another window (a pop-up
+/// list, a dialog parented to the form) are left to that window.
 class TQXKeyPreview : public QObject
 {
 public:
@@ -25,5 +33,9 @@ protected:
 
 private:
     void watch(QObject *object);
+    QWidget *m_form;
     Handler m_handler;
+    // A key press the form did not consume travels up to the parents; it is handled only where it arrived.
+    const QEvent *m_lastPress = nullptr;
+    QPointer<QObject> m_lastReceiver;
 };

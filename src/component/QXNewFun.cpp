@@ -4,6 +4,7 @@
 #include "OpenDirDialogUnit.h"
 #include "QXConfigUnit.h"
 #include "QXDialogServiceUnit.h"
+#include "QXEditUnit.h"
 #include "QXFun.h"
 #include "SelectItemFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
@@ -198,6 +199,8 @@ TImeRule imeRule(const QObject *object)
 
 bool isTextEditType(const QObject *object)
 {
+    if (const auto *typed = dynamic_cast<const TQXTypedInput *>(object))
+        return typed->EditType() == TEditTypes::etString;
     const QVariant v = object->property(QXEditTypeProperty);
     if (!v.isValid())
         return true;
@@ -206,6 +209,14 @@ bool isTextEditType(const QObject *object)
     if (ok)
         return i == 0;
     return v.toString() == QLatin1String("etString");
+}
+
+// The control keeps the name it uses on entry; the property serves the classes without that interface.
+void setImeName(QObject *control, const QString &name)
+{
+    if (auto *input = dynamic_cast<TQXInputControl *>(control))
+        input->setImeName(name);
+    control->setProperty(QXImeNameProperty, name);
 }
 
 } // namespace
@@ -222,13 +233,13 @@ void ApplyImeName(QObject *form, const QString &imeName)
         case TImeRule::Keep:
             break;
         case TImeRule::Clear:
-            c->setProperty(QXImeNameProperty, QString());
+            setImeName(c, QString());
             break;
         case TImeRule::ByEditType:
-            c->setProperty(QXImeNameProperty, isTextEditType(c) ? imeName : QString());
+            setImeName(c, isTextEditType(c) ? imeName : QString());
             break;
         case TImeRule::Always:
-            c->setProperty(QXImeNameProperty, imeName);
+            setImeName(c, imeName);
             break;
         }
     }

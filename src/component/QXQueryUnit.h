@@ -79,6 +79,8 @@ public:
     virtual bool HasActiveSums() const = 0;
     /// Sums the footers again (the query keeps the position and disables the controls around it).
     virtual void RecomputeFooters() = 0;
+    /// Stores the current user's column layout; the form framework calls it when the window goes.
+    virtual void SaveLayout() {}
 };
 
 class TQXQuery : public QObject

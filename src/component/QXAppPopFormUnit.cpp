@@ -1,0 +1,241 @@
+// The modal browse-and-pick window.
+#include "QXAppPopFormUnit.h"
+
+#include "QXDataSourceUnit.h"
+#include "QXFormHelperUnit.h"
+#include "QXFun.h"
+#include "QXNewFun.h"
+#include "QXQueryModelUnit.h"
+#include "QXQueryUnit.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame *panel(QWidget *parent, const char *name)
+{
+    auto *p = new QFrame(parent);
+    p->setObjectName(QLatin1String(name));
+    return p;
+}
+
+QVBoxLayout *column(QWidget *w)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    return l;
+}
+
+} // namespace
+
+TQXAppPopForm::TQXAppPopForm(QWidget *owner) : TQXForm(owner)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(553, 360);
+    setMaximumSize(598, 360);
+    resize(598, 360);
+
+    Panel400 = panel(this, "Panel400");
+    column(this)->addWidget(Panel400);
+    auto *outer = column(Panel400);
+    Panel1 = panel(Panel400, "Panel1");
+    outer->addWidget(Panel1, 1);
+    Panel2 = panel(Panel400, "Panel2");
+    Panel2->setFixedHeight(70);
+    Panel2->setFocusPolicy(Qt::ClickFocus);
+    outer->addWidget(Panel2);
+    auto *inner = column(Panel1);
+    Panel3 = panel(Panel1, "Panel3");
+    Panel3->setFixedHeight(95);
+    inner->addWidget(Panel3);
+    Panel1000 = panel(Panel1, "Panel1000");
+    inner->addWidget(Panel1000, 1);
+
+    Query = new TQXQuery(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    DBGrid = new QTableView(Panel1000);
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid->setModel(new TQXQueryModel(Query, DBGrid));
+    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    column(Panel1000)->addWidget(DBGrid);
+    Query->DBGride = DBGrid;
+    connect(DBGrid, &QTableView::doubleClicked, this, [this] { QXGuard([this] { DBGridDblClick(); }); });
+    // The grid's row and the query's current record follow each other.
+    connect(Query, &TQXQuery::scrolled, DBGrid, [this] {
+        if (Query->Active() && !Query->IsEmpty() && DBGrid->currentIndex().row() + 1 != Query->RecNo())
+            DBGrid->setCurrentIndex(DBGrid->model()->index(Query->RecNo() - 1, 0));
+    });
+    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
+        QXGuard([&] {
+            if (index.isValid() && Query->Active() && !Query->IsEditing() && index.row() + 1 != Query->RecNo())
+                Query->SetRecNo(index.row() + 1);
+        });
+    });
+
+    button_add = QXBitButton(Panel2, "button_add", QStringLiteral("新增[F5]"), 32, 9);
+    button_edit = QXBitButton(Panel2, "button_edit", QStringLiteral("编辑[F6]"), 108, 9);
+    button_delete = QXBitButton(Panel2, "button_delete", QStringLiteral("删除[F7]"), 184, 9);
+    button_find = QXBitButton(Panel2, "button_find", QStringLiteral("查找[F10]"), 260, 9);
+    button_save = QXBitButton(Panel2, "button_save", QStringLiteral("保存[F8]"), 336, 9);
+    button_cancel = QXBitButton(Panel2, "button_cancel", QStringLiteral("取消[F9]"), 412, 9);
+    Button_Print = QXBitButton(Panel2, "Button_Print", QStringLiteral("打印[F11]"), 488, 9);
+    button_Ok = QXBitButton(Panel2, "button_Ok", QStringLiteral("确定[F3]"), 222, 36);
+    button_close = QXBitButton(Panel2, "button_close", QStringLiteral("关闭[F12]"), 298, 36);
+    button_save->setEnabled(false);
+    button_cancel->setEnabled(false);
+
+    DS = new TQXDataSource(this);
+    DS->setObjectName(QStringLiteral("DS"));
+    DS->AutoEdit = false;
+    DS->ActiveColor = true;
+    DS->SetDataSet(Query);
+    Query->QXDS = DS;
+    DS->Button_Add = button_add;
+    DS->Button_Edit = button_edit;
+    DS->Button_Delete = button_delete;
+    DS->Button_Find = button_find;
+    DS->Button_Save = button_save;
+    DS->Button_Cancel = button_cancel;
+    DS->Button_Print = Button_Print;
+    DS->Button_Close = button_close;
+
+    bindClick(button_add, &TQXAppPopForm::button_addClick);
+    bindClick(button_edit, &TQXAppPopForm::button_editClick);
+    bindClick(button_delete, &TQXAppPopForm::button_deleteClick);
+    bindClick(button_save, &TQXAppPopForm::button_saveClick);
+    bindClick(button_cancel, &TQXAppPopForm::button_cancelClick);
+    bindClick(button_Ok, &TQXAppPopForm::button_OkClick);
+    bindClick(button_close, &TQXAppPopForm::button_closeClick);
+}
+
+TQXAppPopForm::~TQXAppPopForm() = default;
+
+void TQXAppPopForm::FormCreate()
+{
+    // No rights until the opener or the rights key gives them.
+    TakeProcessSettings();
+    QXChild->HookForm();
+    ApplyImeName(this, CurrentImeName);
+    if (DefaultSqlType != TSqlType::urSql_Server)
+        RefreshWorkDate();
+}
+
+void TQXAppPopForm::FormShow()
+{
+    if (!ProgramGroupName.isEmpty() && !ProgramName.isEmpty())
+        Rights = QXChild->GetRights(ProgramGroupName, ProgramName, CurrentUserID);
+    button_add->setEnabled(Rights.AddRight);
+    button_edit->setEnabled(Rights.AddRight);
+    button_delete->setEnabled(Rights.AddRight);
+    Button_Print->setEnabled(Rights.PrintRight);
+    QXPrepareQuery(Query, QString());
+    QXSetupDataSource(DS, Rights);
+    DS->ApplyEditState();
+    if (button_Ok->isEnabled() && button_Ok->isVisibleTo(this))
+        button_Ok->setFocus();
+    DBGrid->setFocus();
+}
+
+void TQXAppPopForm::FormReshow()
+{
+    applyRights();
+}
+
+void TQXAppPopForm::applyRights()
+{
+    if (Query->IsEditing())
+        return;
+    DS->RightAdd = DS->RightEdit = DS->RightDelete = Rights.AddRight;
+    DS->RightPrint = Rights.PrintRight;
+    DS->RightCheck = Rights.VerifyRight;
+    DS->EnableByRights();
+}
+
+bool TQXAppPopForm::FormCloseQuery()
+{
+    if (Query->IsEditing()) {
+        WarningBox(QStringLiteral("必须先保存或取消新增的数据或修改后的数据"));
+        return false;
+    }
+    return true;
+}
+
+void TQXAppPopForm::FormClose(TCloseAction &action)
+{
+    action = TCloseAction::caHide;
+}
+
+bool TQXAppPopForm::FormKeyDown(QKeyEvent *key)
+{
+    QPushButton *button = nullptr;
+    switch (key->key()) {
+    case Qt::Key_F3: button = button_Ok; break;
+    case Qt::Key_F5: button = button_add; break;
+    case Qt::Key_F6: button = button_edit; break;
+    case Qt::Key_F7: button = button_delete; break;
+    case Qt::Key_F8: button = button_save; break;
+    case Qt::Key_F9: button = button_cancel; break;
+    case Qt::Key_F10: button = button_find; break;
+    case Qt::Key_F11: button = Button_Print; break;
+    case Qt::Key_F12: button = button_close; break;
+    default: return false;
+    }
+    return ClickFunctionKey(button);
+}
+
+void TQXAppPopForm::button_addClick()
+{
+    if (!Query->Active())
+        Abort();
+    Query->AddRecord();
+}
+
+void TQXAppPopForm::button_editClick()
+{
+    if (Query->IsEmpty())
+        Abort();
+    Query->EditRecord();
+}
+
+void TQXAppPopForm::button_deleteClick()
+{
+    if (Query->IsEmpty())
+        Abort();
+    Query->DeleteRecord();
+}
+
+void TQXAppPopForm::button_saveClick()
+{
+    Panel2->setFocus(Qt::OtherFocusReason);
+    if (Query->IsEditing())
+        Query->SaveRecord();
+}
+
+void TQXAppPopForm::button_cancelClick()
+{
+    Query->CancelRecord();
+}
+
+void TQXAppPopForm::button_OkClick()
+{
+    if (Query->IsEmpty()) {
+        WarningBox(QStringLiteral("必须选择一个记录"));
+        return;
+    }
+    done(QDialog::Accepted);
+}
+
+void TQXAppPopForm::button_closeClick()
+{
+    done(QDialog::Rejected);
+}
+
+void TQXAppPopForm::DBGridDblClick() {}

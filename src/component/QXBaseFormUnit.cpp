@@ -1,0 +1,210 @@
+// The form frame and the root of the data windows.
+#include "QXBaseFormUnit.h"
+
+#include "QXDataSourceUnit.h"
+#include "QXFormHelperUnit.h"
+#include "QXFun.h"
+#include "QXQueryUnit.h"
+#include "QXSetFormUnit.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+// ---- TQXForm -------------------------------------------------------------------------------------------------------
+
+TQXForm::TQXForm(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                         | Qt::WindowCloseButtonHint)
+{
+    setFont(QXSongFont(9));
+    QXChild = new TQXChild(this);
+    QXChild->OnKeyDown = [this](QKeyEvent *key) { return FormKeyDown(key); };
+    QXChild->OnCloseQuery = [this] { return FormCloseQuery(); };
+    QXChild->OnShow = [this] { FormShow(); };
+}
+
+TQXForm::~TQXForm()
+{
+    QXChild->FormDestroy();
+}
+
+void TQXForm::CreateForm()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    QXGuard([this] { FormCreate(); });
+}
+
+void TQXForm::setVisible(bool visible)
+{
+    if (visible && !m_created)
+        CreateForm();
+    if (visible && !isVisible() && QXChild->FormShown)
+        QXGuard([this] { FormReshow(); });
+    QDialog::setVisible(visible);
+}
+
+bool TQXForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        QXGuard([this] { FormActivate(); });
+    return QDialog::event(event);
+}
+
+void TQXForm::done(int result)
+{
+    if (m_inClose) {
+        QDialog::done(result);
+        return;
+    }
+    m_closeResult = result;
+    if (!close())
+        m_closeResult = QDialog::Rejected;
+}
+
+void TQXForm::closeEvent(QCloseEvent *event)
+{
+    const int result = m_closeResult;
+    m_closeResult = QDialog::Rejected;
+    TCloseAction action = TCloseAction::caHide;
+    QXGuard([&] { FormClose(action); });
+    switch (action) {
+    case TCloseAction::caNone:
+        event->ignore();
+        return;
+    case TCloseAction::caMinimize:
+        event->ignore();
+        showMinimized();
+        return;
+    case TCloseAction::caHide:
+    case TCloseAction::caFree:
+        break;
+    }
+    event->accept();
+    // Ends a modal run with the result and hides the window.
+    m_inClose = true;
+    QDialog::done(result);
+    m_inClose = false;
+    if (action == TCloseAction::caFree)
+        deleteLater();
+}
+
+void TQXForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TQXForm::TakeProcessSettings()
+{
+    QXChild->DataBaseName = QXDatabaseName;
+    QXChild->Language = DefaultLanguage;
+    QXChild->Color = DefaultColor;
+    QXChild->LabelColor = DefaultLabelColor;
+    QXChild->EditColor = DefaultEditColor;
+    QXChild->ColorOnFocus = DefaultColorOnFocus;
+    QXChild->SqlType = DefaultSqlType;
+}
+
+bool TQXForm::ClickFunctionKey(QAbstractButton *button)
+{
+    if (!button || !button->isEnabled() || !button->isVisibleTo(this))
+        return false;
+    button->click();
+    return true;
+}
+
+void TQXForm::connectClick(QAbstractButton *button, std::function<void()> run)
+{
+    connect(button, &QAbstractButton::clicked, this, [run = std::move(run)] { QXGuard(run); });
+}
+
+// ---- TQXBaseForm ---------------------------------------------------------------------------------------------------
+
+TQXBaseForm::TQXBaseForm(QWidget *owner) : TQXForm(owner)
+{
+    QXSetForm = new TQXSetForm(this);
+    resize(782, 363);
+}
+
+TQXBaseForm::~TQXBaseForm() = default;
+
+void TQXBaseForm::FormCreate()
+{
+    QXSetForm->DataBaseName = QXDatabaseName;
+    // Dates are always written "yyyy-MM-dd" by the text helpers; there is no process date format to set.
+    TakeProcessSettings();
+    QXChild->HookForm();
+    QXSetForm->SetImeNames(CurrentImeName);
+    Live = true;
+    RefreshWorkDate();
+}
+
+void TQXBaseForm::FormShow()
+{
+    if (!FontSet) {
+        setFont(QXSongFont(9));
+        FontSet = true;
+    }
+}
+
+void TQXBaseForm::FormClose(TCloseAction &action)
+{
+    action = TCloseAction::caFree;
+    Live = false;
+}
+
+bool TQXBaseForm::event(QEvent *event)
+{
+    if (Live)
+        QXChild->HookMessage(event);
+    return TQXForm::event(event);
+}
+
+void TQXBaseForm::ReadRights()
+{
+    if (!ProgramGroupName.isEmpty() && !ProgramName.isEmpty())
+        Rights = QXChild->GetRights(ProgramGroupName, ProgramName, CurrentUserID);
+}
+
+void TQXBaseForm::PrepareQuery(TQXQuery *query)
+{
+    QXPrepareQuery(query, QString(WorkDate).remove(QLatin1Char('-')));
+}
+
+void TQXBaseForm::SetupDataSource(TQXDataSource *dataSource)
+{
+    QXSetupDataSource(dataSource, Rights);
+}
+
+// ---- Shared steps --------------------------------------------------------------------------------------------------
+
+void QXPrepareQuery(TQXQuery *query, const QString &dateKey)
+{
+    query->SetWorkDate(WorkDate);
+    query->DateKey = dateKey;
+    query->OperatorName = CurrentUserName;
+    query->WorkDateText = WorkDate;
+    query->ColorOnFocus = DefaultColorOnFocus;
+    query->SqlType = DefaultSqlType;
+    query->SetDatabaseName(QXDatabaseName);
+}
+
+void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights)
+{
+    dataSource->HookStateChange();
+    dataSource->RightAdd = rights.AddRight;
+    dataSource->RightEdit = rights.AddRight;
+    dataSource->RightDelete = rights.AddRight;
+    dataSource->RightPrint = rights.PrintRight;
+    dataSource->RightCheck = rights.VerifyRight;
+    dataSource->ApplyRights();
+    dataSource->SetEditColor(DefaultEditColor);
+    dataSource->SetBrowseColor(DefaultColor);
+    dataSource->SetColorOnFocus(DefaultColorOnFocus);
+}
