@@ -1,6 +1,8 @@
 // The per-form framework component: rights, styling, focus movement, close guard, destroy, show and notices.
 #include "QXChildUnit.h"
 
+#include "QXFormMessageUnit.h"
+
 #include "QXDataSourceUnit.h"
 #include "QXEditUnit.h"
 #include "QXFormHelperUnit.h"
@@ -256,6 +258,10 @@ TQXChild::TQXChild(QWidget *form) : QObject(nullptr), m_form(form)
     }
     setObjectName(QStringLiteral("QXChild"));
     DataBaseName = QXDatabaseName;
+    // The notices reach the main window's window manager posted, after this window's handler returned.
+    connect(this, &TQXChild::HideFormMessage, this, [](QWidget *w) { PostFormMessage(TQXFormMessage::Hide, w); });
+    connect(this, &TQXChild::ShowFormMessage, this, [](QWidget *w) { PostFormMessage(TQXFormMessage::Show, w); });
+    connect(this, &TQXChild::CloseFormMessage, this, [](QWidget *w) { PostFormMessage(TQXFormMessage::Close, w); });
 }
 
 TQXChild::~TQXChild() = default;
