@@ -176,6 +176,7 @@ void TQXDataSource::SetDataSet(TQXQuery *dataSet)
             m_connections << connect(dataSet, signal, this, [this] { emit DataChange(nullptr); });
         m_connections << connect(dataSet, &QObject::destroyed, this, [this] { SetDataSet(nullptr); });
     }
+    emit DataSetChange();
     emit ActiveChange(dataSet && dataSet->Active());
     emit DataChange(nullptr);
 }

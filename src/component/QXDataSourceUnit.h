@@ -165,6 +165,8 @@ signals:
     void DataChange(TQXField *field);
     /// The data set opened or closed.
     void ActiveChange(bool active);
+    /// Another data set was bound (or none).
+    void DataSetChange();
 
 private:
     struct ButtonEntry
