@@ -176,6 +176,7 @@ void TQXDataSource::SetDataSet(TQXQuery *dataSet)
             m_connections << connect(dataSet, signal, this, [this] { emit DataChange(nullptr); });
         m_connections << connect(dataSet, &QObject::destroyed, this, [this] { SetDataSet(nullptr); });
     }
+    emit DataSetChange();
     emit ActiveChange(dataSet && dataSet->Active());
     emit DataChange(nullptr);
 }
@@ -369,4 +370,113 @@ void TQXDataSource::applyToControl(QWidget *control, TQXStateMode mode, bool bro
         if (auto *edit = dynamic_cast<TQXCustomComboEdit *>(control))
             edit->setButtonEnabled(*a.buttonEnabled);
     }
+}
+
+// ---- Field data link -------------------------------------------------------------------------------------------
+
+TQXFieldDataLink::TQXFieldDataLink(QObject *parent) : QObject(parent) {}
+
+void TQXFieldDataLink::SetDataSource(TQXDataSource *dataSource)
+{
+    if (m_dataSource == dataSource)
+        return;
+    if (m_dataSource)
+        disconnect(m_dataSource, nullptr, this, nullptr);
+    m_dataSource = dataSource;
+    if (dataSource) {
+        connect(dataSource, &TQXDataSource::DataChange, this, &TQXFieldDataLink::recordChanged);
+        connect(dataSource, &TQXDataSource::StateChange, this, &TQXFieldDataLink::updateEditing);
+        connect(dataSource, &TQXDataSource::ActiveChange, this, [this] {
+            updateEditing();
+            recordChanged(nullptr);
+        });
+        connect(dataSource, &TQXDataSource::DataSetChange, this, [this] {
+            updateEditing();
+            recordChanged(nullptr);
+        });
+    }
+    updateEditing();
+    recordChanged(nullptr);
+}
+
+void TQXFieldDataLink::SetFieldName(const QString &name)
+{
+    if (m_fieldName == name)
+        return;
+    m_fieldName = name;
+    updateEditing();
+    recordChanged(nullptr);
+}
+
+TQXQuery *TQXFieldDataLink::DataSet() const
+{
+    return m_dataSource ? m_dataSource->DataSet() : nullptr;
+}
+
+TQXField *TQXFieldDataLink::Field() const
+{
+    TQXQuery *q = DataSet();
+    return q && !m_fieldName.isEmpty() ? q->FindField(m_fieldName) : nullptr;
+}
+
+bool TQXFieldDataLink::Active() const
+{
+    const TQXQuery *q = DataSet();
+    return q && q->Active();
+}
+
+void TQXFieldDataLink::SetReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    updateEditing();
+}
+
+bool TQXFieldDataLink::CanModify() const
+{
+    const TQXField *f = Field();
+    return !m_readOnly && f && !f->ReadOnly() && !f->DataSet()->ReadOnly();
+}
+
+bool TQXFieldDataLink::Edit()
+{
+    if (CanModify() && m_dataSource)
+        m_dataSource->Edit();
+    updateEditing();
+    return m_editing;
+}
+
+void TQXFieldDataLink::Reset()
+{
+    recordChanged(nullptr);
+}
+
+void TQXFieldDataLink::UpdateRecord()
+{
+    if (!m_modified)
+        return;
+    if (Field() && OnUpdateData)
+        OnUpdateData();
+    m_modified = false;
+}
+
+void TQXFieldDataLink::recordChanged(TQXField *field)
+{
+    if (field && field != Field())
+        return;
+    if (OnDataChange)
+        OnDataChange();
+    m_modified = false;
+}
+
+void TQXFieldDataLink::updateEditing()
+{
+    const TQXQuery *q = DataSet();
+    const bool editing = q && q->Active() && q->IsEditing() && CanModify();
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    if (OnEditingChange)
+        OnEditingChange();
 }

@@ -165,6 +165,8 @@ signals:
     void DataChange(TQXField *field);
     /// The data set opened or closed.
     void ActiveChange(bool active);
+    /// Another data set was bound (or none).
+    void DataSetChange();
 
 private:
     struct ButtonEntry
@@ -187,4 +189,53 @@ private:
     TColor m_editColor = 0xFFFFFF;
     TColor m_colorOnFocus = 0;
     bool m_hooked = false;
+};
+
+/// The link of a data-aware control to one field of its data source's data set: it shows the field's value,
+/// tells whether the control may be typed into (the data set edits and neither the link nor the field is
+/// read-only) and writes the control's text back when asked.
+class TQXFieldDataLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TQXFieldDataLink(QObject *parent = nullptr);
+
+    TQXDataSource *DataSource() const { return m_dataSource; }
+    void SetDataSource(TQXDataSource *dataSource);
+    QString FieldName() const { return m_fieldName; }
+    void SetFieldName(const QString &name);
+    TQXQuery *DataSet() const;
+    /// The linked field, or nullptr (no data set, closed, or no such field).
+    TQXField *Field() const;
+    bool Active() const;
+    /// The link's own read-only flag (the control's ReadOnly; the data source sets it by Tag and state).
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly);
+    /// Neither the link nor the field is read-only.
+    bool CanModify() const;
+    /// The data set edits and the link can modify: the control may be typed into.
+    bool Editing() const { return m_editing; }
+    /// Asks to start editing (the data source decides; windows keep AutoEdit off); true when editing.
+    bool Edit();
+    /// Shows the field's value again; the control's changes are dropped.
+    void Reset();
+    /// The control's text changed.
+    void Modified() { m_modified = true; }
+    bool IsModified() const { return m_modified; }
+    /// Writes a changed text to the field through OnUpdateData; an error propagates and keeps the change.
+    void UpdateRecord();
+
+    std::function<void()> OnDataChange;
+    std::function<void()> OnEditingChange;
+    std::function<void()> OnUpdateData;
+
+private:
+    void recordChanged(TQXField *field);
+    void updateEditing();
+
+    QPointer<TQXDataSource> m_dataSource;
+    QString m_fieldName;
+    bool m_readOnly = false;
+    bool m_editing = false;
+    bool m_modified = false;
 };

@@ -14,12 +14,14 @@
 // TQXCustomMemo is the base for TQXDBMemo; the lookup controls take TQXInputControl as their mixin.
 #pragma once
 
+#include "QXDataSourceUnit.h"
 #include "QXFileUnit.h"
 
 #include <QColor>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QListWidget>
 #include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -403,4 +405,303 @@ class TQXComboEdit : public TQXCustomComboEdit
     Q_OBJECT
 public:
     explicit TQXComboEdit(QWidget *parent = nullptr);
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Data-aware controls
+//
+// Each holds a TQXFieldDataLink to DataSource/DataField. The rules they share: they are read-only unless the data
+// set edits (typing never starts editing: the windows' data sources have AutoEdit off); Backspace, Ctrl+V, Ctrl+X,
+// Delete, Shift+Insert and characters ask the link to edit; a character the field does not take is dropped with a
+// beep; Esc (where the key filter lets it through) shows the field's value again; leaving writes the text to the
+// field, and when the field refuses it the error is reported, all text is selected and the control keeps the focus;
+// a string field's size becomes the input limit (GBK bytes) while MaxLength is 0.
+
+/// True when a field takes the character: integers digits and signs, floats also "." and the exponent.
+bool QXFieldAcceptsChar(const TQXField *field, QChar c);
+
+/// The link behaviour of the data-aware line edits (TQXDBEdit, TQXDBComboEdit, TQXLDBComboEdit).
+class TQXDBTextLink
+{
+public:
+    TQXDBTextLink(QLineEdit *edit, TQXTypedInput *typed, std::function<void()> applyReadOnly);
+    TQXFieldDataLink *Link() const { return m_link; }
+    void setDataField(const QString &name);
+    /// The key filter's hook: false consumes the key.
+    bool acceptKey(QChar key);
+    /// Delete and Shift+Insert ask the link to edit.
+    void keyDown(const QKeyEvent *event);
+    void enter();
+    /// Writes a changed text; false when the field refused it (reported, focus kept).
+    bool exit();
+    bool focused() const { return m_focused; }
+
+private:
+    void showField();
+    QLineEdit *m_edit;
+    TQXTypedInput *m_typed;
+    TQXFieldDataLink *m_link;
+    bool m_focused = false;
+    bool m_refused = false;
+};
+
+/// The data-aware edit.
+class TQXDBEdit : public TQXEdit, public TQXStateControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+public:
+    explicit TQXDBEdit(QWidget *parent = nullptr);
+    TQXDataSource *DataSource() const { return m_text.Link()->DataSource(); }
+    void setDataSource(TQXDataSource *dataSource) { m_text.Link()->SetDataSource(dataSource); }
+    QString DataField() const { return m_text.Link()->FieldName(); }
+    void setDataField(const QString &name) { m_text.setDataField(name); }
+    TQXField *Field() const { return m_text.Link()->Field(); }
+    TQXFieldDataLink *DataLink() const { return m_text.Link(); }
+    /// The link's read-only flag (the text box itself is read-only also while the data set does not edit).
+    bool ReadOnly() const { return m_text.Link()->ReadOnly(); }
+    void setReadOnly(bool readOnly) { m_text.Link()->SetReadOnly(readOnly); }
+
+    TQXStateRole StateRole() const override { return TQXStateRole::DBEdit; }
+    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    bool StateReadOnly() const override { return ReadOnly(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool acceptFilteredKey(QKeyEvent *event, QChar key) override;
+    void DoEnter() override;
+    void DoExit() override;
+
+private:
+    TQXDBTextLink m_text;
+};
+
+/// The data-aware combo box (the typed or chosen text is the field's value).
+class TQXDBComboBox : public TQXComboBox, public TQXStateControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+public:
+    explicit TQXDBComboBox(QWidget *parent = nullptr);
+    TQXDataSource *DataSource() const { return m_link->DataSource(); }
+    void setDataSource(TQXDataSource *dataSource) { m_link->SetDataSource(dataSource); }
+    QString DataField() const { return m_link->FieldName(); }
+    void setDataField(const QString &name);
+    TQXField *Field() const { return m_link->Field(); }
+    TQXFieldDataLink *DataLink() const { return m_link; }
+    bool ReadOnly() const { return m_link->ReadOnly(); }
+    void setReadOnly(bool readOnly) { m_link->SetReadOnly(readOnly); }
+    /// Nothing can be chosen or typed.
+    bool Locked() const { return !m_link->Editing(); }
+
+    TQXStateRole StateRole() const override { return TQXStateRole::DBComboBox; }
+    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    bool StateReadOnly() const override { return ReadOnly(); }
+
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool acceptFilteredKey(QKeyEvent *event, QChar key) override;
+    void DoEnter() override;
+    void DoExit() override;
+
+private:
+    void showField();
+    void applyLock();
+    TQXFieldDataLink *m_link;
+    bool m_focused = false;
+    bool m_loading = false;
+    bool m_refused = false;
+};
+
+/// The data-aware memo.
+class TQXDBMemo : public TQXCustomMemo, public TQXStateControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+public:
+    explicit TQXDBMemo(QWidget *parent = nullptr);
+    TQXDataSource *DataSource() const { return m_link->DataSource(); }
+    void setDataSource(TQXDataSource *dataSource) { m_link->SetDataSource(dataSource); }
+    QString DataField() const { return m_link->FieldName(); }
+    void setDataField(const QString &name) { m_link->SetFieldName(name); }
+    TQXField *Field() const { return m_link->Field(); }
+    TQXFieldDataLink *DataLink() const { return m_link; }
+    bool ReadOnly() const { return m_link->ReadOnly(); }
+    void setReadOnly(bool readOnly) { m_link->SetReadOnly(readOnly); }
+
+    TQXStateRole StateRole() const override { return TQXStateRole::DBMemo; }
+    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    bool StateReadOnly() const override { return ReadOnly(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void DoEnter() override;
+    void DoExit() override;
+
+private:
+    void showField();
+    TQXFieldDataLink *m_link;
+    bool m_loading = false;
+    bool m_refused = false;
+};
+
+/// The list of a lookup control: the ListField texts of the list data set, keyed by KeyField.
+class TQXLookupList : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TQXLookupList(QObject *parent = nullptr);
+    TQXDataSource *ListSource() const { return m_listSource; }
+    void setListSource(TQXDataSource *listSource);
+    QString KeyField() const { return m_keyField; }
+    void setKeyField(const QString &name);
+    QString ListField() const { return m_listField; }
+    void setListField(const QString &name);
+    const QStringList &Texts() const { return m_texts; }
+    const QVariantList &Keys() const { return m_keys; }
+    /// The item of a key, or -1.
+    int IndexOfKey(const QVariant &key) const;
+    /// The key of the list data set's current record (null when there is none).
+    QVariant CurrentKey() const;
+    /// Moves the list data set to the record of a key (no data source bound: the window reads that record).
+    void LocateKey(const QVariant &key);
+
+signals:
+    void itemsChanged();
+    /// The list data set moved to another record.
+    void listScrolled();
+
+private:
+    void rebuild();
+    QPointer<TQXDataSource> m_listSource;
+    QPointer<TQXQuery> m_dataSet;
+    QList<QMetaObject::Connection> m_connections;
+    QString m_keyField;
+    QString m_listField;
+    QStringList m_texts;
+    QVariantList m_keys;
+};
+
+/// What the two lookup controls share: the bound field, the list, the key value and the read-only rule.
+class TQXLookupControl : public TQXStateControl
+{
+public:
+    TQXDataSource *DataSource() const { return m_link->DataSource(); }
+    void setDataSource(TQXDataSource *dataSource) { m_link->SetDataSource(dataSource); }
+    QString DataField() const { return m_link->FieldName(); }
+    void setDataField(const QString &name) { m_link->SetFieldName(name); }
+    TQXFieldDataLink *DataLink() const { return m_link; }
+    TQXLookupList *List() const { return m_list; }
+    TQXDataSource *ListSource() const { return m_list->ListSource(); }
+    void setListSource(TQXDataSource *listSource) { m_list->setListSource(listSource); }
+    QString KeyField() const { return m_list->KeyField(); }
+    void setKeyField(const QString &name) { m_list->setKeyField(name); }
+    QString ListField() const { return m_list->ListField(); }
+    void setListField(const QString &name) { m_list->setListField(name); }
+    QVariant KeyValue() const { return m_keyValue; }
+    void setKeyValue(const QVariant &key);
+    bool ReadOnly() const { return m_link->ReadOnly(); }
+    void setReadOnly(bool readOnly) { m_link->SetReadOnly(readOnly); }
+    /// No choice is taken: the own flag, or a bound field whose data set does not edit.
+    bool Locked() const;
+
+    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    bool StateReadOnly() const override { return ReadOnly(); }
+
+protected:
+    explicit TQXLookupControl(QObject *owner);
+    virtual ~TQXLookupControl() = default;
+    /// The user chose the item of a key: writes it to the bound field (or moves the list data set); false when
+    /// the choice is refused.
+    bool choose(const QVariant &key);
+    /// Shows the current key as the selected item.
+    virtual void showKey() = 0;
+    virtual void fillItems() = 0;
+
+    TQXFieldDataLink *m_link;
+    TQXLookupList *m_list;
+    QVariant m_keyValue;
+};
+
+/// The data-aware lookup list box.
+class TQXDBLookupListBox : public QListWidget, public TQXInputControl, public TQXLookupControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+public:
+    explicit TQXDBLookupListBox(QWidget *parent = nullptr);
+    TQXStateRole StateRole() const override { return TQXStateRole::LookupListBox; }
+
+signals:
+    /// The user chose an item.
+    void OnClick();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void showKey() override;
+    void fillItems() override;
+
+private:
+    bool m_filling = false;
+};
+
+/// The data-aware lookup combo box (a fixed list).
+class TQXDBLookupComboBox : public QComboBox, public TQXInputControl, public TQXLookupControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+public:
+    explicit TQXDBLookupComboBox(QWidget *parent = nullptr);
+    TQXStateRole StateRole() const override { return TQXStateRole::LookupComboBox; }
+    void showPopup() override;
+
+signals:
+    void OnClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void showKey() override;
+    void fillItems() override;
+
+private:
+    bool m_filling = false;
+};
+
+/// The data-aware button edit (pick-list and date fields of the edit windows).
+class TQXDBComboEdit : public TQXCustomComboEdit, public TQXStateControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
+public:
+    explicit TQXDBComboEdit(QWidget *parent = nullptr);
+    TQXDataSource *DataSource() const { return m_text.Link()->DataSource(); }
+    void setDataSource(TQXDataSource *dataSource) { m_text.Link()->SetDataSource(dataSource); }
+    QString DataField() const { return m_text.Link()->FieldName(); }
+    void setDataField(const QString &name) { m_text.setDataField(name); }
+    TQXField *Field() const { return m_text.Link()->Field(); }
+    TQXFieldDataLink *DataLink() const { return m_text.Link(); }
+    /// Read-only unless the data set edits and the link's flag is off.
+    bool ReadOnly() const override { return m_text.Link()->ReadOnly() || !m_text.Link()->Editing(); }
+    /// Sets the link's read-only flag.
+    void setReadOnly(bool readOnly) { m_text.Link()->SetReadOnly(readOnly); }
+
+    TQXStateRole StateRole() const override { return TQXStateRole::DBComboEdit; }
+    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    bool StateReadOnly() const override { return m_text.Link()->ReadOnly(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool acceptFilteredKey(QKeyEvent *event, QChar key) override;
+    void DoEnter() override;
+    void DoExit() override;
+
+private:
+    TQXDBTextLink m_text;
 };

@@ -537,6 +537,11 @@ QVariant TQXField::OldValue() const
     return Value();
 }
 
+QString TQXField::FormatFloat(const QString &format, double value)
+{
+    return formatFloat(format, value);
+}
+
 QString TQXField::FloatText(double value)
 {
     if (std::isnan(value))

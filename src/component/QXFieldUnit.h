@@ -92,6 +92,8 @@ public:
 
     /// Delphi FloatToStr: 15 significant digits, fixed notation unless the exponent calls for "1E20".
     static QString FloatText(double value);
+    /// Delphi FormatFloat for the formats windows use ("0.########", "#,##0.00", "0").
+    static QString FormatFloat(const QString &format, double value);
     /// Text of a raw stored value under this field's type.
     QString TextOf(const QVariant &raw) const;
     /// Display text of a raw stored value under this field's type and format.

@@ -182,6 +182,9 @@ public:
     QString DisplayTextAt(int row, const TQXField *field);
     /// Sum of a field's AsFloat over every row.
     double SumOfField(const QString &fieldName);
+    /// While a grid draws a row: the fields read that row instead of the current one; -1 ends it.
+    void SetDrawRow(int row) { m_activeOverride = row; }
+    int DrawRow() const { return m_activeOverride; }
 
     // ---- Low-level changes of the rows in memory -------------------------------------------------
     /// New record after the last row (insert state); BeforeInsert, OnNewRecord, AfterInsert.

@@ -1,0 +1,342 @@
+// TQXDBGrid and the memo pop-up TFormMemo.
+#include "QXDBGridUnit.h"
+
+#include "QXGuardUnit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TFormMemo> &formMemoSlot()
+{
+    static QPointer<TFormMemo> form;
+    return form;
+}
+
+QImage pictureOf(const QVariant &value)
+{
+    QImage image;
+    if (!value.isNull())
+        image.loadFromData(value.toByteArray());
+    return image;
+}
+
+} // namespace
+
+QString QXMemoCellText(const QString &text, const QFontMetrics &metrics, int cellWidth)
+{
+    const int room = qMax(2, cellWidth - 2 - metrics.horizontalAdvance(QStringLiteral("...")));
+    QString shown = text;
+    do {
+        shown.chop(1);
+    } while (!shown.isEmpty() && metrics.horizontalAdvance(shown) >= room);
+    return shown + QStringLiteral("...");
+}
+
+// ---- The pop-up --------------------------------------------------------------------------------------------
+
+TFormMemo *FormMemo()
+{
+    return formMemoSlot().data();
+}
+
+TFormMemo::TFormMemo(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FormMemo"));
+    setWindowTitle(QStringLiteral("Memofield"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    DBMemo1 = new QPlainTextEdit(this);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBImage1 = new QLabel(this);
+    DBImage1->setObjectName(QStringLiteral("DBImage1"));
+    DBImage1->setScaledContents(true);
+    layout->addWidget(DBMemo1);
+    layout->addWidget(DBImage1);
+    DBImage1->hide();
+    resize(461, 161);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    connect(DBMemo1, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            m_pending = true;
+    });
+    DBMemo1->installEventFilter(this);
+}
+
+bool TFormMemo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBMemo1 && event->type() == QEvent::FocusOut)
+        QXGuard([this] { writePendingText(); });
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormMemo::writePendingText()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    // The text belongs to the record it was typed for; it never goes into another one.
+    if (!m_dataSet || !m_dataSet->Active() || !m_field || m_dataSet->IsEmpty()
+        || m_dataSet->GetBookmark().id != m_record.id)
+        return;
+    if (!m_dataSet->IsEditing())
+        m_dataSet->Edit();
+    m_field->SetAsString(DBMemo1->toPlainText());
+}
+
+void TFormMemo::BindMemo(TQXDBGrid *grid, TQXField *field, const QString &caption, bool editable)
+{
+    if (m_field && m_field != field)
+        writePendingText();
+    m_grid = grid;
+    m_dataSet = grid->DataSet();
+    m_field = field;
+    m_record = m_dataSet->GetBookmark();
+    setWindowTitle(caption);
+    DBImage1->hide();
+    m_loading = true;
+    DBMemo1->setPlainText(field->AsString());
+    m_loading = false;
+    m_pending = false;
+    DBMemo1->setFont(grid->font());
+    DBMemo1->setEnabled(editable);
+    DBMemo1->show();
+    show();
+    raise();
+}
+
+void TFormMemo::BindPicture(TQXDBGrid *grid, TQXField *field, const QString &caption)
+{
+    writePendingText();
+    m_grid = grid;
+    m_dataSet = grid->DataSet();
+    m_field = field;
+    setWindowTitle(caption);
+    DBMemo1->hide();
+    DBImage1->setPixmap(QPixmap::fromImage(pictureOf(field->Value())));
+    DBImage1->show();
+    show();
+    raise();
+}
+
+void TFormMemo::Unbind()
+{
+    m_pending = false;
+    m_field = nullptr;
+    m_dataSet = nullptr;
+    m_grid = nullptr;
+    m_loading = true;
+    DBMemo1->clear();
+    m_loading = false;
+    DBImage1->clear();
+    hide();
+}
+
+// ---- Cell painting -------------------------------------------------------------------------------------------
+
+class TQXDBGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TQXDBGridDelegate(TQXDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        TQXField *field = m_grid->ColumnField(index.column());
+        const bool selected = opt.state.testFlag(QStyle::State_Selected);
+        const QPalette::ColorGroup group = opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        TQXCellCanvas canvas;
+        canvas.Font = opt.font;
+        canvas.BrushColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+        canvas.FontColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        TQXQuery *q = m_grid->DataSet();
+        if (field && q && m_grid->OnApplyCellAttr) {
+            TGridDrawState state;
+            state.Selected = selected;
+            state.Focused = selected && m_grid->hasFocus();
+            const int previous = q->DrawRow();
+            q->SetDrawRow(index.row());
+            QXGuard([&] { m_grid->ApplyCellAttr(field, canvas, state); });
+            q->SetDrawRow(previous);
+        }
+        painter->save();
+        painter->fillRect(opt.rect, canvas.BrushColor);
+        painter->setFont(canvas.Font);
+        painter->setPen(canvas.FontColor);
+        const QFontMetrics metrics(canvas.Font);
+        if (field && m_grid->IsPictureField(field)) {
+            const QImage image = pictureOf(index.data(TQXQueryModel::ValueRole));
+            if (!image.isNull())
+                painter->drawImage(opt.rect, image);
+        } else if (field && m_grid->IsMemoField(field)) {
+            painter->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                              QXMemoCellText(index.data(Qt::DisplayRole).toString(), metrics, opt.rect.width()));
+        } else {
+            const QRect textRect = opt.rect.adjusted(2, 0, -2, 0);
+            painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
+                              metrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
+        }
+        painter->restore();
+    }
+
+private:
+    TQXDBGrid *m_grid;
+};
+
+// ---- The grid ---------------------------------------------------------------------------------------------------
+
+TQXDBGrid::TQXDBGrid(QWidget *parent) : QTableView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    setItemDelegate(new TQXDBGridDelegate(this));
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        QXGuard([&] { CellClick(index); });
+    });
+}
+
+TQXDBGrid::~TQXDBGrid()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    if (TFormMemo *form = FormMemo(); form && form->BoundGrid() == this)
+        form->Unbind();
+}
+
+void TQXDBGrid::SetDataSource(TQXDataSource *dataSource)
+{
+    if (m_dataSource)
+        disconnect(m_dataSource, nullptr, this, nullptr);
+    m_dataSource = dataSource;
+    if (dataSource)
+        connect(dataSource, &TQXDataSource::DataSetChange, this, [this] { bindDataSet(m_dataSource->DataSet()); });
+    bindDataSet(dataSource ? dataSource->DataSet() : nullptr);
+}
+
+void TQXDBGrid::bindDataSet(TQXQuery *dataSet)
+{
+    if (m_dataSet == dataSet && m_model)
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    TQXQueryModel *old = m_model;
+    QItemSelectionModel *oldSelection = selectionModel();
+    m_dataSet = dataSet;
+    m_model = dataSet ? new TQXQueryModel(dataSet, this) : nullptr;
+    setModel(m_model);
+    delete oldSelection;
+    delete old;
+    if (!dataSet)
+        return;
+    m_connections << connect(dataSet, &TQXQuery::scrolled, this, &TQXDBGrid::syncCurrentRow);
+    m_connections << connect(m_model, &QAbstractItemModel::modelReset, this, &TQXDBGrid::syncCurrentRow);
+    // The pop-up shows nothing of a closed data set.
+    m_connections << connect(dataSet, &TQXQuery::activeChanged, this, [this](bool active) {
+        TFormMemo *form = FormMemo();
+        if (!active && form && form->BoundGrid() == this)
+            form->Unbind();
+    });
+    syncCurrentRow();
+}
+
+TQXField *TQXDBGrid::ColumnField(int column) const
+{
+    return m_model ? m_model->FieldOfColumn(column) : nullptr;
+}
+
+bool TQXDBGrid::IsMemoField(const TQXField *field) const
+{
+    return field && MemoFields.contains(field->FieldName(), Qt::CaseInsensitive);
+}
+
+bool TQXDBGrid::IsPictureField(const TQXField *field) const
+{
+    return field && PictureFields.contains(field->FieldName(), Qt::CaseInsensitive);
+}
+
+void TQXDBGrid::ApplyCellAttr(TQXField *field, TQXCellCanvas &canvas, const TGridDrawState &state)
+{
+    if (OnApplyCellAttr)
+        OnApplyCellAttr(this, field, canvas, state);
+}
+
+void TQXDBGrid::CellClick(const QModelIndex &index)
+{
+    if (!m_dataSet || !m_dataSet->Active() || !index.isValid())
+        return;
+    TQXField *field = ColumnField(index.column());
+    const bool picture = IsPictureField(field);
+    if (!picture && !IsMemoField(field))
+        return;
+    if (index.row() != m_dataSet->RecNo() - 1)
+        m_dataSet->SetRecNo(index.row() + 1);
+    if (!FormMemo()) {
+        formMemoSlot() = new TFormMemo();
+        connect(qApp, &QCoreApplication::aboutToQuit, FormMemo(), &QObject::deleteLater);
+    }
+    const QString caption = m_model->headerData(index.column(), Qt::Horizontal).toString();
+    if (picture)
+        FormMemo()->BindPicture(this, field, caption);
+    else
+        FormMemo()->BindMemo(this, field, caption, MemoEditable);
+}
+
+void TQXDBGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    if (FocusColorChange) {
+        m_savedColor = palette().color(QPalette::Base);
+        QPalette p = palette();
+        p.setColor(QPalette::Base, QColorFromTColor(ColorOnFocus));
+        setPalette(p);
+    }
+}
+
+void TQXDBGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    if (FocusColorChange && m_savedColor.isValid()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Base, m_savedColor);
+        setPalette(p);
+    }
+}
+
+void TQXDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !m_dataSet || !current.isValid() || !m_dataSet->Active() || m_dataSet->IsEditing())
+        return;
+    if (current.row() != m_dataSet->RecNo() - 1)
+        QXGuard([&] { m_dataSet->SetRecNo(current.row() + 1); });
+}
+
+void TQXDBGrid::syncCurrentRow()
+{
+    if (!m_model || !m_dataSet || !m_dataSet->Active())
+        return;
+    const int row = m_dataSet->RecNo() - 1;
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_syncing = true;
+    const QModelIndex target = m_model->index(row, qMax(0, currentIndex().column()));
+    if (currentIndex() != target)
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}
