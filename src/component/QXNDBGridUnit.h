@@ -93,7 +93,7 @@ public:
     /// Loads the saved layout into the cache when the cache is empty.
     void ReadLayout();
     /// Writes the changed widths (and orders) of the cache to the layout table, then drops the cache.
-    void SaveLayout();
+    void SaveLayout() override;
     /// Deletes the user's layout row of one field; a failure shows "隐藏字段删除过程发生错误".
     void DeleteLayoutField(const QString &fieldName) override;
     /// After "是否恢复默认显示设置", deletes the user's layout rows of this window and grid.
