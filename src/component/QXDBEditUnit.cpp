@@ -66,7 +66,11 @@ TQXDBTextLink::TQXDBTextLink(QLineEdit *edit, TQXTypedInput *typed, std::functio
             m_link->Edit();
         f->SetAsString(m_edit->text());
     };
-    QObject::connect(edit, &QLineEdit::textEdited, m_link, [this] { m_link->Modified(); });
+    // Any change of the text but the link's own display marks it modified, as text set by a window's code does.
+    QObject::connect(edit, &QLineEdit::textChanged, m_link, [this] {
+        if (!m_showing)
+            m_link->Modified();
+    });
 }
 
 void TQXDBTextLink::setDataField(const QString &name)
@@ -83,7 +87,9 @@ void TQXDBTextLink::showField()
     const TQXField *f = m_link->Field();
     const Qt::Alignment alignment = fieldAlignment(f);
     if ((m_edit->alignment() & Qt::AlignHorizontal_Mask) != (alignment & Qt::AlignHorizontal_Mask)) {
+        m_showing = true;
         m_edit->clear();
+        m_showing = false;
         m_edit->setAlignment(alignment);
     }
     QString text;
@@ -92,8 +98,11 @@ void TQXDBTextLink::showField()
             m_typed->setMaxLength(f->Size());
         text = m_focused && m_link->CanModify() ? f->AsString() : f->DisplayText();
     }
-    if (m_edit->text() != text)
+    if (m_edit->text() != text) {
+        m_showing = true;
         m_edit->setText(text);
+        m_showing = false;
+    }
 }
 
 bool TQXDBTextLink::acceptKey(QChar key)

@@ -443,6 +443,7 @@ private:
     TQXFieldDataLink *m_link;
     bool m_focused = false;
     bool m_refused = false;
+    bool m_showing = false;
 };
 
 /// The data-aware edit.

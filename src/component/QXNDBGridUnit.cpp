@@ -122,7 +122,11 @@ public:
             state.Focused = selected && m_grid->hasFocus();
             const int previous = q->DrawRow();
             q->SetDrawRow(index.row());
-            QXGuard([&] { m_grid->ApplyCellAttr(field, canvas, state); });
+            // A failing handler must not raise a box from inside a paint: the cell keeps its default look.
+            try {
+                m_grid->ApplyCellAttr(field, canvas, state);
+            } catch (...) {
+            }
             q->SetDrawRow(previous);
         }
         painter->save();

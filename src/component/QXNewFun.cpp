@@ -6,6 +6,9 @@
 #include "QXDialogServiceUnit.h"
 #include "QXEditUnit.h"
 #include "QXFun.h"
+#include "QXNDBGridUnit.h"
+#include "QXScreenCursorUnit.h"
+#include "QXThreadUnit.h"
 #include "SelectItemFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
 
@@ -340,4 +343,50 @@ QString CheckBackupPath(const QString &valueName, const QString &path, bool allo
     WarningBox(QStringLiteral("选择的保存数据备份文件的路径是:") + chosen + LfCr
                + QStringLiteral("此路径不存在,不能保存数据备份文件"));
     return QString();
+}
+
+// ---- Footer sums and the busy open ------------------------------------------------------------------------------
+
+QString GetFooterSum(TQXNDBGrid *grid, const QString &fieldName)
+{
+    if (!grid || grid->ColumnCount() <= 1)
+        return QString();
+    for (int c = 0; c < grid->ColumnCount(); ++c) {
+        const TQXField *f = grid->ColumnField(c);
+        if (!f || f->FieldName() != fieldName)
+            continue;
+        const QVariant sum = grid->FooterValue(c);
+        if (sum.isNull())
+            return QString();
+        return sum.typeId() == QMetaType::Double ? TQXField::FloatText(sum.toDouble()) : sum.toString();
+    }
+    return QString();
+}
+
+void OpenQueryWithProgress(TQXQuery *query, const QString &sql)
+{
+    if (!query)
+        return;
+    const TQXBusyCursor cursor(Qt::WaitCursor);
+    TQXThread busy;
+    busy.Caption = QStringLiteral("正在读取数据，请稍候.....");
+    busy.Kind = TOptionKind::crFind;
+    busy.Start();
+    try {
+        query->CloseQuery();
+        query->SetSQL(sql);
+        query->OpenQuery();
+    } catch (...) {
+        busy.Stop();
+        throw;
+    }
+    busy.Stop();
+    const int count = query->RecordCount();
+    if (count == 0) {
+        WarningBoxWnd(nullptr, QStringLiteral("没有找到符合条件的纪录"));
+        return;
+    }
+    query->Next();
+    query->Prior();
+    WarningBoxWnd(nullptr, QStringLiteral("共找到 ") + QString::number(count) + QStringLiteral(" 个符合条件的纪录"));
 }

@@ -7,6 +7,8 @@
 
 class QObject;
 class QWidget;
+class TQXNDBGrid;
+class TQXQuery;
 
 /// Registry value names.
 inline const QString QXCheageImes = QStringLiteral("QXCheageImes");
@@ -53,3 +55,11 @@ QString GetBackupFolder(const QString &valueName, bool confirm);
 /// The folder part of a path when it exists, ending in one separator; with allowChoose the user may
 /// choose another (stored under the value name). '' when no usable folder results.
 QString CheckBackupPath(const QString &valueName, const QString &path, bool allowChoose);
+
+/// The footer sum of the first column bound to the field (exact, case-sensitive name) as text ("86.5"); '' when
+/// the grid has one column or none, no column shows the field, or its footer computes no sum.
+QString GetFooterSum(TQXNDBGrid *grid, const QString &fieldName);
+/// Replaces the query's SQL and opens it behind the busy window, then tells how many rows were found
+/// ("没有找到符合条件的纪录" / "共找到 n 个符合条件的纪录"). The busy window and the cursor are put back on every way
+/// out; an error reaches the caller.
+void OpenQueryWithProgress(TQXQuery *query, const QString &sql);

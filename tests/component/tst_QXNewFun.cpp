@@ -1,6 +1,8 @@
 // Sort order, the one-of-two choosers, registry values, the input-method pass and the backup folder.
 #include "DirOpenFormUnit.h"
 #include "QXConfigUnit.h"
+#include "QXFun.h"
+#include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXTestSupport.h"
 #include "SelectItemFormUnit.h"
@@ -13,6 +15,8 @@
 #include <QSettings>
 #include <QTableView>
 #include <QtTest>
+
+#include "QXScreenCursorUnit.h"
 
 // Stand-ins with the class names of the input controls, for the input-method pass.
 namespace fake {
@@ -91,6 +95,8 @@ private slots:
     void backupFolderChosenWhenMissing();
     void checkBackupPath();
     void checkBackupPathChoosesNewFolder();
+    void footerSumOfGrid();
+    void openQueryWithProgress();
 };
 
 void tst_QXNewFun::sortClause_data()
@@ -381,6 +387,77 @@ void tst_QXNewFun::checkBackupPathChoosesNewFolder()
     QCOMPARE(result, chosen + QLatin1Char('/'));
     QVERIFY(!result.endsWith(QStringLiteral("//")));
     QCOMPARE(storedValue(QXChargeData), result);
+    QX_VERIFY_DIALOGS(env);
+}
+
+void tst_QXNewFun::footerSumOfGrid()
+{
+    TQXTestEnvironment env;
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE QX_SUM (ID TEXT PRIMARY KEY, AMOUNT REAL, QTY INTEGER)"));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SUM VALUES ('1', 80, 1), ('2', 6.5, 2)"));
+    QWidget form;
+    auto *q = new TQXQuery(&form);
+    q->SetTableName("QX_SUM");
+    auto *ds = new TQXDataSource(&form);
+    ds->SetDataSet(q);
+    auto *grid = new ::TQXNDBGrid(&form);
+    grid->SetDataSource(ds);
+    q->DBNGride = grid;
+    TFieldsDataArray columns;
+    for (const char *name : {"ID", "AMOUNT", "QTY"}) {
+        TFieldsData d;
+        d.FieldName = QLatin1String(name);
+        columns.append(d);
+    }
+    columns[1].FooterKind = "@Sum";
+    columns[2].FooterKind = "合计";
+    q->SetFieldsData(columns);
+    grid->SetFieldsData(columns);
+    q->OpenQuery();
+    QCOMPARE(GetFooterSum(grid, "AMOUNT"), QStringLiteral("86.5"));
+    QCOMPARE(GetFooterSum(grid, "amount"), QString()); // the name is compared exactly
+    QCOMPARE(GetFooterSum(grid, "QTY"), QString());    // a fixed text computes no sum
+    QCOMPARE(GetFooterSum(grid, "ID"), QString());
+
+    // A grid with a single column yields nothing, even when that column is summed.
+    QWidget other;
+    auto *single = new TQXQuery(&other);
+    single->SetSQL("SELECT AMOUNT FROM QX_SUM");
+    auto *singleDS = new TQXDataSource(&other);
+    singleDS->SetDataSet(single);
+    auto *singleGrid = new ::TQXNDBGrid(&other);
+    singleGrid->SetDataSource(singleDS);
+    single->DBNGride = singleGrid;
+    TFieldsDataArray one;
+    TFieldsData d;
+    d.FieldName = "AMOUNT";
+    d.FooterKind = "@Sum";
+    one.append(d);
+    singleGrid->SetFieldsData(one);
+    single->OpenQuery();
+    QCOMPARE(GetFooterSum(singleGrid, "AMOUNT"), QString());
+    QX_VERIFY_DIALOGS(env);
+}
+
+void tst_QXNewFun::openQueryWithProgress()
+{
+    TQXTestEnvironment env;
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE QX_FIND (ID TEXT PRIMARY KEY, NAME TEXT)"));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_FIND VALUES ('1', 'a'), ('2', 'b'), ('3', 'b')"));
+    QWidget form;
+    auto *q = new TQXQuery(&form);
+    q->SetTableName("QX_FIND");
+    env.dialogs().expectWarning("共找到 2 个符合条件的纪录");
+    OpenQueryWithProgress(q, "SELECT * FROM QX_FIND WHERE NAME = " + SqlQuote("b"));
+    QCOMPARE(q->RecordCount(), 2);
+    QCOMPARE(q->RecNo(), 1);
+    env.dialogs().expectWarning("没有找到符合条件的纪录");
+    OpenQueryWithProgress(q, "SELECT * FROM QX_FIND WHERE NAME = " + SqlQuote("O'Neil"));
+    QCOMPARE(q->RecordCount(), 0);
+    // A statement that fails: the query's own message, then the silent abort reaches the caller.
+    env.dialogs().expectWarning("数据库操作过程发生错误");
+    QVERIFY_THROWS_EXCEPTION(EQXAbort, OpenQueryWithProgress(q, "SELECT * FROM NO_SUCH_TABLE"));
+    QCOMPARE(TQXScreenCursor::current(), Qt::ArrowCursor);
     QX_VERIFY_DIALOGS(env);
 }
 
