@@ -29,14 +29,19 @@ TReportCell::TReportCell(TReportLine *ownerLine)
 
 TReportCell::~TReportCell()
 {
-    // Dissolve the merges this cell takes part in, so no other cell keeps a pointer to it.
+    // Dissolve the merges this cell takes part in, so no other cell keeps a pointer to it; cells that
+    // are no longer merged need their own heights again.
     if (FOwnerCell) {
         auto &list = FOwnerCell->FOwnedCells;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (list.empty())
+            FOwnerCell->CalcMinCellHeight();
     }
     for (TReportCell *slave : FOwnedCells) {
-        if (slave->FOwnerCell == this)
+        if (slave->FOwnerCell == this) {
             slave->FOwnerCell = nullptr;
+            slave->CalcMinCellHeight();
+        }
     }
     if (FOwnerLine && FOwnerLine->OwnerControl())
         FOwnerLine->OwnerControl()->ForgetCell(this);
@@ -178,6 +183,9 @@ void TReportCell::RemoveOwnedCell(TReportCell *cell)
     FOwnedCells.erase(it);
     if (cell->FOwnerCell == this)
         cell->FOwnerCell = nullptr;
+    // The last slave gone: the text needs the height of this line alone again.
+    if (FOwnedCells.empty())
+        CalcMinCellHeight();
 }
 
 void TReportCell::RemoveAllOwnedCells()
@@ -188,6 +196,7 @@ void TReportCell::RemoveAllOwnedCells()
         s->CalcMinCellHeight();
     }
     FOwnedCells.clear();
+    CalcMinCellHeight();
 }
 
 void TReportCell::CopyCell(const TReportCell *source, bool insert)
@@ -218,16 +227,19 @@ void TReportCell::CopyCell(const TReportCell *source, bool insert)
     FTextRect = TReportRect();
 
     TReportCell *owner = source->FOwnerCell;
-    if (!owner || owner == this)
-        return;
-    if (insert) {
-        auto &list = owner->FOwnedCells;
-        const auto at = std::find(list.begin(), list.end(), source);
-        list.insert(at, this);
-        FOwnerCell = owner;
-    } else {
-        owner->AddOwnedCell(this);
+    if (owner && owner != this) {
+        if (insert) {
+            auto &list = owner->FOwnedCells;
+            const auto at = std::find(list.begin(), list.end(), source);
+            list.insert(at, this);
+            FOwnerCell = owner;
+        } else {
+            owner->AddOwnedCell(this);
+        }
     }
+    // The copied height is that of the source's text; an unmerged copy has no text of its own.
+    if (!FOwnerCell)
+        CalcMinCellHeight();
 }
 
 int TReportCell::CellHeight() const
@@ -275,7 +287,7 @@ void TReportCell::growLowestSlave(TReportCell *owner)
     long long sum = 0;
     TReportCell *lowest = nullptr;
     for (TReportCell *s : owner->FOwnedCells) {
-        s->FMinCellHeight = s->FTopLineWidth + s->FBottomLineWidth + 18;
+        s->ResetSlaveHeight();
         if (s->FOwnerLine) {
             s->FOwnerLine->CalcLineHeight();
             sum += s->FOwnerLine->LineHeight();
@@ -290,10 +302,18 @@ void TReportCell::growLowestSlave(TReportCell *owner)
         lowest->FMinCellHeight = static_cast<int>(lowest->CellHeight() + owner->FRequiredCellHeight - ownerHeight - sum);
 }
 
+void TReportCell::ResetSlaveHeight()
+{
+    FMinCellHeight = FTopLineWidth + FBottomLineWidth + 18;
+}
+
 void TReportCell::CalcMinCellHeight()
 {
     const int frame = FTopLineWidth + FBottomLineWidth;
-    if (2 * FLeftMargin >= FCellWidth) {
+    // Too narrow for text: the height of an empty line. A narrow owner still claims that much over its
+    // merged area and recomputes its slaves, so no height left from a wider cell or a file survives.
+    const bool narrow = 2 * FLeftMargin >= FCellWidth;
+    if (narrow && FOwnedCells.empty()) {
         FMinCellHeight = frame + 18;
         return;
     }
@@ -302,7 +322,7 @@ void TReportCell::CalcMinCellHeight()
         growLowestSlave(FOwnerCell);
         return;
     }
-    const int value = measuredHeight() + 2 + frame;
+    const int value = narrow ? frame + 18 : measuredHeight() + 2 + frame;
     if (FOwnedCells.empty()) {
         FMinCellHeight = value;
         return;
@@ -551,6 +571,14 @@ TReportRect TReportLine::GetLineRect()
 void LayoutLinesWith(const TReportLineList &lines, int topMargin,
                      const std::function<void(TReportLine *, const TReportRect &, const TReportRect &)> &moved)
 {
+    // Every slave starts from its frame, so that no merge's growth rests on what another merge (or a
+    // file) left in a shared line.
+    for (const auto &line : lines) {
+        for (int i = 0; i < line->CellCount(); ++i) {
+            if (line->Cell(i)->IsSlave())
+                line->Cell(i)->ResetSlaveHeight();
+        }
+    }
     for (const auto &line : lines) {
         for (int i = 0; i < line->CellCount(); ++i) {
             if (line->Cell(i)->IsOwner())

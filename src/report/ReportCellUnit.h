@@ -163,6 +163,8 @@ public:
     /// The height the cell needs from its text and font (for an owner: the merged area it needs,
     /// with the lowest slave's line growing to give it).
     void CalcMinCellHeight();
+    /// A slave's height before its owner grows it: its frame and 18 pixels.
+    void ResetSlaveHeight();
     void CalcCellRect();
 
     /// Paints the cell in page pixels on any painter (screen, image, PDF, printer); the painter's
@@ -270,13 +272,14 @@ private:
 
 using TReportLineList = std::vector<std::unique_ptr<TReportLine>>;
 
-/// Lays lines out without a control, as the run-time engine does: the heights of every owner, every
-/// line's height, then each line numbered and placed from topMargin down with its rectangle.
+/// Lays lines out without a control, as the run-time engine does: every slave back to its frame, the
+/// heights of every owner (growing its lowest slave), every line's height, then each line numbered
+/// and placed from topMargin down with its rectangle.
 void LayoutReportLines(const TReportLineList &lines, int topMargin);
 
 /// Recomputes the height every unmerged cell needs from its text and font (owners and their slaves
-/// are recomputed by every layout pass). Run after reading a stream, whose stored heights may come
-/// from other fonts or from damage.
+/// are recomputed by every layout pass, so together no stored height survives). Run after reading a
+/// stream, whose stored heights may come from other fonts or from damage.
 void RecalcReportCellHeights(const TReportLineList &lines);
 
 /// The same pass reporting each line's rectangle before and after (the control invalidates with it).

@@ -116,17 +116,18 @@ QFont ReportQFont(const TLogFont &logFont)
 {
     QFont font = baseFont(logFont);
     const int height = logFont.Height();
-    int pixels = 16;
+    // 64-bit and bounded before narrowing: a damaged record may hold INT_MIN.
+    qint64 pixels = 16;
     if (height < 0) {
-        pixels = -height;
+        pixels = -static_cast<qint64>(height);
     } else if (height > 0) {
         // A positive height is the whole cell height (ascent plus descent), as Windows reads it.
         QFont probe = font;
         probe.setPixelSize(100);
         const qreal cell = QFontMetricsF(probe).height();
-        pixels = cell > 0 ? qRound(height * 100.0 / cell) : height;
+        pixels = cell > 0 ? qRound64(qMin<qreal>(height * 100.0 / cell, qreal(MaxPixelSize))) : height;
     }
-    font.setPixelSize(qBound(1, pixels, MaxPixelSize));
+    font.setPixelSize(static_cast<int>(qBound<qint64>(1, pixels, qint64(MaxPixelSize))));
     return font;
 }
 
@@ -185,8 +186,8 @@ double TQtReportTextMeasurer::TextWidth(const TLogFont &font, const QString &tex
 
 static int fixedHeight(const TLogFont &font)
 {
-    const int h = std::abs(font.Height());
-    return h == 0 ? 16 : qMin(h, MaxPixelSize);
+    const qint64 h = std::abs(static_cast<qint64>(font.Height()));
+    return h == 0 ? 16 : static_cast<int>(qMin<qint64>(h, qint64(MaxPixelSize)));
 }
 
 int TFixedReportTextMeasurer::LineHeight(const TLogFont &font) const

@@ -14,6 +14,9 @@ namespace {
 // Bounds on stored geometry: far beyond any page, small enough that sums cannot overflow.
 constexpr int GeometryLimit = 1000000;
 constexpr qint64 LineWidthLimit = 100000000;
+// Heights and tops are recomputed on loading; this bound only keeps damage harmless until then. It
+// lies above anything the layout computes (3000 bytes of text at the largest font run past 10^6).
+constexpr int HeightLimit = 100000000;
 // Pictures decode to at most this many pixels.
 constexpr qint64 PicturePixelLimit = 64LL * 1024 * 1024;
 
@@ -292,19 +295,22 @@ QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineL
 
 bool TReportStreamAccess::readLine(TStreamReader &in, TReportLine &line)
 {
-    return in.readInt(line.FLineIndex) && in.readInt(line.FMinHeight)
+    const int h = HeightLimit;
+    return in.readInt(line.FLineIndex) && in.readBoundedInt(line.FMinHeight, -h, h, "line height")
         && in.readBoundedInt(line.FDragHeight, -GeometryLimit, GeometryLimit, "drag height")
-        && in.readInt(line.FLineTop) && in.readRect(line.FLineRect);
+        && in.readBoundedInt(line.FLineTop, -h, h, "line top") && in.readRect(line.FLineRect);
 }
 
 bool TReportStreamAccess::readCell(TStreamReader &in, quint16 magic, TReportCell &c)
 {
     const int g = GeometryLimit;
+    const int h = HeightLimit;
     if (!(in.readBoundedInt(c.FLeftMargin, -g, g, "text inset") && in.readInt(c.FCellIndex)
           && in.readBoundedInt(c.FCellLeft, -g, g, "cell left") && in.readBoundedInt(c.FCellWidth, -g, g, "cell width")
           && in.readRect(c.FCellRect) && in.readRect(c.FTextRect)
-          && in.readBoundedInt(c.FDragCellHeight, -g, g, "cell drag height") && in.readInt(c.FMinCellHeight)
-          && in.readInt(c.FRequiredCellHeight)
+          && in.readBoundedInt(c.FDragCellHeight, -g, g, "cell drag height")
+          && in.readBoundedInt(c.FMinCellHeight, -h, h, "cell height")
+          && in.readBoundedInt(c.FRequiredCellHeight, -h, h, "required cell height")
           && in.readBool(c.FLeftLine) && in.readBoundedInt(c.FLeftLineWidth, -g, g, "border width")
           && in.readBool(c.FTopLine) && in.readBoundedInt(c.FTopLineWidth, -g, g, "border width")
           && in.readBool(c.FRightLine) && in.readBoundedInt(c.FRightLineWidth, -g, g, "border width")

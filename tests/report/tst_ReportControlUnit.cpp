@@ -67,6 +67,9 @@ private slots:
     void vSplitMergedColumn();
     void valueSetters();
     void freedCellsNeverDangle();
+    void dissolvedMergeTakesItsOwnHeight();
+    void saveLoadSaveIsStable_data();
+    void saveLoadSaveIsStable();
 
 private:
     std::unique_ptr<TReportTestScope> scope;
@@ -503,6 +506,112 @@ void tst_ReportControlUnit::freedCellsNeverDangle()
     QVERIFY(c.LoadFromBytes(c.SaveToBytes()));
     QCOMPARE(c.LastSelectedCell(), nullptr);
     QVERIFY(c.SelectCells().empty());
+}
+
+namespace {
+
+// Nine words in five lines of a 113-pixel cell: 5 × 16 + 4 = 84 pixels.
+const QString TallText = QStringLiteral("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii");
+
+} // namespace
+
+void tst_ReportControlUnit::dissolvedMergeTakesItsOwnHeight()
+{
+    TReportControl c;
+    UseA4Page(c);
+    c.NewTable(6, 3);
+    TReportCell *owner = c.Line(0)->Cell(0);
+    owner->SetCellText(TallText);
+    c.UpdateLines();
+    QCOMPARE(c.Line(0)->LineHeight(), 84);
+
+    // Split: the text needs its own line again, on screen as after a reload.
+    SelectAt(c, {{0, 0}, {1, 0}});
+    c.CombineCell();
+    QCOMPARE(c.Line(0)->LineHeight(), 20);
+    QCOMPARE(c.Line(1)->LineHeight(), 64);
+    c.SplitCell();
+    QCOMPARE(c.Line(0)->LineHeight(), 84);
+    QCOMPARE(c.Line(1)->LineHeight(), 20);
+    QCOMPARE(owner->TextRect().Height(), 80);
+    TReportControl back;
+    QVERIFY(back.LoadFromBytes(c.SaveToBytes()));
+    QCOMPARE(back.Line(0)->LineHeight(), 84);
+
+    // The slave's line deleted: the same.
+    SelectAt(c, {{0, 0}, {1, 0}});
+    c.CombineCell();
+    SelectAt(c, {{1, 1}});
+    c.DeleteLine();
+    QVERIFY(!owner->IsOwner());
+    QCOMPARE(c.Line(0)->LineHeight(), 84);
+
+    // A narrowed owner needs no more than an empty line; its slave lets go of the text's height.
+    SelectAt(c, {{0, 0}, {1, 0}});
+    c.CombineCell();
+    QCOMPARE(c.Line(1)->LineHeight(), 64);
+    owner->SetCellWidth(10);
+    c.UpdateLines();
+    QCOMPARE(c.Line(1)->LineHeight(), 20);
+    QCOMPARE(owner->RequiredCellHeight(), 20);
+}
+
+void tst_ReportControlUnit::saveLoadSaveIsStable_data()
+{
+    QTest::addColumn<QString>("edit");
+
+    QTest::newRow("merge split") << "split";
+    QTest::newRow("slave's line deleted") << "deleteLine";
+    QTest::newRow("tall cell split in three") << "vsplit";
+    QTest::newRow("line added below tall text") << "addLine";
+    QTest::newRow("line inserted above tall text") << "insertLine";
+    QTest::newRow("cell added after tall text") << "addCell";
+    QTest::newRow("cell inserted before tall text") << "insertCell";
+    QTest::newRow("owner narrowed") << "narrow";
+}
+
+void tst_ReportControlUnit::saveLoadSaveIsStable()
+{
+    // What the editor shows is what a reload of the saved file shows: every stored height is the one
+    // the layout computes.
+    QFETCH(QString, edit);
+    TReportControl c;
+    UseA4Page(c);
+    c.NewTable(6, 3);
+    TReportCell *tall = c.Line(1)->Cell(5);
+    tall->SetCellText(TallText);
+    c.UpdateLines();
+    if (edit == QLatin1String("split") || edit == QLatin1String("deleteLine") || edit == QLatin1String("narrow")) {
+        SelectAt(c, {{1, 5}, {2, 5}});
+        c.CombineCell();
+        if (edit == QLatin1String("split")) {
+            c.SplitCell();
+        } else if (edit == QLatin1String("deleteLine")) {
+            SelectAt(c, {{2, 0}});
+            c.DeleteLine();
+        } else {
+            tall->SetCellWidth(10);
+            c.UpdateLines();
+        }
+    } else {
+        SelectAt(c, {{1, 5}});
+        if (edit == QLatin1String("vsplit")) {
+            c.VSplitCell(3);
+        } else if (edit == QLatin1String("addLine")) {
+            c.Line(2)->Cell(5)->SetCellText(TallText); // the line copied is the last one
+            c.AddLine();
+        } else if (edit == QLatin1String("insertLine")) {
+            c.InsertLine();
+        } else if (edit == QLatin1String("addCell")) {
+            c.AddCell();
+        } else {
+            c.InsertCell();
+        }
+    }
+    const QByteArray saved = c.SaveToBytes();
+    TReportControl back;
+    QVERIFY(back.LoadFromBytes(saved));
+    QCOMPARE(back.SaveToBytes(), saved);
 }
 
 QTEST_MAIN(tst_ReportControlUnit)

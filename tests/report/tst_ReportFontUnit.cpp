@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QtTest>
+#include <climits>
 
 class tst_ReportFontUnit : public QObject
 {
@@ -14,6 +15,8 @@ private slots:
     void recordKeepsUnknownBytes();
     void qtFont_data();
     void qtFont();
+    void extremeHeights_data();
+    void extremeHeights();
     void wrap_data();
     void wrap();
     void qtMeasurerIsConsistent();
@@ -90,6 +93,25 @@ void tst_ReportFontUnit::qtFont()
     const TLogFont back = LogFontFromQFont(q, f);
     QCOMPARE(back.Height(), -pixels);
     QCOMPARE(back.Weight() >= 700, bold);
+}
+
+void tst_ReportFontUnit::extremeHeights_data()
+{
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("most negative") << int(INT_MIN);
+    QTest::newRow("most positive") << int(INT_MAX);
+    QTest::newRow("just past the cap") << -2001;
+}
+
+void tst_ReportFontUnit::extremeHeights()
+{
+    // A damaged record's height never wraps: fonts and fixed line heights stop at 2000 pixels.
+    QFETCH(int, height);
+    TLogFont f = DefaultReportLogFont();
+    f.SetHeight(height);
+    QCOMPARE(ReportQFont(f).pixelSize(), 2000);
+    QCOMPARE(TFixedReportTextMeasurer().LineHeight(f), 2000);
 }
 
 void tst_ReportFontUnit::wrap_data()

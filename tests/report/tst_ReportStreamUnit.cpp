@@ -38,6 +38,7 @@ private slots:
     void versions();
     void mergeReferences();
     void loadedMergeGrowsItsLowestLine();
+    void storedHeightsNeverSurvive();
     void keptFields();
     void pictureIsFollowedByFont();
     void zoomIsNotLoaded();
@@ -180,6 +181,47 @@ void tst_ReportStreamUnit::loadedMergeGrowsItsLowestLine()
     QCOMPARE(c.Line(0)->Cell(0)->CellRect().Height(), 84);
 }
 
+void tst_ReportStreamUnit::storedHeightsNeverSurvive()
+{
+    // Two merges under owners too narrow for text; the stored heights of owners and slaves are
+    // recomputed on loading, whatever they say.
+    TTestStream s;
+    s.lines = {QList<TTestCell>(1), QList<TTestCell>(1), QList<TTestCell>(1), QList<TTestCell>(1)};
+    for (int owner : {0, 2}) {
+        s.lines[owner][0].width = 10;
+        s.lines[owner][0].owned = {{owner + 1, 0}};
+        s.lines[owner + 1][0].owner = {owner, 0};
+    }
+    QHash<QString, int> at;
+    const QByteArray built = BuildTestStream(s, &at);
+    const auto patched = [&](int value) {
+        QByteArray bytes = built;
+        for (int owner : {0, 2}) {
+            PatchInt(bytes, at.value(QStringLiteral("cell%1.0").arg(owner)) + 56, value);     // RequiredCellHeight
+            PatchInt(bytes, at.value(QStringLiteral("cell%1.0").arg(owner + 1)) + 52, value); // MinCellHeight
+        }
+        return bytes;
+    };
+
+    TReportControl c;
+    QVERIFY(c.LoadFromBytes(patched(900)));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(c.Line(i)->LineHeight(), 20);
+    QCOMPARE(c.Line(2)->Cell(0)->CellRect(), (TReportRect{77, 117, 87, 157}));
+    QCOMPARE(c.Line(2)->Cell(0)->RequiredCellHeight(), 20);
+    QCOMPARE(c.Line(3)->Cell(0)->MinCellHeight(), 20);
+
+    TReportPageSettings page;
+    TReportLineList lines;
+    QVERIFY(ReadReportStream(patched(900), 0, page, lines));
+    RecalcReportCellHeights(lines);
+    LayoutReportLines(lines, page.TopMarginPx);
+    QCOMPARE(lines[3]->LineRect().Bottom, 77 + 80);
+
+    // Heights no page can have refuse the file.
+    expectRefused(c, patched(2000000000));
+}
+
 void tst_ReportStreamUnit::keptFields()
 {
     TTestStream s = sampleStream();
@@ -300,6 +342,11 @@ void tst_ReportStreamUnit::damagedStreams_data()
     QTest::newRow("slave that owns cells") << "built" << 0 << 0;
     QTest::newRow("page width 0") << "page" << 0 << 0;
     QTest::newRow("cell width out of range") << "cell0.1" << 12 << 2000000000;
+    QTest::newRow("cell height out of range") << "cell0.1" << 52 << 2000000000;
+    QTest::newRow("required height out of range") << "cell0.0" << 56 << 2000000000;
+    QTest::newRow("negative cell height out of range") << "cell0.1" << 52 << -2000000000;
+    QTest::newRow("line height out of range") << "cell0.0" << -32 + 4 << 2000000000;
+    QTest::newRow("line top out of range") << "cell1.0" << -32 + 12 << -2000000000;
     QTest::newRow("picture longer than the stream") << "picture1.1" << 2 << 0x7fff0000;
     QTest::newRow("picture with a bad header") << "picture1.1" << 14 << 99;
 }
