@@ -109,26 +109,7 @@ public:
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         TQXField *field = m_grid->ColumnField(index.column());
-        const bool selected = opt.state.testFlag(QStyle::State_Selected);
-        const QPalette::ColorGroup group = opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        TQXCellCanvas canvas;
-        canvas.Font = opt.font;
-        canvas.BrushColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
-        canvas.FontColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-        TQXQuery *q = m_grid->DataSet();
-        if (field && q && m_grid->OnApplyCellAttr) {
-            TGridDrawState state;
-            state.Selected = selected;
-            state.Focused = selected && m_grid->hasFocus();
-            const int previous = q->DrawRow();
-            q->SetDrawRow(index.row());
-            // A failing handler must not raise a box from inside a paint: the cell keeps its default look.
-            try {
-                m_grid->ApplyCellAttr(field, canvas, state);
-            } catch (...) {
-            }
-            q->SetDrawRow(previous);
-        }
+        const TQXCellCanvas canvas = QXPrepareCellCanvas(m_grid, opt, field, index.row());
         painter->save();
         painter->fillRect(opt.rect, canvas.BrushColor);
         painter->setFont(canvas.Font);

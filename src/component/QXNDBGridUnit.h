@@ -22,6 +22,9 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
 #include <functional>
 #include <memory>
 
@@ -45,6 +48,34 @@ struct TGridDrawState
 /// Called before each data cell is drawn; while it runs the data set's fields read the drawn row.
 using TApplyCellAttrEvent =
     std::function<void(QObject *Sender, TQXField *Field, TQXCellCanvas &Canvas, const TGridDrawState &State)>;
+
+/// The canvas of one data cell before it is drawn: the style's colours, then the window's
+/// OnApplyCellAttr with the data set's fields reading the drawn row. Shared by both grids.
+template <typename Grid>
+TQXCellCanvas QXPrepareCellCanvas(Grid *grid, const QStyleOptionViewItem &opt, TQXField *field, int row)
+{
+    const bool selected = opt.state.testFlag(QStyle::State_Selected);
+    const QPalette::ColorGroup group = opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    TQXCellCanvas canvas;
+    canvas.Font = opt.font;
+    canvas.BrushColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    canvas.FontColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    TQXQuery *q = grid->DataSet();
+    if (field && q && grid->OnApplyCellAttr) {
+        TGridDrawState state;
+        state.Selected = selected;
+        state.Focused = selected && grid->hasFocus();
+        const int previous = q->DrawRow();
+        q->SetDrawRow(row);
+        // A failing handler must not raise a box from inside a paint: the cell keeps its default look.
+        try {
+            grid->ApplyCellAttr(field, canvas, state);
+        } catch (...) {
+        }
+        q->SetDrawRow(previous);
+    }
+    return canvas;
+}
 
 class TQXGridFooterStrip;
 
