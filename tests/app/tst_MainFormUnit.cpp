@@ -86,6 +86,7 @@ private slots:
     void refusals_data();
     void refusals();
     void numberingOptionsForAdministrator();
+    void passwordChangeOpensForEveryUser();
     void chargeAndPayWording_data();
     void chargeAndPayWording();
     void secondProcessSaysAlreadyRunning();
@@ -209,7 +210,6 @@ void tst_MainFormUnit::refusals_data()
     QTest::newRow("numbering, window open") << "N19" << true << true << false << closeOthers;
     QTest::newRow("maintenance window open") << "N26" << true << false << true << "当数据备份与恢复窗口打开时,不能打开其它的窗口";
     QTest::newRow("window not built yet") << "N11" << true << false << false << QXNotAvailableText;
-    QTest::newRow("password change not built yet") << "CHANGEPASSWORDMENU" << false << false << false << QXNotAvailableText;
 }
 
 void tst_MainFormUnit::refusals()
@@ -259,6 +259,26 @@ void tst_MainFormUnit::numberingOptionsForAdministrator()
     QX_VERIFY_DIALOGS(*env);
     QVERIFY(shownStored);
     QVERIFY(!form->findChild<QDialog *>(QStringLiteral("SetAutoIDForm"))); // freed afterwards
+}
+
+void tst_MainFormUnit::passwordChangeOpensForEveryUser()
+{
+    makeMainForm();
+    addUser(QStringLiteral("U1"), false); // no rights at all
+    CurrentUserID = QStringLiteral("U1");
+    IsAdministrator = false;
+    form->show();
+    form->CHANGEPASSWORDMENU->trigger();
+    QCOMPARE(form->QXMain->ChildNames(), QStringList{QStringLiteral("PasswordChangeForm")});
+    QPointer<QWidget> window = form->findChild<QWidget *>(QStringLiteral("PasswordChangeForm"));
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(form->N7->actions().first()->text(), QStringLiteral("用户口令修改"));
+    // A second request brings it forward instead of making another.
+    form->CHANGEPASSWORDMENU->trigger();
+    QCOMPARE(form->findChildren<QWidget *>(QStringLiteral("PasswordChangeForm")).size(), 1);
+    window->findChild<QPushButton *>(QStringLiteral("Button_Close"))->click();
+    QTRY_COMPARE(form->QXMain->ChildCount(), 0);
+    QTRY_VERIFY(window.isNull());
 }
 
 void tst_MainFormUnit::chargeAndPayWording_data()
