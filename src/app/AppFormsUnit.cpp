@@ -1,6 +1,7 @@
 // Factories of the application's own windows.
 #include "AppFormsUnit.h"
 
+#include "DecimalFormUnit.h"
 #include "MainCommandUnit.h"
 #include "PasswordChangeUnit.h"
 #include "QXChildUnit.h"
@@ -38,4 +39,5 @@ void RegisterAppForms()
         return form;
     });
     registerOnce(QStringLiteral("PasswordChangeForm"), &showListedWindow<TPasswordChangeForm>);
+    registerOnce(QStringLiteral("DecimalForm"), &showListedWindow<TDecimalForm>);
 }
