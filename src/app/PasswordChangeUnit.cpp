@@ -130,14 +130,17 @@ bool TPasswordChangeForm::FormKeyDown(QKeyEvent *key)
 
 bool TPasswordChangeForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Button_ok && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            Button_ok->click();
-            return true;
-        }
-    }
+    if (watched == Button_ok && event->type() == QEvent::KeyPress && Button_okKeyDown(static_cast<QKeyEvent *>(event)))
+        return true;
     return TQXBaseForm::eventFilter(watched, event);
+}
+
+bool TPasswordChangeForm::Button_okKeyDown(QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    Button_ok->click();
+    return true;
 }
 
 void TPasswordChangeForm::Button_okClick()

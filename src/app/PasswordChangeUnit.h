@@ -43,6 +43,8 @@ public:
 
     virtual void Button_okClick();
     virtual void Button_CloseClick();
+    /// Enter on OK presses it (elsewhere Enter moves on); true when the key was used.
+    bool Button_okKeyDown(QKeyEvent *key);
 
 protected:
     void FormCreate() override;
