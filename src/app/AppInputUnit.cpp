@@ -1,48 +1,16 @@
-// Plain input widgets.
+// Input helpers of the login and enrolment dialogs.
 #include "AppInputUnit.h"
 
-#include "QXDialogServiceUnit.h"
+#include "QXEditUnit.h"
 #include "QXFileUnit.h"
-#include "QXFun.h"
-#include "QXGbkUnit.h"
 
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
-QLineEdit *MakeInputEdit(QWidget *parent, const QString &name, int maxBytes, bool upperCase, bool password)
+void UseProcessInputColours(TQXInputControl *input)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    if (password)
-        edit->setEchoMode(QLineEdit::Password);
-    if (maxBytes > 0 || upperCase) {
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, maxBytes, upperCase](const QString &typed) {
-            QString text = upperCase ? typed.toUpper() : typed;
-            if (maxBytes > 0 && GbkLength(text) > maxBytes)
-                text = GbkLeft(text, maxBytes);
-            if (text != typed) {
-                const int pos = qMin(edit->cursorPosition(), int(text.size()));
-                edit->setText(text);
-                edit->setCursorPosition(pos);
-            }
-        });
-    }
-    ApplyFocusColours(edit);
-    return edit;
-}
-
-void ApplyFocusColours(QWidget *input)
-{
-    const QString cls = QString::fromLatin1(input->metaObject()->className());
-    input->setStyleSheet(QStringLiteral("%1 { background: %2; } %1:focus { background: %3; }")
-                             .arg(cls, QColorFromTColor(DefaultEditColor).name(), QColorFromTColor(DefaultColorOnFocus).name()));
+    input->setColorOnFocus(QColorFromTColor(DefaultColorOnFocus));
+    input->setColor(QColorFromTColor(DefaultEditColor));
 }
 
 bool TEnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
@@ -64,4 +32,3 @@ bool TEnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
-

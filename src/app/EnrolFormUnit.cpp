@@ -5,16 +5,15 @@
 #include "QXNewFun.h"
 #include "QXClockUnit.h"
 #include "QXDialogServiceUnit.h"
+#include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXPasswordUnit.h"
 #include "SetAutoIDFormUnit.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -125,7 +124,13 @@ void TEnrolForm::createComponents()
         auto *l = new QLabel(label, this);
         l->setObjectName(QStringLiteral("Label_") + name);
         l->setGeometry(left, top, 56, 22);
-        QLineEdit *edit = MakeInputEdit(this, name, maxBytes, upper, password);
+        auto *edit = new TQXEdit(this);
+        edit->setObjectName(name);
+        edit->setMaxLength(maxBytes);
+        edit->setUpperCase(upper);
+        if (password)
+            edit->setEchoMode(QLineEdit::Password);
+        UseProcessInputColours(edit);
         edit->setGeometry(left + 58, top, column == 2 ? 296 : 116, 22);
         edit->installEventFilter(enter);
         if (previous)
@@ -148,11 +153,12 @@ void TEnrolForm::createComponents()
     imeLabel->setObjectName(QStringLiteral("Label_QXComboBox1"));
     imeLabel->setGeometry(600, 300, 40, 22);
     imeLabel->setVisible(false);
-    QXComboBox1 = new QComboBox(this);
+    QXComboBox1 = new TQXComboBox(this);
     QXComboBox1->setObjectName(QStringLiteral("QXComboBox1"));
+    QXComboBox1->setEditable(false);
     QXComboBox1->setGeometry(640, 300, 100, 22);
     QXComboBox1->setVisible(false);
-    ApplyFocusColours(QXComboBox1);
+    UseProcessInputColours(QXComboBox1);
 
     Label11 = new QLabel(QStringLiteral("自己输入:单位名称、 用户编号、用户姓名、口令等！"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
@@ -211,7 +217,7 @@ void TEnrolForm::Button_OkClick()
     const struct
     {
         const QString &value;
-        QLineEdit *edit;
+        TQXEdit *edit;
         const char *message;
     } required[] = {
         {companyName, QXEdit1, "必须输入企业名称"}, {phone, QXEdit8, "必须输入电话"},

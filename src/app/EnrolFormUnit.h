@@ -5,11 +5,11 @@
 #include <QDialog>
 #include <QList>
 
-class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class TQXComboBox;
+class TQXEdit;
 
 /// One row of the print-template catalogue written at enrolment.
 struct TPrintCatalogueRow
@@ -34,16 +34,16 @@ public:
     explicit TEnrolForm(QWidget *parent = nullptr);
 
     QFrame *Panel2 = nullptr;
-    QLineEdit *QXEdit1 = nullptr; // 单位名称
-    QLineEdit *QXEdit6 = nullptr; // 邮编
-    QLineEdit *QXEdit7 = nullptr; // 传真
-    QLineEdit *QXEdit8 = nullptr; // 电话
-    QLineEdit *QXEdit9 = nullptr; // 单位地址
-    QLineEdit *QXEdit4 = nullptr; // 用户编号
-    QLineEdit *QXEdit5 = nullptr; // 用户姓名
-    QLineEdit *QXEdit2 = nullptr; // 口令
-    QLineEdit *QXEdit3 = nullptr; // 口令确认
-    QComboBox *QXComboBox1 = nullptr;
+    TQXEdit *QXEdit1 = nullptr; // 单位名称
+    TQXEdit *QXEdit6 = nullptr; // 邮编
+    TQXEdit *QXEdit7 = nullptr; // 传真
+    TQXEdit *QXEdit8 = nullptr; // 电话
+    TQXEdit *QXEdit9 = nullptr; // 单位地址
+    TQXEdit *QXEdit4 = nullptr; // 用户编号
+    TQXEdit *QXEdit5 = nullptr; // 用户姓名
+    TQXEdit *QXEdit2 = nullptr; // 口令
+    TQXEdit *QXEdit3 = nullptr; // 口令确认
+    TQXComboBox *QXComboBox1 = nullptr;
     QLabel *Label11 = nullptr;
     QPushButton *Button_Ok = nullptr;
     QPushButton *Button_Close = nullptr;

@@ -4,16 +4,15 @@
 #include "AppInputUnit.h"
 #include "QXNewFun.h"
 #include "QXDialogServiceUnit.h"
+#include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXPasswordUnit.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -61,18 +60,20 @@ void TLogonForm::createComponents()
     LongNameLabel = new QLabel(QStringLiteral("用户名称"), panel);
     LongNameLabel->setObjectName(QStringLiteral("LongNameLabel"));
     LongNameLabel->setGeometry(44, 12, 56, 22);
-    UserIDBox = new QComboBox(panel);
+    // Typed text or a choice from the list.
+    UserIDBox = new TQXComboBox(panel);
     UserIDBox->setObjectName(QStringLiteral("UserIDBox"));
-    UserIDBox->setEditable(true);
-    UserIDBox->setInsertPolicy(QComboBox::NoInsert);
     UserIDBox->setGeometry(104, 12, 128, 22);
-    ApplyFocusColours(UserIDBox);
+    UseProcessInputColours(UserIDBox);
 
     LongPasswordLabel = new QLabel(panel);
     LongPasswordLabel->setObjectName(QStringLiteral("LongPasswordLabel"));
     LongPasswordLabel->setGeometry(44, 44, 56, 22);
-    PasswordEdit = MakeInputEdit(panel, QStringLiteral("PasswordEdit"), 0, false, true);
+    PasswordEdit = new TQXEdit(panel);
+    PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
+    PasswordEdit->setEchoMode(QLineEdit::Password);
     PasswordEdit->setGeometry(104, 44, 128, 22);
+    UseProcessInputColours(PasswordEdit);
 
     ButtonOK = new QPushButton(QStringLiteral("确定[F3]"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));

@@ -4,10 +4,10 @@
 #include <QDialog>
 #include <optional>
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class TQXComboBox;
+class TQXEdit;
 
 struct TLogonUser
 {
@@ -29,8 +29,8 @@ public:
     QLabel *Image1 = nullptr;
     QLabel *LongNameLabel = nullptr;
     QLabel *LongPasswordLabel = nullptr;
-    QComboBox *UserIDBox = nullptr;
-    QLineEdit *PasswordEdit = nullptr;
+    TQXComboBox *UserIDBox = nullptr;
+    TQXEdit *PasswordEdit = nullptr;
     QPushButton *ButtonOK = nullptr;
     QPushButton *ButtonCancel = nullptr;
 

@@ -6,12 +6,11 @@
 #include "QXFormHelperUnit.h"
 #include "QXFun.h"
 #include "QXNewFun.h"
-#include "QXQueryModelUnit.h"
+#include "QXNDBGridUnit.h"
 
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -63,11 +62,8 @@ TQXAppPopBillForm::TQXAppPopBillForm(QWidget *owner) : TQXForm(owner)
     Panel4->setFixedHeight(89);
     setBackground(Panel4, 14135176);
     inner->addWidget(Panel4);
-    DBGrid = new QTableView(Panel1);
+    DBGrid = new TQXNDBGrid(Panel1);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     inner->addWidget(DBGrid, 1);
     connect(DBGrid, &QTableView::doubleClicked, this, [this] { QXGuard([this] { DBGridDblClick(); }); });
     Panel3 = panel(Panel1, "Panel3");
@@ -110,6 +106,8 @@ TQXAppPopBillForm::TQXAppPopBillForm(QWidget *owner) : TQXForm(owner)
     DSDetail->ButtonSave = button_save;
     DSDetail->ButtonCancel = button_cancel;
     DSDetail->ButtonPrint = Button_Print;
+    // The grid follows the lines' data source to whatever query the window binds.
+    DBGrid->SetDataSource(DSDetail);
 
     bindClick(Button_New, &TQXAppPopBillForm::Button_NewClick);
     bindClick(button_add, &TQXAppPopBillForm::button_addClick);
@@ -175,15 +173,7 @@ void TQXAppPopBillForm::bindDataSets()
         // Lines follow the status rules of their bill.
         DetailQuery->QyMaster = MasterDataSet;
         DetailQuery->QXDS = DSDetail;
-        auto *model = qobject_cast<TQXQueryModel *>(DBGrid->model());
-        if (!model || model->DataSet() != DetailQuery) {
-            DBGrid->setModel(new TQXQueryModel(DetailQuery, DBGrid));
-            delete model;
-        }
-        if (dynamic_cast<TQXQueryGridLink *>(DBGrid))
-            DetailQuery->DBNGride = DBGrid;
-        else
-            DetailQuery->DBGride = DBGrid;
+        DetailQuery->DBNGride = DBGrid;
     }
 }
 

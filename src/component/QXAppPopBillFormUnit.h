@@ -19,7 +19,7 @@
 
 class QFrame;
 class QPushButton;
-class QTableView;
+class TQXNDBGrid;
 
 class TQXAppPopBillForm : public TQXForm
 {
@@ -36,7 +36,7 @@ public:
     QFrame *Panel4 = nullptr;
     /// The line editors (Tag 500 and above).
     QFrame *Panel3 = nullptr;
-    QTableView *DBGrid = nullptr;
+    TQXNDBGrid *DBGrid = nullptr;
     QPushButton *Button_New = nullptr;
     QPushButton *button_add = nullptr;
     QPushButton *button_edit = nullptr;

@@ -5,14 +5,12 @@
 #include "QXFormHelperUnit.h"
 #include "QXFun.h"
 #include "QXNewFun.h"
-#include "QXQueryModelUnit.h"
+#include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 
 #include <QFrame>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,26 +57,11 @@ TQXAppPopForm::TQXAppPopForm(QWidget *owner) : TQXForm(owner)
 
     Query = new TQXQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
-    DBGrid = new QTableView(Panel1000);
+    DBGrid = new TQXNDBGrid(Panel1000);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->setModel(new TQXQueryModel(Query, DBGrid));
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     column(Panel1000)->addWidget(DBGrid);
-    Query->DBGride = DBGrid;
+    Query->DBNGride = DBGrid;
     connect(DBGrid, &QTableView::doubleClicked, this, [this] { QXGuard([this] { DBGridDblClick(); }); });
-    // The grid's row and the query's current record follow each other.
-    connect(Query, &TQXQuery::scrolled, DBGrid, [this] {
-        if (Query->Active() && !Query->IsEmpty() && DBGrid->currentIndex().row() + 1 != Query->RecNo())
-            DBGrid->setCurrentIndex(DBGrid->model()->index(Query->RecNo() - 1, 0));
-    });
-    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        QXGuard([&] {
-            if (index.isValid() && Query->Active() && !Query->IsEditing() && index.row() + 1 != Query->RecNo())
-                Query->SetRecNo(index.row() + 1);
-        });
-    });
 
     button_add = QXBitButton(Panel2, "button_add", QStringLiteral("新增[F5]"), 32, 9);
     button_edit = QXBitButton(Panel2, "button_edit", QStringLiteral("编辑[F6]"), 108, 9);
@@ -106,6 +89,8 @@ TQXAppPopForm::TQXAppPopForm(QWidget *owner) : TQXForm(owner)
     DS->Button_Cancel = button_cancel;
     DS->Button_Print = Button_Print;
     DS->Button_Close = button_close;
+    // The grid and the query's current record follow each other through the data source.
+    DBGrid->SetDataSource(DS);
 
     bindClick(button_add, &TQXAppPopForm::button_addClick);
     bindClick(button_edit, &TQXAppPopForm::button_editClick);

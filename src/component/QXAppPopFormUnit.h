@@ -7,7 +7,7 @@
 
 class QFrame;
 class QPushButton;
-class QTableView;
+class TQXNDBGrid;
 
 class TQXAppPopForm : public TQXForm
 {
@@ -23,7 +23,7 @@ public:
     /// Room for the derived window's editors and filters.
     QFrame *Panel3 = nullptr;
     QFrame *Panel1000 = nullptr;
-    QTableView *DBGrid = nullptr;
+    TQXNDBGrid *DBGrid = nullptr;
     QPushButton *button_add = nullptr;
     QPushButton *button_edit = nullptr;
     QPushButton *button_delete = nullptr;

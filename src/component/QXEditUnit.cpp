@@ -191,6 +191,13 @@ public:
 
     State validate(QString &input, int &pos) const override
     {
+        if (upperCase) {
+            const QString upper = input.toUpper();
+            if (upper != input) {
+                input = upper;
+                pos = qMin(pos, int(input.size()));
+            }
+        }
         if (userInput > 0 && bytes > 0) {
             int cursor = pos;
             const QString cut = QXApplyByteLimit(m_last, input, bytes, &cursor);
@@ -204,6 +211,7 @@ public:
 
     int bytes = 0;
     int userInput = 0;
+    bool upperCase = false;
 
 private:
     QString m_last;
@@ -236,6 +244,18 @@ int TQXLineEdit::ByteLimit() const
 void TQXLineEdit::setByteLimit(int bytes)
 {
     m_limit->bytes = qMax(0, bytes);
+}
+
+bool TQXLineEdit::UpperCase() const
+{
+    return m_limit->upperCase;
+}
+
+void TQXLineEdit::setUpperCase(bool upper)
+{
+    m_limit->upperCase = upper;
+    if (upper && text() != text().toUpper())
+        setText(text().toUpper());
 }
 
 void TQXLineEdit::keyPressEvent(QKeyEvent *event)

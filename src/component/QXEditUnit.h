@@ -84,7 +84,7 @@ int QXEntryMaxLength(TEditTypes type, int maxLength);
 QString QXApplyByteLimit(const QString &before, const QString &after, int maxBytes, int *cursor = nullptr);
 
 /// The line edit of this library: an input limit in GBK bytes that holds for what the user types, pastes or drops,
-/// not for text set by code (a field's value is shown whole).
+/// not for text set by code (a field's value is shown whole); optionally upper case, for any text.
 class TQXLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -94,6 +94,9 @@ public:
 
     int ByteLimit() const;
     void setByteLimit(int bytes);
+    /// The character case "upper": every letter, typed or set by code, is shown and kept in upper case.
+    bool UpperCase() const;
+    void setUpperCase(bool upper);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

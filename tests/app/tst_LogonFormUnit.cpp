@@ -1,6 +1,7 @@
 // The login window: id or name, hashed passwords, stopped users, three wrong attempts.
 #include "QXNewFun.h"
 #include "LogonFormUnit.h"
+#include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXPasswordUnit.h"
@@ -83,9 +84,12 @@ void tst_LogonFormUnit::login()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.FormShow();
     QCOMPARE(QApplication::focusWidget(), form.UserIDBox);
+    QCOMPARE(form.UserIDBox->Color(), QColorFromTColor(DefaultColorOnFocus));
     form.UserIDBox->setEditText(typedUser);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter moves on to the password
     QCOMPARE(QApplication::focusWidget(), form.PasswordEdit);
+    QCOMPARE(form.UserIDBox->Color(), QColorFromTColor(DefaultEditColor));
+    QCOMPARE(form.PasswordEdit->echoMode(), QLineEdit::Password);
     form.PasswordEdit->setText(typedPassword);
     QTest::keyClick(form.PasswordEdit, Qt::Key_F3);
     QX_VERIFY_DIALOGS(*env);

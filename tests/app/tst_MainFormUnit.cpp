@@ -1,13 +1,17 @@
 // The main window and the program block: opening windows through the window manager, the Window menu,
 // refusals, the exit guard, charge/pay wording, single instance across processes, login or enrolment.
 #include "DMUnit.h"
+#include "DecimalFormUnit.h"
+#include "LogonFormUnit.h"
 #include "MainCommandUnit.h"
 #include "MainFormUnit.h"
 #include "QXConfigUnit.h"
+#include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFormMessageUnit.h"
 #include "QXFun.h"
 #include "QXMainUnit.h"
+#include "QXPasswordUnit.h"
 #include "QXProgramUnit.h"
 #include "QXTestSupport.h"
 
@@ -86,18 +90,22 @@ private slots:
     void refusals_data();
     void refusals();
     void numberingOptionsForAdministrator();
+    void passwordChangeOpensForEveryUser();
     void chargeAndPayWording_data();
     void chargeAndPayWording();
     void secondProcessSaysAlreadyRunning();
     void programBlockChoosesLoginOrEnrolment_data();
     void programBlockChoosesLoginOrEnrolment();
     void programBlockRunsTheMainWindowAfterLogin();
+    void decimalsWindowAfterLogin();
     void failingAdministratorCountEndsWithErrorBox();
     void missingAliasEndsBeforeTheMainWindow();
 
 private:
     /// The data module and main window on the fixture, as the program block makes them.
     void makeMainForm();
+    /// In the running program: opens the decimals window from its menu entry, sees it listed, closes it.
+    void openAndCloseDecimals(bool &done);
 
     std::unique_ptr<TQXTestEnvironment> env;
     std::unique_ptr<TDM> dm;
@@ -209,7 +217,6 @@ void tst_MainFormUnit::refusals_data()
     QTest::newRow("numbering, window open") << "N19" << true << true << false << closeOthers;
     QTest::newRow("maintenance window open") << "N26" << true << false << true << "当数据备份与恢复窗口打开时,不能打开其它的窗口";
     QTest::newRow("window not built yet") << "N11" << true << false << false << QXNotAvailableText;
-    QTest::newRow("password change not built yet") << "CHANGEPASSWORDMENU" << false << false << false << QXNotAvailableText;
 }
 
 void tst_MainFormUnit::refusals()
@@ -259,6 +266,26 @@ void tst_MainFormUnit::numberingOptionsForAdministrator()
     QX_VERIFY_DIALOGS(*env);
     QVERIFY(shownStored);
     QVERIFY(!form->findChild<QDialog *>(QStringLiteral("SetAutoIDForm"))); // freed afterwards
+}
+
+void tst_MainFormUnit::passwordChangeOpensForEveryUser()
+{
+    makeMainForm();
+    addUser(QStringLiteral("U1"), false); // no rights at all
+    CurrentUserID = QStringLiteral("U1");
+    IsAdministrator = false;
+    form->show();
+    form->CHANGEPASSWORDMENU->trigger();
+    QCOMPARE(form->QXMain->ChildNames(), QStringList{QStringLiteral("PasswordChangeForm")});
+    QPointer<QWidget> window = form->findChild<QWidget *>(QStringLiteral("PasswordChangeForm"));
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(form->N7->actions().first()->text(), QStringLiteral("用户口令修改"));
+    // A second request brings it forward instead of making another.
+    form->CHANGEPASSWORDMENU->trigger();
+    QCOMPARE(form->findChildren<QWidget *>(QStringLiteral("PasswordChangeForm")).size(), 1);
+    window->findChild<QPushButton *>(QStringLiteral("Button_Close"))->click();
+    QTRY_COMPARE(form->QXMain->ChildCount(), 0);
+    QTRY_VERIFY(window.isNull());
 }
 
 void tst_MainFormUnit::chargeAndPayWording_data()
@@ -375,6 +402,72 @@ void tst_MainFormUnit::programBlockRunsTheMainWindowAfterLogin()
     options.splashInterval = 0;
     QCOMPARE(RunQXProgram(options), 0);
     QVERIFY(shown);
+}
+
+void tst_MainFormUnit::decimalsWindowAfterLogin()
+{
+    OpenQXDatabase(env->dataDir());
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES (?, '管理员', ?, '是', '有效')",
+                    {QStringLiteral("A'1"), HashPassword(QStringLiteral("pw"))}));
+    grantBrowse(QStringLiteral("A'1"), 2, 3);
+    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
+    CloseQXDatabase();
+
+    bool done = false;
+    env->dialogs().expectDialog(QStringLiteral("LogonForm"), [&](QDialog *d) {
+        auto *logon = static_cast<TLogonForm *>(d);
+        logon->UserIDBox->setEditText(QStringLiteral("管理员"));
+        logon->PasswordEdit->setText(QStringLiteral("pw"));
+        logon->ButtonOK->click();
+        // Runs once the main window's message loop has started.
+        QTimer::singleShot(0, [&] {
+            openAndCloseDecimals(done);
+            if (MainForm)
+                MainForm->close();
+        });
+        return logon->result();
+    });
+    TQXProgramOptions options;
+    options.splashInterval = 0;
+    QCOMPARE(RunQXProgram(options), 0);
+    QVERIFY(done);
+}
+
+void tst_MainFormUnit::openAndCloseDecimals(bool &done)
+{
+    QVERIFY(MainForm && MainForm->isVisible());
+    QCOMPARE(CurrentUserID, QStringLiteral("A'1"));
+    QVERIFY(IsAdministrator);
+    QMenu *windows = MainForm->N7;
+    QVERIFY(windows->actions().isEmpty());
+
+    MainForm->MenuEntry(QStringLiteral("N27"))->trigger();
+    QPointer<TDecimalForm> decimals = MainForm->findChild<TDecimalForm *>(QStringLiteral("DecimalForm"));
+    QVERIFY(decimals);
+    QVERIFY(decimals->isVisible());
+    QCOMPARE(decimals->Query->RecordCount(), 2);
+    QVERIFY(!decimals->button_edit->isEnabled()); // the browse right alone gives no editing
+    QCOMPARE(MainForm->QXMain->ChildNames(), QStringList{QStringLiteral("DecimalForm")});
+    QVERIFY(windows->menuAction()->isVisible());
+    QCOMPARE(windows->menuAction()->text(), QStringLiteral("打开的窗口"));
+    QCOMPARE(windows->actions().size(), 1);
+    QCOMPARE(windows->actions().first()->text(), QStringLiteral("金额小数位数及进位方式设置"));
+
+    // Its Window-menu entry brings the same window forward.
+    decimals->showMinimized();
+    QTRY_VERIFY(!MainForm->QXMain->IsChildVisible(QStringLiteral("DecimalForm")));
+    windows->actions().first()->trigger();
+    QVERIFY(!decimals->isMinimized());
+    QCOMPARE(MainForm->findChildren<TDecimalForm *>().size(), 1);
+
+    // Closed with its own button: the window goes and the Window menu is empty again.
+    QTest::mouseClick(decimals->button_close, Qt::LeftButton);
+    QTRY_VERIFY(decimals.isNull());
+    QTRY_COMPARE(MainForm->QXMain->ChildCount(), 0);
+    QCOMPARE(windows->actions().size(), 0);
+    QVERIFY(!windows->menuAction()->isVisible());
+    done = true;
 }
 
 void tst_MainFormUnit::failingAdministratorCountEndsWithErrorBox()

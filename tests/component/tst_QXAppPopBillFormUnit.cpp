@@ -4,6 +4,7 @@
 #include "QXClockUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXFun.h"
+#include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
 #include "SelectItemQueryFormUnit.h"
@@ -194,6 +195,9 @@ void tst_QXAppPopBillFormUnit::billWalk()
     o.Form->SetRights(addRight());
     o.Form->show();
     QCOMPARE(o.Form->Lines->RecordCount(), 1);
+    // The grid shows the window's lines.
+    QCOMPARE(o.Form->DBGrid->DataSet(), o.Form->Lines);
+    QCOMPARE(o.Form->DBGrid->model()->rowCount(), 1);
 
     // 新单 (F3, not OK): a header in the cache, editable, and its first line.
     o.key(Qt::Key_F3);
@@ -218,6 +222,8 @@ void tst_QXAppPopBillFormUnit::billWalk()
     QVERIFY(!o.Form->NewBill);
     QCOMPARE(o.Form->Lines->State(), TDataSetState::dsInsert);
     QCOMPARE(o.Form->Lines->RecordCount(), 2);
+    QCOMPARE(o.Form->DBGrid->model()->rowCount(), 2);
+    QVERIFY(!o.Form->DBGrid->isEnabled()); // no moving off a line being edited
 
     // 保存 writes the second line.
     o.typeLine(QStringLiteral("药费"), 12.5);
@@ -225,6 +231,8 @@ void tst_QXAppPopBillFormUnit::billWalk()
     QCOMPARE(o.Form->Lines->State(), TDataSetState::dsBrowse);
     QCOMPARE(o.Bills->State(), TDataSetState::dsBrowse);
     QCOMPARE(linesOf(newBill), 2);
+    QVERIFY(o.Form->DBGrid->isEnabled());
+    QCOMPARE(o.Form->DBGrid->currentIndex().row(), o.Form->Lines->RecNo() - 1);
     QVERIFY(o.Form->button_add->isEnabled());
 
     // 编辑 then 取消: header and current line edited, nothing written, values back.

@@ -2,6 +2,7 @@
 // per-use fields are taken at every show, the record and the window's place are kept.
 #include "QXAppPopFormUnit.h"
 #include "QXDataSourceUnit.h"
+#include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestListWindow.h"
 #include "QXTestSupport.h"
@@ -79,7 +80,10 @@ void tst_QXAppPopFormUnit::shownConfirmedAndShownAgain()
             QCOMPARE(f->HintLabel->text(), QStringLiteral("第一次"));
             QCOMPARE(f->focusWidget(), static_cast<QWidget *>(f->DBGrid));
         }();
-        f->Query->SetRecNo(2);
+        // The record follows the row clicked in the grid.
+        const QModelIndex second = f->DBGrid->model()->index(1, 0);
+        QTest::mouseClick(f->DBGrid->viewport(), Qt::LeftButton, {}, f->DBGrid->visualRect(second).center());
+        [&] { QCOMPARE(f->Query->RecNo(), 2); }();
         f->move(123, 45);
         placed = f->pos();
         QTest::keyClick(f->DBGrid, Qt::Key_F3);
@@ -100,6 +104,7 @@ void tst_QXAppPopFormUnit::shownConfirmedAndShownAgain()
         [&] {
             QCOMPARE(f->Shows, 1);
             QCOMPARE(f->Query->RecNo(), 2);
+            QCOMPARE(f->DBGrid->currentIndex().row(), 1);
             QCOMPARE(f->pos(), placed);
             QCOMPARE(f->HintLabel->text(), QStringLiteral("第二次"));
             QVERIFY(f->button_add->isEnabled());
@@ -139,10 +144,12 @@ void tst_QXAppPopFormUnit::closeRefusedWhileEditing()
     QTest::keyClick(picker->DBGrid, Qt::Key_F5);
     QCOMPARE(picker->Query->State(), TDataSetState::dsInsert);
     QVERIFY(!picker->button_close->isEnabled()); // the data source allows only save and cancel
+    QVERIFY(!picker->DBGrid->isEnabled());           // the grid never moves off a record being edited
     env.dialogs().expectWarning(QStringLiteral("必须先保存或取消新增的数据或修改后的数据"));
     QVERIFY(!picker->close()); // the window's close box
     QVERIFY(picker->isVisible());
     picker->button_cancel->click();
+    QVERIFY(picker->DBGrid->isEnabled());
     picker->button_close->click();
     QVERIFY(!picker->isVisible());
     QCOMPARE(picker->result(), int(QDialog::Rejected));

@@ -84,6 +84,7 @@ private slots:
     void byteLimit();
     void byteLimitInEdits();
     void pasteIsLimited();
+    void upperCase();
     void onSelectHook();
     void clickKey_data();
     void clickKey();
@@ -462,6 +463,30 @@ void tst_QXEditUnit::pasteIsLimited()
     QTest::qWait(0);
     edit.setText(QStringLiteral("一二三四五")); // the menu is gone: code sets text whole again
     QCOMPARE(edit.text(), QStringLiteral("一二三四五"));
+}
+
+void tst_QXEditUnit::upperCase()
+{
+    TQXEdit edit;
+    edit.setText(QStringLiteral("ab"));
+    edit.setUpperCase(true);
+    QCOMPARE(edit.text(), QStringLiteral("AB")); // what it held already
+    edit.setMaxLength(6);
+    edit.setCursorPosition(1);
+    typeText(&edit, QStringLiteral("cd1"));
+    QCOMPARE(edit.text(), QStringLiteral("ACD1B"));
+    QCOMPARE(edit.cursorPosition(), 4);
+    typeText(&edit, QStringLiteral("efg")); // the byte limit counts the upper-case text
+    QCOMPARE(edit.text(), QStringLiteral("ACD1EB"));
+    QApplication::clipboard()->setText(QStringLiteral("xy中"));
+    edit.clear();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("XY中"));
+    edit.setText(QStringLiteral("o'neil")); // text set by code too
+    QCOMPARE(edit.text(), QStringLiteral("O'NEIL"));
+    edit.setUpperCase(false);
+    edit.setText(QStringLiteral("o'neil"));
+    QCOMPARE(edit.text(), QStringLiteral("o'neil"));
 }
 
 void tst_QXEditUnit::onSelectHook()
