@@ -76,11 +76,11 @@ TFormMemo::TFormMemo(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowS
 bool TFormMemo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBMemo1 && event->type() == QEvent::FocusOut)
-        QXGuard([this] { writePendingText(); });
+        QXGuard([this] { FlushPendingText(); });
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormMemo::writePendingText()
+void TFormMemo::FlushPendingText()
 {
     if (!m_pending)
         return;
@@ -96,8 +96,8 @@ void TFormMemo::writePendingText()
 
 void TFormMemo::BindMemo(TQXDBGrid *grid, TQXField *field, const QString &caption, bool editable)
 {
-    if (m_field && m_field != field)
-        writePendingText();
+    if (m_field && (m_field != field || m_dataSet != grid->DataSet() || m_dataSet->GetBookmark().id != m_record.id))
+        FlushPendingText();
     m_grid = grid;
     m_dataSet = grid->DataSet();
     m_field = field;
@@ -117,7 +117,7 @@ void TFormMemo::BindMemo(TQXDBGrid *grid, TQXField *field, const QString &captio
 
 void TFormMemo::BindPicture(TQXDBGrid *grid, TQXField *field, const QString &caption)
 {
-    writePendingText();
+    FlushPendingText();
     m_grid = grid;
     m_dataSet = grid->DataSet();
     m_field = field;
@@ -269,6 +269,8 @@ void TQXDBGrid::CellClick(const QModelIndex &index)
     const bool picture = IsPictureField(field);
     if (!picture && !IsMemoField(field))
         return;
+    if (TFormMemo *form = FormMemo(); form && form->BoundGrid() == this)
+        form->FlushPendingText();
     if (index.row() != m_dataSet->RecNo() - 1)
         m_dataSet->SetRecNo(index.row() + 1);
     if (!FormMemo()) {
@@ -306,7 +308,12 @@ void TQXDBGrid::focusOutEvent(QFocusEvent *event)
 void TQXDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_syncing || !m_dataSet || !current.isValid() || !m_dataSet->Active() || m_dataSet->IsEditing())
+    if (m_syncing || !m_dataSet || !current.isValid() || !m_dataSet->Active())
+        return;
+    // Text typed into the pop-up goes into its own record before the grid leaves that record.
+    if (TFormMemo *form = FormMemo(); form && form->BoundGrid() == this)
+        QXGuard([form] { form->FlushPendingText(); });
+    if (m_dataSet->IsEditing())
         return;
     if (current.row() != m_dataSet->RecNo() - 1)
         QXGuard([&] { m_dataSet->SetRecNo(current.row() + 1); });

@@ -41,14 +41,14 @@ public:
     void Unbind();
     TQXField *BoundField() const { return m_field; }
     TQXDBGrid *BoundGrid() const { return m_grid; }
+    /// Writes text typed into the memo to the record it was typed for, while that is still current.
+    void FlushPendingText();
 
 protected:
     /// Text typed into the memo is written to its record when the memo loses the focus.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void writePendingText();
-
     QPointer<TQXDBGrid> m_grid;
     QPointer<TQXQuery> m_dataSet;
     TQXField *m_field = nullptr;

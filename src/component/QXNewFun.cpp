@@ -374,6 +374,7 @@ void OpenQueryWithProgress(TQXQuery *query, const QString &sql)
     busy.Start();
     try {
         query->CloseQuery();
+        query->ClearParams();
         query->SetSQL(sql);
         query->OpenQuery();
     } catch (...) {

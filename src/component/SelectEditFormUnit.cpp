@@ -289,6 +289,8 @@ void TSelectEditForm::DSStateChange()
     Label1->setText(editing ? ListCaption : QStringLiteral("按回车键进行查找"));
     // The two edits lie on each other: the search edit on top in browse state, the value edit while editing.
     (editing ? static_cast<QWidget *>(QXDBEdit1) : QXEdit1)->raise();
+    // The search edit lies hidden under the value edit while editing: it takes no focus then.
+    QXEdit1->setEnabled(!editing);
     button_Ok->setEnabled(button_add->isEnabled());
 }
 
@@ -299,7 +301,8 @@ void TSelectEditForm::showCurrentValue()
 
 void TSelectEditForm::QXEdit1KeyDown()
 {
-    if (ListTable.isEmpty())
+    // A search would close the query and drop the record being added or edited.
+    if (ListTable.isEmpty() || Query->IsEditing())
         return;
     Query->CloseQuery();
     Query->SetSQL(QStringLiteral("SELECT * FROM ") + ListTable + QStringLiteral(" WHERE ") + SqlLikeParam(ListField)

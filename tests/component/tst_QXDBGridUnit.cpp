@@ -19,6 +19,7 @@ private slots:
     void memoCellText();
     void memoPopupShowsWholeText();
     void typedMemoTextGoesToItsRecord();
+    void typedMemoTextSurvivesAMoveToAnotherRow();
     void closingDataSetHidesPopup();
     void focusColourAndCellAttr();
 
@@ -109,6 +110,20 @@ void tst_QXDBGridUnit::memoPopupShowsWholeText()
     click(0, "ID");
     QCOMPARE(memo->DBMemo1->toPlainText(), QStringLiteral("second"));
     QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXDBGridUnit::typedMemoTextSurvivesAMoveToAnotherRow()
+{
+    click(0, "NOTE");
+    TFormMemo *memo = FormMemo();
+    memo->DBMemo1->setPlainText("typed for row 1");
+    // The click on another row moves the grid before the pop-up hears of the focus change.
+    click(1, "NOTE");
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(memo->DBMemo1, &out);
+    QCOMPARE(query->RecNo(), 1);
+    QVERIFY(query->IsEditing());
+    QCOMPARE(query->FieldByName("NOTE")->AsString(), QStringLiteral("typed for row 1"));
 }
 
 void tst_QXDBGridUnit::typedMemoTextGoesToItsRecord()

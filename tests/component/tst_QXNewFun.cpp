@@ -447,6 +447,11 @@ void tst_QXNewFun::openQueryWithProgress()
     QWidget form;
     auto *q = new TQXQuery(&form);
     q->SetTableName("QX_FIND");
+    // Values bound for an earlier statement do not follow the query into a new one.
+    q->SetSQL("SELECT * FROM QX_FIND WHERE NAME = ?");
+    q->SetParams({QStringLiteral("a")});
+    q->OpenQuery();
+    QCOMPARE(q->RecordCount(), 1);
     env.dialogs().expectWarning("共找到 2 个符合条件的纪录");
     OpenQueryWithProgress(q, "SELECT * FROM QX_FIND WHERE NAME = " + SqlQuote("b"));
     QCOMPARE(q->RecordCount(), 2);

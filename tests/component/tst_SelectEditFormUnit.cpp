@@ -39,6 +39,7 @@ private slots:
     void okNeedsARecord();
     void deleteAfterQuestion();
     void selectEditValueProtocol();
+    void searchCannotDropAnOpenRecord();
 
 private:
     std::unique_ptr<TSelectEditForm> openForm();
@@ -246,6 +247,21 @@ void tst_SelectEditFormUnit::selectEditValueProtocol()
     });
     QVERIFY(!SelectEditValue(Column, QStringLiteral("单位"), Table, value));
     QCOMPARE(value, QStringLiteral("挂号费"));
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_SelectEditFormUnit::searchCannotDropAnOpenRecord()
+{
+    auto form = openForm();
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QVERIFY(form->Query->IsEditing());
+    form->QXDBEdit1->setFocus();
+    QTest::keyClicks(form->QXDBEdit1, "new");
+    // The hidden search edit takes no focus, and Enter there could not close the query anyway.
+    QVERIFY(!form->QXEdit1->isEnabled());
+    QTest::keyClick(form->QXEdit1, Qt::Key_Return);
+    QVERIFY(form->Query->IsEditing());
+    QCOMPARE(form->QXDBEdit1->text(), QStringLiteral("new"));
     QX_VERIFY_DIALOGS(*env);
 }
 
