@@ -390,7 +390,9 @@ bool TQXAppPopBillForm::saveBill()
 
 void TQXAppPopBillForm::button_saveClick()
 {
-    button_save->setFocus(Qt::OtherFocusReason);
+    // The focused editor writes its text first; a refused text stops the save.
+    if (!QXMoveFocusCommitting(button_save))
+        Abort();
     requireBothOpen();
     if (!saveBill())
         return;

@@ -199,7 +199,9 @@ void TQXAppPopForm::button_deleteClick()
 
 void TQXAppPopForm::button_saveClick()
 {
-    Panel2->setFocus(Qt::OtherFocusReason);
+    // The focused editor writes its text first; a refused text stops the save.
+    if (!QXMoveFocusCommitting(Panel2))
+        Abort();
     if (Query->IsEditing())
         Query->SaveRecord();
 }

@@ -1,6 +1,9 @@
 // The tool-bar data window.
 #include "QXAppUnit.h"
 
+#include "QXDataSourceUnit.h"
+#include "QXGuardUnit.h"
+
 #include "QXFunTypes.h"
 
 #include <QFrame>
@@ -77,7 +80,9 @@ QToolButton *TQXAppForm::addToolButton(const char *name, const QString &caption)
 void TQXAppForm::button_saveClick()
 {
     Checked = false;
-    ToolBar1->setFocus(Qt::OtherFocusReason);
+    // The focused editor writes its text first; a refused text stops the save.
+    if (!QXMoveFocusCommitting(ToolBar1))
+        Abort();
 }
 
 void TQXAppForm::button_checkClick()

@@ -177,7 +177,9 @@ void TQXBasePopEditShowForm::button_deleteClick()
 
 void TQXBasePopEditShowForm::button_saveClick()
 {
-    Panel2->setFocus(Qt::OtherFocusReason);
+    // The focused editor writes its text first; a refused text stops the save.
+    if (!QXMoveFocusCommitting(Panel2))
+        Abort();
     TQXQuery *q = editDataSet();
     if (q->IsEditing())
         q->SaveRecord();

@@ -165,7 +165,9 @@ void TQXBasePopForm::button_deleteClick()
 
 void TQXBasePopForm::button_saveClick()
 {
-    Panel2->setFocus(Qt::OtherFocusReason);
+    // The focused editor writes its text first; a refused text stops the save.
+    if (!QXMoveFocusCommitting(Panel2))
+        Abort();
     requireOpen(Query);
     if (Query->IsEditing())
         Query->SaveRecord();

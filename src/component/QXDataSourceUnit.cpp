@@ -452,12 +452,30 @@ void TQXFieldDataLink::Reset()
     recordChanged(nullptr);
 }
 
+namespace {
+// Counts the texts that controls could not write to their fields.
+int refusedTexts = 0;
+}
+
+bool QXMoveFocusCommitting(QWidget *target)
+{
+    const int before = refusedTexts;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+    return refusedTexts == before;
+}
+
 void TQXFieldDataLink::UpdateRecord()
 {
     if (!m_modified)
         return;
-    if (Field() && OnUpdateData)
-        OnUpdateData();
+    try {
+        if (Field() && OnUpdateData)
+            OnUpdateData();
+    } catch (...) {
+        ++refusedTexts;
+        throw;
+    }
     m_modified = false;
 }
 

@@ -191,6 +191,11 @@ private:
     bool m_hooked = false;
 };
 
+/// Moves the focus (so the focused data-aware control writes its text to its field) and tells whether
+/// every control left on the way took its text. A save stops when one refused: its error was shown and
+/// the record stays in edit for correction.
+bool QXMoveFocusCommitting(QWidget *target);
+
 /// The link of a data-aware control to one field of its data source's data set: it shows the field's value,
 /// tells whether the control may be typed into (the data set edits and neither the link nor the field is
 /// read-only) and writes the control's text back when asked.

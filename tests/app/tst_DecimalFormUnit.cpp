@@ -51,6 +51,7 @@ private slots:
     void rowsAreOnlyEdited();
     void decimalLimits_data();
     void decimalLimits();
+    void refusedTextStopsTheSave();
     void roundingModeIsChosenFromTheList();
     void noRightNoEdit();
 
@@ -119,7 +120,7 @@ void tst_DecimalFormUnit::rowsAreOnlyEdited()
 
 void tst_DecimalFormUnit::decimalLimits_data()
 {
-    QTest::addColumn<QString>("typed"); // '' = -1 set in code (a minus cannot be typed into one character)
+    QTest::addColumn<QString>("typed"); // '' = -1 set in code (a one-character edit cannot hold it)
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("stored");
     QTest::newRow("3 refused") << "3" << "金额小数位数不能大于二" << "2.0/四舍五入//";
@@ -164,6 +165,24 @@ void tst_DecimalFormUnit::decimalLimits()
         QCOMPARE(decimalRow(QStringLiteral("费用项目")), QStringLiteral("1.0/四舍五入/操作员/2024-03-05"));
     }
     QCOMPARE(form->Query->State(), TDataSetState::dsBrowse);
+}
+
+void tst_DecimalFormUnit::refusedTextStopsTheSave()
+{
+    grantDecimals(QStringLiteral("是"));
+    std::unique_ptr<TDecimalForm> form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->Query->Locate(QStringLiteral("FORM_NAME"), {QStringLiteral("费用项目")}));
+    form->button_edit->click();
+    form->QXDBEdit2->selectAll();
+    QTest::keyClick(form->QXDBEdit2, Qt::Key_Backspace);
+    QTest::keyClicks(form->QXDBEdit2, QStringLiteral("-"));
+    // The count's text is no number: the error is shown, nothing is saved, the row stays in edit.
+    env->dialogs().expectError(QStringLiteral("-"));
+    QTest::keyClick(form->QXDBEdit2, Qt::Key_F8);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(form->Query->State(), TDataSetState::dsEdit);
+    QCOMPARE(decimalRow(QStringLiteral("费用项目")), QStringLiteral("2.0/四舍五入//"));
 }
 
 void tst_DecimalFormUnit::roundingModeIsChosenFromTheList()
