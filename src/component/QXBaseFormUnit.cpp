@@ -26,6 +26,21 @@ TQXForm::TQXForm(QWidget *owner)
 
 TQXForm::~TQXForm()
 {
+    // Deleted at once: the window's own part is gone, so none of its handlers may run any more.
+    if (!m_destroyed) {
+        m_destroyed = true;
+        QXChild->FormDestroy(true);
+    }
+}
+
+void TQXForm::destroyWhole()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    // Owned windows are deleted with this one, after its destructor: they take their step now.
+    for (TQXForm *owned : findChildren<TQXForm *>())
+        owned->destroyWhole();
     QXChild->FormDestroy();
 }
 
@@ -50,6 +65,8 @@ bool TQXForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         QXGuard([this] { FormActivate(); });
+    else if (event->type() == QEvent::DeferredDelete)
+        destroyWhole();
     return QDialog::event(event);
 }
 

@@ -352,6 +352,8 @@ public:
     TDataSetNotify BeforeScroll, AfterScroll;
     /// Fills the calculated fields of the active record (any row, while a grid paints it).
     TDataSetNotify OnCalcFields;
+    /// Drops every handler above (their window is going).
+    void ClearHandlers();
 
 signals:
     void activeChanged(bool active);
