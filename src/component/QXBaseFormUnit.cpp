@@ -185,8 +185,12 @@ bool TQXBaseForm::event(QEvent *event)
 
 void TQXBaseForm::ReadRights()
 {
-    if (!ProgramGroupName.isEmpty() && !ProgramName.isEmpty())
-        Rights = QXChild->GetRights(ProgramGroupName, ProgramName, CurrentUserID);
+    ReadRights([] {});
+}
+
+void TQXBaseForm::ReadRights(const std::function<void()> &apply)
+{
+    QXReadRights(QXChild, ProgramGroupName, ProgramName, Rights, apply);
 }
 
 void TQXBaseForm::PrepareQuery(TQXQuery *query)
@@ -210,6 +214,21 @@ void QXPrepareQuery(TQXQuery *query, const QString &dateKey)
     query->ColorOnFocus = DefaultColorOnFocus;
     query->SqlType = DefaultSqlType;
     query->SetDatabaseName(QXDatabaseName);
+}
+
+void QXReadRights(TQXChild *child, const QString &groupName, const QString &programName, TProgramRights &rights,
+                  const std::function<void()> &apply)
+{
+    if (!groupName.isEmpty() && !programName.isEmpty()) {
+        try {
+            rights = child->GetRights(groupName, programName, CurrentUserID);
+        } catch (...) {
+            rights = TProgramRights();
+            apply();
+            throw;
+        }
+    }
+    apply();
 }
 
 void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights)

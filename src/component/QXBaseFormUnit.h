@@ -113,6 +113,11 @@ void QXPrepareQuery(TQXQuery *query, const QString &dateKey);
 /// Hooks a data source and gives it the rights (add, edit and delete all by the add right) and the
 /// process-wide colours.
 void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights);
+/// Reads a window's rights when both names are set (otherwise they stay as the opener gave them), then runs
+/// apply, which hands them to the controls. A failed read leaves no right at all: apply runs with none before
+/// the error goes on, so no control keeps the enabled state it was built with.
+void QXReadRights(TQXChild *child, const QString &groupName, const QString &programName, TProgramRights &rights,
+                  const std::function<void()> &apply);
 
 /// The root of the data windows: rights, query preparation, data-source set-up, input methods; frees itself
 /// when closed.
@@ -139,8 +144,12 @@ public:
     void PrepareQuery(TQXQuery *query);
     /// Hooks the data source and gives it the window's rights and the process-wide colours.
     void SetupDataSource(TQXDataSource *dataSource);
-    /// Reads Rights when both names are set; otherwise Rights stays as the opener set it.
+    /// Reads Rights when both names are set; otherwise Rights stays as the opener set it. A failed read
+    /// leaves no right at all.
     void ReadRights();
+    /// Reads Rights and runs apply to hand them to the controls; apply runs with no right when the read
+    /// fails, before the error goes on (QXReadRights).
+    void ReadRights(const std::function<void()> &apply);
 
 protected:
     void FormCreate() override;
