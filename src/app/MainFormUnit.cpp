@@ -556,11 +556,16 @@ int TMainForm::runModal(const QString &formName)
         delete window.data();
         return QDialog::Rejected;
     }
-    // The dialog is freed afterwards, also when it already asked to free itself on close.
+    // The dialog is freed afterwards, also when it already asked to free itself on close; deleteLater lets a
+    // form window close its data sets while it is still whole.
     struct Free
     {
         QPointer<QWidget> &w;
-        ~Free() { delete w.data(); }
+        ~Free()
+        {
+            if (w)
+                w->deleteLater();
+        }
     } free{window};
     return QXExecDialog(dialog);
 }

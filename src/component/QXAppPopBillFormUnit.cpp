@@ -1,8 +1,10 @@
 // The bill window base: header from the opener's query, lines in the window's own query.
 #include "QXAppPopBillFormUnit.h"
 
+#include "ExceptUnit.h"
 #include "QXClockUnit.h"
 #include "QXDataSourceUnit.h"
+#include "QXDatabaseUnit.h"
 #include "QXFormHelperUnit.h"
 #include "QXFun.h"
 #include "QXNewFun.h"
@@ -12,8 +14,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <optional>
 
 namespace {
 
@@ -100,6 +100,8 @@ TQXAppPopBillForm::TQXAppPopBillForm(QWidget *owner) : TQXForm(owner)
     DSMaster->IS_MASTER_CHANGE = true;
     DSDetail = source("DSDetail");
     DSDetail->IS_DETAIL_CHANGE = true;
+    // 新单 follows the add right and is there only while no line is being edited.
+    DSDetail->ButtonNew = Button_New;
     DSDetail->ButtonAdd = button_add;
     DSDetail->ButtonEdit = button_edit;
     DSDetail->ButtonDelete = button_delete;
@@ -258,8 +260,13 @@ void TQXAppPopBillForm::requireBothOpen() const
 void TQXAppPopBillForm::Button_NewClick()
 {
     requireBothOpen();
+    if (!m_rights.AddRight)
+        Abort();
     TQXQuery *master = MasterDataSet;
     TQXQuery *lines = DetailQuery;
+    // Input not yet saved is never thrown away: 新单 waits for 保存 or 取消.
+    if (master->IsEditing() || lines->IsEditing())
+        Abort();
     MasterBookmark = TQXBookmark();
     if (!master->IsEmpty())
         MasterBookmark = master->GetBookmark();
@@ -276,7 +283,24 @@ void TQXAppPopBillForm::Button_NewClick()
         master->EditRecord();
         lines->AddRecord();
     } catch (const std::exception &) {
-        QXGuard([this] { button_cancelClick(); });
+        // Everything editing now was started by this click (nothing edited before it): a header still being
+        // inserted is dropped, a cached one leaves through the cancel handler, and the quiet settings of an
+        // add that never appended are cleared.
+        if (master->State() == TDataSetState::dsInsert)
+            QXGuard([master] { master->CancelRecord(); });
+        if (NewBill) {
+            QXGuard([this] { button_cancelClick(); });
+        } else if (MasterBookmark.isValid() && master->BookmarkValid(MasterBookmark)
+                   && master->GetBookmark().id != MasterBookmark.id) {
+            QXGuard([&] { master->GotoBookmark(MasterBookmark); });
+        }
+        MasterBookmark = TQXBookmark();
+        master->ProgramChange = false;
+        master->QuietMode = false;
+        master->DeferApply = false;
+        master->AppendIfMissing = false;
+        master->NotEdit = false;
+        NewBill = false;
         Abort();
     }
 }
@@ -341,51 +365,46 @@ bool TQXAppPopBillForm::saveBill()
 {
     TQXQuery *master = MasterDataSet;
     TQXQuery *lines = DetailQuery;
-    if ((master->IsEditing() && !master->CheckRecord()) || (lines->IsEditing() && !lines->CheckRecord()))
-        Abort();
     const bool masterEditing = master->IsEditing();
+    const bool lineEditing = lines->IsEditing();
+    if (masterEditing)
+        master->PrepareSave();
+    if (lineEditing)
+        lines->PrepareSave();
+    // Header and line reach their tables together or not at all; only then do they leave edit in memory.
+    // A new bill's header is only in the cache: it is inserted here, with its line.
     const bool appendIfMissing = master->AppendIfMissing;
-    // A new bill's header is only in the cache: it is written together with its line or not at all.
-    const bool headerInCache = NewBill && masterEditing;
-    bool saved = true;
+    const auto write = [](TQXQuery *q) {
+        return q->DeferApply || q->WriteRowDirect(q->State() == TDataSetState::dsEdit);
+    };
+    bool written = false;
     try {
-        std::optional<TQXTransaction> transaction;
-        if (headerInCache)
-            transaction.emplace(master->DatabaseName());
-        if (masterEditing) {
-            master->SaveRecord();
-            saved = master->Saved;
-        }
-        if (saved && lines->IsEditing() && !master->IsEditing()) {
-            lines->SaveRecord();
-            saved = lines->Saved;
-        }
-        if (saved && transaction)
-            transaction->commit();
-        if (saved)
-            NewBill = false;
+        TQXTransaction transaction(master->DatabaseName());
+        written = (!masterEditing || write(master)) && (!lineEditing || write(lines));
+        if (written)
+            transaction.commit();
+    } catch (const EQXDatabaseError &e) {
+        written = false;
+        const QString text = EngineErrorText(EngineErrorKindOf(e.nativeCode()));
+        WarningBox(text.isEmpty() ? QStringLiteral("数据保存过程发生错误") : text);
     } catch (...) {
-        saved = false;
-        if (headerInCache && !master->IsEditing()) {
-            master->NotEdit = true;
-            master->QuietMode = true;
-            QXGuard([master] { master->EditRecord(); });
-            master->QuietMode = false;
-            master->AppendIfMissing = appendIfMissing;
-        }
+        master->AppendIfMissing = appendIfMissing;
         refreshEditingSources();
         throw;
     }
-    if (!saved && headerInCache && !master->IsEditing()) {
-        // The header went back out of its table with the rollback: it is the editable cached header again.
-        master->NotEdit = true;
-        master->QuietMode = true;
-        QXGuard([master] { master->EditRecord(); });
-        master->QuietMode = false;
+    if (!written) {
+        // Nothing moved in memory: both stay in edit for correction.
         master->AppendIfMissing = appendIfMissing;
+        refreshEditingSources();
+        return false;
     }
+    if (masterEditing)
+        master->PostWritten();
+    if (lineEditing)
+        lines->PostWritten();
+    NewBill = false;
     refreshEditingSources();
-    return saved;
+    return true;
 }
 
 void TQXAppPopBillForm::button_saveClick()

@@ -7,8 +7,9 @@
 // MasterDataSet and hands over its rights with SetRights; a bill window refuses to open without them. The
 // window sends no notices to the window manager and hides when closed.
 //
-// A bill's header and lines belong together: a new bill's header reaches its table only with a line, in one
-// transaction, so a cancelled or failed new bill never leaves a header without lines behind.
+// A bill's header and lines belong together: a save writes the header and the current line in one
+// transaction, and both leave edit in memory only after it committed. A failed save changes no table and
+// leaves both in edit for correction; a new bill's header reaches its table only with a line.
 #pragma once
 
 #include "QXBaseFormUnit.h"
@@ -110,8 +111,8 @@ private:
     void requireBothOpen() const;
     void bindDataSets();
     bool refusedWithoutRights();
-    /// Saves the header (when it edits) and then the current line (when it edits), with their checks first.
-    /// True when everything that edited was written.
+    /// Saves the header and the current line (those that edit), checks first, in one transaction. True when
+    /// everything that edited was written; otherwise nothing was and both still edit.
     bool saveBill();
     void refreshEditingSources();
 

@@ -115,15 +115,15 @@ void TQXAppPopForm::FormCreate()
 
 void TQXAppPopForm::FormShow()
 {
-    if (!ProgramGroupName.isEmpty() && !ProgramName.isEmpty())
-        Rights = QXChild->GetRights(ProgramGroupName, ProgramName, CurrentUserID);
-    button_add->setEnabled(Rights.AddRight);
-    button_edit->setEnabled(Rights.AddRight);
-    button_delete->setEnabled(Rights.AddRight);
-    Button_Print->setEnabled(Rights.PrintRight);
     QXPrepareQuery(Query, QString());
-    QXSetupDataSource(DS, Rights);
-    DS->ApplyEditState();
+    QXReadRights(QXChild, ProgramGroupName, ProgramName, Rights, [this] {
+        button_add->setEnabled(Rights.AddRight);
+        button_edit->setEnabled(Rights.AddRight);
+        button_delete->setEnabled(Rights.AddRight);
+        Button_Print->setEnabled(Rights.PrintRight);
+        QXSetupDataSource(DS, Rights);
+        DS->ApplyEditState();
+    });
     if (button_Ok->isEnabled() && button_Ok->isVisibleTo(this))
         button_Ok->setFocus();
     DBGrid->setFocus();

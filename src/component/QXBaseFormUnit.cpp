@@ -26,6 +26,21 @@ TQXForm::TQXForm(QWidget *owner)
 
 TQXForm::~TQXForm()
 {
+    // Deleted at once: the window's own part is gone, so none of its handlers may run any more.
+    if (!m_destroyed) {
+        m_destroyed = true;
+        QXChild->FormDestroy(true);
+    }
+}
+
+void TQXForm::destroyWhole()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    // Owned windows are deleted with this one, after its destructor: they take their step now.
+    for (TQXForm *owned : findChildren<TQXForm *>())
+        owned->destroyWhole();
     QXChild->FormDestroy();
 }
 
@@ -50,6 +65,8 @@ bool TQXForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         QXGuard([this] { FormActivate(); });
+    else if (event->type() == QEvent::DeferredDelete)
+        destroyWhole();
     return QDialog::event(event);
 }
 
@@ -168,8 +185,12 @@ bool TQXBaseForm::event(QEvent *event)
 
 void TQXBaseForm::ReadRights()
 {
-    if (!ProgramGroupName.isEmpty() && !ProgramName.isEmpty())
-        Rights = QXChild->GetRights(ProgramGroupName, ProgramName, CurrentUserID);
+    ReadRights([] {});
+}
+
+void TQXBaseForm::ReadRights(const std::function<void()> &apply)
+{
+    QXReadRights(QXChild, ProgramGroupName, ProgramName, Rights, apply);
 }
 
 void TQXBaseForm::PrepareQuery(TQXQuery *query)
@@ -193,6 +214,21 @@ void QXPrepareQuery(TQXQuery *query, const QString &dateKey)
     query->ColorOnFocus = DefaultColorOnFocus;
     query->SqlType = DefaultSqlType;
     query->SetDatabaseName(QXDatabaseName);
+}
+
+void QXReadRights(TQXChild *child, const QString &groupName, const QString &programName, TProgramRights &rights,
+                  const std::function<void()> &apply)
+{
+    if (!groupName.isEmpty() && !programName.isEmpty()) {
+        try {
+            rights = child->GetRights(groupName, programName, CurrentUserID);
+        } catch (...) {
+            rights = TProgramRights();
+            apply();
+            throw;
+        }
+    }
+    apply();
 }
 
 void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights)

@@ -22,8 +22,11 @@
 //  5. Close: the framework's guard (TQXChild::CloseQuery) runs first, then FormCloseQuery (false keeps the
 //     window), then FormClose, which sets the close action: caFree for list windows, caHide for pop-ups.
 //     accept(), reject() and done() take the same way, so OK on a window that may not close keeps it open.
-//  6. Destroy: the window's destructor is its destroy handler; after it the framework closes the data sets and
-//     stores the grid layouts (in ~TQXForm, while the components still exist).
+//  6. Destroy: windows are freed with deleteLater (a list window closing with caFree, an opener freeing the
+//     pop-up it kept). Before the window is deleted, while it is still whole, the framework closes its data
+//     sets (their handlers and the window's state handlers run as usual) and stores the grid layouts, first
+//     for the windows it owns. Then the window's destructor runs as its destroy handler. A window deleted
+//     at once gets the same step from ~TQXForm, after its own part is gone: its handlers are dropped first.
 //  7. Keys: FormKeyDown runs after the framework's focus movement for every key pressed in the window; true
 //     consumes the key. Esc does not close a window.
 #pragma once
@@ -88,8 +91,11 @@ protected:
 
 private:
     void connectClick(QAbstractButton *button, std::function<void()> run);
+    /// The destroy step while the window is whole: the owned windows' first, then its own; once.
+    void destroyWhole();
 
     bool m_created = false;
+    bool m_destroyed = false;
     bool m_inClose = false;
     int m_closeResult = QDialog::Rejected;
 };
@@ -107,6 +113,11 @@ void QXPrepareQuery(TQXQuery *query, const QString &dateKey);
 /// Hooks a data source and gives it the rights (add, edit and delete all by the add right) and the
 /// process-wide colours.
 void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights);
+/// Reads a window's rights when both names are set (otherwise they stay as the opener gave them), then runs
+/// apply, which hands them to the controls. A failed read leaves no right at all: apply runs with none before
+/// the error goes on, so no control keeps the enabled state it was built with.
+void QXReadRights(TQXChild *child, const QString &groupName, const QString &programName, TProgramRights &rights,
+                  const std::function<void()> &apply);
 
 /// The root of the data windows: rights, query preparation, data-source set-up, input methods; frees itself
 /// when closed.
@@ -133,8 +144,12 @@ public:
     void PrepareQuery(TQXQuery *query);
     /// Hooks the data source and gives it the window's rights and the process-wide colours.
     void SetupDataSource(TQXDataSource *dataSource);
-    /// Reads Rights when both names are set; otherwise Rights stays as the opener set it.
+    /// Reads Rights when both names are set; otherwise Rights stays as the opener set it. A failed read
+    /// leaves no right at all.
     void ReadRights();
+    /// Reads Rights and runs apply to hand them to the controls; apply runs with no right when the read
+    /// fails, before the error goes on (QXReadRights).
+    void ReadRights(const std::function<void()> &apply);
 
 protected:
     void FormCreate() override;

@@ -84,15 +84,16 @@ TQXQuery *TQXBasePopEditShowForm::editDataSet() const
 void TQXBasePopEditShowForm::FormShow()
 {
     TQXBaseForm::FormShow();
-    ReadRights();
-    Button_add->setEnabled(Rights.AddRight);
-    button_edit->setEnabled(Rights.AddRight);
-    button_delete->setEnabled(Rights.AddRight);
-    Button_Print->setEnabled(Rights.PrintRight);
     // The opener's query is its own: it is not prepared again here.
     DS->SetDataSet(EditDataSet);
-    SetupDataSource(DS);
-    DS->ApplyEditState();
+    ReadRights([this] {
+        Button_add->setEnabled(Rights.AddRight);
+        button_edit->setEnabled(Rights.AddRight);
+        button_delete->setEnabled(Rights.AddRight);
+        Button_Print->setEnabled(Rights.PrintRight);
+        SetupDataSource(DS);
+        DS->ApplyEditState();
+    });
 }
 
 void TQXBasePopEditShowForm::FormReshow()

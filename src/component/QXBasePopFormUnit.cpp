@@ -88,15 +88,16 @@ void TQXBasePopForm::FormCreate()
 void TQXBasePopForm::FormShow()
 {
     TQXBaseForm::FormShow();
-    // Without both names the window has the rights its opener copied in (none otherwise).
-    ReadRights();
-    Button_add->setEnabled(Rights.AddRight);
-    button_edit->setEnabled(Rights.AddRight);
-    button_delete->setEnabled(Rights.AddRight);
-    Button_Print->setEnabled(Rights.PrintRight);
     PrepareQuery(Query);
-    SetupDataSource(DS);
-    DS->ApplyEditState();
+    // Without both names the window has the rights its opener copied in (none otherwise).
+    ReadRights([this] {
+        Button_add->setEnabled(Rights.AddRight);
+        button_edit->setEnabled(Rights.AddRight);
+        button_delete->setEnabled(Rights.AddRight);
+        Button_Print->setEnabled(Rights.PrintRight);
+        SetupDataSource(DS);
+        DS->ApplyEditState();
+    });
 }
 
 void TQXBasePopForm::FormReshow()

@@ -316,9 +316,20 @@ bool TQXChild::CloseQuery()
     return canClose;
 }
 
-void TQXChild::FormDestroy()
+void TQXChild::FormDestroy(bool windowGone)
 {
-    for (QObject *c : QXFormComponents(m_form)) {
+    const QList<QObject *> components = QXFormComponents(m_form);
+    if (windowGone) {
+        for (QObject *c : components) {
+            if (auto *ds = qobject_cast<TQXDataSource *>(c)) {
+                ds->OnStateChange = nullptr;
+            } else if (auto *q = qobject_cast<TQXQuery *>(c)) {
+                q->ClearHandlers();
+                q->DisableControls(); // the query goes with the window; it is never enabled again
+            }
+        }
+    }
+    for (QObject *c : components) {
         if (auto *q = qobject_cast<TQXQuery *>(c))
             QXGuard([q] { q->Close(); });
         else if (auto *grid = dynamic_cast<TQXQueryGridLink *>(c))

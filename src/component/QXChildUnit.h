@@ -139,8 +139,10 @@ public:
     /// The close guard: false (after the warning) while a data set with Tag 0 edits; then the form's own
     /// close query; when the window may close, the close notice is sent once.
     bool CloseQuery();
-    /// The destroy step: closes the form's data sets and stores its grids' layouts.
-    void FormDestroy();
+    /// The destroy step: closes the form's data sets and stores its grids' layouts. windowGone: the window's
+    /// own part is destroyed already, so its data sources' and data sets' handlers are dropped first and the
+    /// data sets close without notices.
+    void FormDestroy(bool windowGone = false);
     /// The key-down handler: focus movement, then the form's own handler. True: the key is consumed.
     bool KeyDown(QKeyEvent *key);
 

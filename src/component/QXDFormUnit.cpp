@@ -87,16 +87,17 @@ void TQXDForm::FormCreate()
 void TQXDForm::FormShow()
 {
     TQXAppForm::FormShow();
-    // Without both names the window keeps the rights its opener gave it (none by default).
-    ReadRights();
-    button_add->setEnabled(Rights.AddRight);
-    button_edit->setEnabled(Rights.AddRight);
-    button_delete->setEnabled(Rights.AddRight);
-    button_print->setEnabled(Rights.PrintRight);
-    button_check->setEnabled(Rights.VerifyRight);
     PrepareQuery(Query);
-    SetupDataSource(DS);
-    DS->ApplyEditState();
+    // Without both names the window keeps the rights its opener gave it (none by default).
+    ReadRights([this] {
+        button_add->setEnabled(Rights.AddRight);
+        button_edit->setEnabled(Rights.AddRight);
+        button_delete->setEnabled(Rights.AddRight);
+        button_print->setEnabled(Rights.PrintRight);
+        button_check->setEnabled(Rights.VerifyRight);
+        SetupDataSource(DS);
+        DS->ApplyEditState();
+    });
 }
 
 void TQXDForm::FormClose(TCloseAction &action)

@@ -278,6 +278,38 @@ void TQXQuery::EditRecord()
 
 void TQXQuery::SaveRecord()
 {
+    PrepareSave();
+    if (DeferApply) {
+        Post();
+        Saved = true;
+    } else if (WriteRowDirect(m_state == TDataSetState::dsEdit)) {
+        Saved = true;
+        Post();
+    }
+    endSave();
+}
+
+void TQXQuery::PostWritten()
+{
+    if (!IsEditing())
+        Abort();
+    Saved = true;
+    Post();
+    endSave();
+}
+
+void TQXQuery::endSave()
+{
+    afterChange();
+    QuietMode = false;
+    DeferApply = false;
+    SkipChecks = false;
+    ProgramChange = false;
+    m_acceptedProbe.clear();
+}
+
+void TQXQuery::PrepareSave()
+{
     if (!IsEditing())
         Abort();
     Saved = false;
@@ -298,19 +330,6 @@ void TQXQuery::SaveRecord()
         setColouring(false);
     if (!QuietMode && !CheckRecord())
         Abort();
-    if (DeferApply) {
-        Post();
-        Saved = true;
-    } else if (WriteRowDirect(!isNew)) {
-        Saved = true;
-        Post();
-    }
-    afterChange();
-    QuietMode = false;
-    DeferApply = false;
-    SkipChecks = false;
-    ProgramChange = false;
-    m_acceptedProbe.clear();
 }
 
 void TQXQuery::CancelRecord()

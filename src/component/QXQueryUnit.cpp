@@ -874,6 +874,14 @@ void TQXQuery::Delete()
         AfterScroll(this);
 }
 
+void TQXQuery::ClearHandlers()
+{
+    for (TDataSetNotify *h : {&BeforeOpen, &AfterOpen, &BeforeClose, &AfterClose, &BeforeInsert, &AfterInsert,
+                              &OnNewRecord, &BeforeEdit, &AfterEdit, &BeforePost, &AfterPost, &BeforeCancel,
+                              &AfterCancel, &BeforeDelete, &AfterDelete, &BeforeScroll, &AfterScroll, &OnCalcFields})
+        *h = nullptr;
+}
+
 // ---- Controls --------------------------------------------------------------------------------------
 
 void TQXQuery::DisableControls()

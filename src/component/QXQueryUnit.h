@@ -256,6 +256,13 @@ public:
     /// sets Saved. A new record whose key is taken is refused with "数据库主键重复". A failed write leaves
     /// the record in edit state and returns without abort.
     void SaveRecord();
+    /// The two halves of SaveRecord around a caller's own transaction (a bill's header and line written
+    /// together): PrepareSave fills the generated values of a new record (InsertValuesOnSave) and runs the
+    /// checks (unless QuietMode), refusing like SaveRecord; once the caller's transaction holding the
+    /// WriteRowDirect of this record committed, PostWritten keeps the record in memory, sets Saved and clears
+    /// the one-shot flags.
+    void PrepareSave();
+    void PostWritten();
     /// Abandons the change: cancels, enables the grids, colours on, footers, clears the one-shot flags.
     void CancelRecord();
     /// Asks "请确认是否删除" (unless NoDeleteConfirm), then deletes the record's detail rows and its row in
@@ -352,6 +359,8 @@ public:
     TDataSetNotify BeforeScroll, AfterScroll;
     /// Fills the calculated fields of the active record (any row, while a grid paints it).
     TDataSetNotify OnCalcFields;
+    /// Drops every handler above (their window is going).
+    void ClearHandlers();
 
 signals:
     void activeChanged(bool active);
@@ -420,6 +429,8 @@ private:
     bool runCheck(const TCheckData &check, bool isNew);
     void deleteDetailRows(const QVariant &keyValue);
     void afterChange();
+    /// The end of every save: grids, colours, footers and the one-shot flags.
+    void endSave();
     bool quiet() const { return m_disableCount > 0; }
     int findRow(const TQXBookmark &bookmark) const;
     void removeAutoFields();

@@ -265,7 +265,7 @@ void tst_MainFormUnit::numberingOptionsForAdministrator()
     form->N19->trigger();
     QX_VERIFY_DIALOGS(*env);
     QVERIFY(shownStored);
-    QVERIFY(!form->findChild<QDialog *>(QStringLiteral("SetAutoIDForm"))); // freed afterwards
+    QTRY_VERIFY(!form->findChild<QDialog *>(QStringLiteral("SetAutoIDForm"))); // freed afterwards
 }
 
 void tst_MainFormUnit::passwordChangeOpensForEveryUser()

@@ -172,8 +172,13 @@ private slots:
     void init();
     void billWalk();
     void cancelledNewBillLeavesNoHeader();
+    void newBillKeepsUnsavedInput_data();
+    void newBillKeepsUnsavedInput();
+    void failedNewBillLeavesTheBillsAsTheyWere();
     void failedLineSave_data();
     void failedLineSave();
+    void failedSaveOfAnEditedBill_data();
+    void failedSaveOfAnEditedBill();
     void addLineRules();
     void refusesToOpenWithoutRights();
     void rightsFromTheOpenerOnly();
@@ -212,6 +217,7 @@ void tst_QXAppPopBillFormUnit::billWalk()
     QCOMPARE(o.Form->Lines->FieldByName(QStringLiteral("BILL_ID"))->AsString(), newBill);
     QVERIFY(o.Form->button_save->isEnabled());
     QVERIFY(!o.Form->button_add->isEnabled());
+    QVERIFY(!o.Form->Button_New->isEnabled());
 
     // 增行 on a line that holds a value: header and line are written, one new line appended.
     o.typeLine(QStringLiteral("化验费"), 30);
@@ -306,21 +312,98 @@ void tst_QXAppPopBillFormUnit::cancelledNewBillLeavesNoHeader()
     QX_VERIFY_DIALOGS(env);
 }
 
+void tst_QXAppPopBillFormUnit::newBillKeepsUnsavedInput_data()
+{
+    QTest::addColumn<bool>("lineToo");
+    QTest::newRow("header and line being edited") << true;
+    QTest::newRow("header alone being edited") << false;
+}
+
+void tst_QXAppPopBillFormUnit::newBillKeepsUnsavedInput()
+{
+    QFETCH(bool, lineToo);
+    TQXTestEnvironment env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    QVERIFY(createTables());
+    TOpener o;
+    o.Form->SetRights(addRight());
+    o.Form->show();
+    if (lineToo) {
+        o.key(Qt::Key_F6);
+        o.typeLine(QStringLiteral("改过"), 99);
+        QVERIFY(!o.Form->Button_New->isEnabled());
+    } else {
+        o.Bills->EditRecord(); // a derived window's header-only edit
+    }
+    o.Bills->FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("改过"));
+    o.Form->Button_New->setEnabled(true);
+    o.Form->Button_New->click();
+    QVERIFY(!o.Form->NewBill);
+    QCOMPARE(o.Bills->RecordCount(), 1);
+    QCOMPARE(o.Bills->State(), TDataSetState::dsEdit);
+    QCOMPARE(o.Bills->FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("改过"));
+    QCOMPARE(o.Form->Lines->State(), lineToo ? TDataSetState::dsEdit : TDataSetState::dsBrowse);
+    QCOMPARE(o.Form->Lines->FieldByName(QStringLiteral("ITEM_NAME"))->AsString(),
+             lineToo ? QStringLiteral("改过") : QStringLiteral("挂号费"));
+    QVERIFY(!o.Bills->QuietMode && !o.Bills->ProgramChange);
+    QX_VERIFY_DIALOGS(env);
+}
+
+void tst_QXAppPopBillFormUnit::failedNewBillLeavesTheBillsAsTheyWere()
+{
+    TQXTestEnvironment env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    QVERIFY(createTables());
+    QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("ALTER TABLE QX_TEST_BILL ADD COLUMN STATUS TEXT")));
+    QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("UPDATE QX_TEST_BILL SET STATUS = '已结账'")));
+    TOpener o;
+    o.Bills->CloseQuery();
+    o.Bills->OpenQuery();
+    o.Bills->ActiveStatus = true;
+    o.Bills->SetStatusEditValue(QStringLiteral("未结账"));
+    o.Bills->BeforeInsert = [](TQXQuery *) { Abort(); }; // the opener refuses before anything is appended
+    o.Form->SetRights(addRight());
+    o.Form->show();
+    o.key(Qt::Key_F3);
+    QVERIFY(!o.Form->NewBill);
+    QCOMPARE(o.Bills->RecordCount(), 1);
+    QCOMPARE(o.Bills->State(), TDataSetState::dsBrowse);
+    // The opener's query is not left in its quiet mode: a settled bill still refuses editing.
+    env.dialogs().expectWarning(QStringLiteral("的记录不能编辑"));
+    o.key(Qt::Key_F6);
+    QCOMPARE(o.Bills->State(), TDataSetState::dsBrowse);
+    QVERIFY(!o.Bills->DeferApply && !o.Bills->AppendIfMissing);
+    QX_VERIFY_DIALOGS(env);
+}
+
 void tst_QXAppPopBillFormUnit::failedLineSave_data()
 {
+    QTest::addColumn<bool>("atCommit");
     QTest::addColumn<bool>("retry");
-    QTest::newRow("then cancel removes the header") << false;
-    QTest::newRow("then saving again writes both") << true;
+    QTest::newRow("line refused, then cancel removes the header") << false << false;
+    QTest::newRow("line refused, then saving again writes both") << false << true;
+    QTest::newRow("commit refused, then saving again writes both") << true << true;
 }
 
 void tst_QXAppPopBillFormUnit::failedLineSave()
 {
+    QFETCH(bool, atCommit);
     QFETCH(bool, retry);
     TQXTestEnvironment env;
     QVERIFY2(env.isValid(), qPrintable(env.error()));
     QVERIFY(createTables());
-    QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("CREATE TRIGGER NO_LINES BEFORE INSERT ON QX_TEST_LINE "
-                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    if (atCommit) {
+        // A deferred foreign key that fails only when the transaction commits.
+        QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("PRAGMA foreign_keys = ON")));
+        QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("CREATE TABLE QX_TEST_PARENT (ID TEXT PRIMARY KEY)")));
+        QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("CREATE TABLE QX_TEST_CHILD (ID TEXT REFERENCES QX_TEST_PARENT "
+                                                       "(ID) DEFERRABLE INITIALLY DEFERRED)")));
+        QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("CREATE TRIGGER NO_LINES AFTER INSERT ON QX_TEST_LINE "
+                                                       "BEGIN INSERT INTO QX_TEST_CHILD VALUES ('none'); END")));
+    } else {
+        QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("CREATE TRIGGER NO_LINES BEFORE INSERT ON QX_TEST_LINE "
+                                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    }
     TOpener o;
     o.Form->SetRights(addRight());
     o.Form->show();
@@ -335,6 +418,8 @@ void tst_QXAppPopBillFormUnit::failedLineSave()
     QCOMPARE(o.Bills->State(), TDataSetState::dsEdit);
     QCOMPARE(o.bill(), newBill);
     QCOMPARE(o.Form->Lines->State(), TDataSetState::dsInsert);
+    QCOMPARE(o.Form->Lines->FieldByName(QStringLiteral("ITEM_NAME"))->AsString(), QStringLiteral("化验费"));
+    QCOMPARE(linesOf(newBill), 0);
     QVERIFY(o.Form->button_save->isEnabled());
     QVERIFY(o.Form->button_cancel->isEnabled());
     QVERIFY(!o.Form->button_add->isEnabled());
@@ -351,6 +436,60 @@ void tst_QXAppPopBillFormUnit::failedLineSave()
         QCOMPARE(o.Bills->RecordCount(), 1);
         QCOMPARE(o.bill(), QStringLiteral("B001"));
         QCOMPARE(bills(), 1);
+    }
+    QCOMPARE(o.Bills->State(), TDataSetState::dsBrowse);
+    QCOMPARE(o.Form->Lines->State(), TDataSetState::dsBrowse);
+    QX_VERIFY_DIALOGS(env);
+}
+
+void tst_QXAppPopBillFormUnit::failedSaveOfAnEditedBill_data()
+{
+    QTest::addColumn<bool>("retry");
+    QTest::newRow("then cancel restores both") << false;
+    QTest::newRow("then saving again writes both") << true;
+}
+
+void tst_QXAppPopBillFormUnit::failedSaveOfAnEditedBill()
+{
+    QFETCH(bool, retry);
+    TQXTestEnvironment env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    QVERIFY(createTables());
+    QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("CREATE TRIGGER NO_LINE_CHANGE BEFORE UPDATE ON QX_TEST_LINE "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const auto noteInTable = [] {
+        return GetSqlText(QXDatabaseName, QStringLiteral("SELECT NOTE FROM QX_TEST_BILL WHERE BILL_ID = 'B001'"));
+    };
+    const auto itemInTable = [] {
+        return GetSqlText(QXDatabaseName, QStringLiteral("SELECT ITEM_NAME FROM QX_TEST_LINE WHERE BILL_ID = 'B001'"));
+    };
+    TOpener o;
+    o.Form->SetRights(addRight());
+    o.Form->show();
+    o.key(Qt::Key_F6);
+    o.Bills->FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("改过"));
+    o.typeLine(QStringLiteral("改过"), 99);
+    env.dialogs().expectWarning(QString());
+    o.key(Qt::Key_F8);
+    // Neither reached its table; both still edit with what was typed.
+    QCOMPARE(noteInTable(), QStringLiteral("旧单"));
+    QCOMPARE(itemInTable(), QStringLiteral("挂号费"));
+    QCOMPARE(o.Bills->State(), TDataSetState::dsEdit);
+    QCOMPARE(o.Form->Lines->State(), TDataSetState::dsEdit);
+    QCOMPARE(o.Bills->FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("改过"));
+    QCOMPARE(o.Form->Lines->FieldByName(QStringLiteral("ITEM_NAME"))->AsString(), QStringLiteral("改过"));
+    QVERIFY(o.Form->button_save->isEnabled());
+
+    if (retry) {
+        QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("DROP TRIGGER NO_LINE_CHANGE")));
+        o.key(Qt::Key_F8);
+        QCOMPARE(noteInTable(), QStringLiteral("改过"));
+        QCOMPARE(itemInTable(), QStringLiteral("改过"));
+    } else {
+        o.key(Qt::Key_F9);
+        QCOMPARE(noteInTable(), QStringLiteral("旧单"));
+        QCOMPARE(o.Bills->FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("旧单"));
+        QCOMPARE(o.Form->Lines->FieldByName(QStringLiteral("ITEM_NAME"))->AsString(), QStringLiteral("挂号费"));
     }
     QCOMPARE(o.Bills->State(), TDataSetState::dsBrowse);
     QCOMPARE(o.Form->Lines->State(), TDataSetState::dsBrowse);
@@ -412,12 +551,20 @@ void tst_QXAppPopBillFormUnit::rightsFromTheOpenerOnly()
     QVERIFY(!o.Form->button_delete->isEnabled());
     QVERIFY(!o.Form->DSDetail->RightAdd);
     QVERIFY(!o.Form->DSMaster->RightAdd);
+    QVERIFY(!o.Form->Button_New->isEnabled());
+    // 新单 clicked all the same (a derived window's own button) makes no bill.
+    o.Form->Button_New->setEnabled(true);
+    o.Form->Button_New->click();
+    QVERIFY(!o.Form->NewBill);
+    QCOMPARE(o.Bills->RecordCount(), 1);
+    QCOMPARE(o.Form->Lines->State(), TDataSetState::dsBrowse);
     // Shown again with the add right: the rights of this use hold.
     o.Form->hide();
     o.Form->SetRights(addRight());
     o.Form->show();
     QCOMPARE(o.Form->Shows, 1);
     QVERIFY(o.Form->button_add->isEnabled());
+    QVERIFY(o.Form->Button_New->isEnabled());
     QVERIFY(o.Form->DSDetail->RightAdd);
     QX_VERIFY_DIALOGS(env);
 }

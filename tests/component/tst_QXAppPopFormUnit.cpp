@@ -58,6 +58,7 @@ class tst_QXAppPopFormUnit : public QObject
 private slots:
     void shownConfirmedAndShownAgain();
     void okNeedsARecord();
+    void failedRightsReadAllowsNothing();
     void closeRefusedWhileEditing();
 };
 
@@ -129,6 +130,29 @@ void tst_QXAppPopFormUnit::okNeedsARecord()
     env.dialogs().expectWarning(QStringLiteral("必须选择一个记录"));
     picker->button_Ok->click();
     QVERIFY(picker->isVisible());
+    QX_VERIFY_DIALOGS(env);
+}
+
+void tst_QXAppPopFormUnit::failedRightsReadAllowsNothing()
+{
+    TQXTestEnvironment env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    QVERIFY(CreateTestItemTable(2));
+    QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("DROP TABLE SYS_RIGHT_TABLE")));
+    QWidget opener;
+    auto *picker = QXCreateForm<TTestPicker>(&opener);
+    picker->ProgramGroupName = QStringLiteral("基本数据录入编辑");
+    picker->ProgramName = QStringLiteral("单位部门资料录入编辑");
+    picker->Rights.AddRight = true; // the rights key decides, not what was there before
+    env.dialogs().expectError(QString());
+    picker->show();
+    for (QPushButton *b : {picker->button_add, picker->button_edit, picker->button_delete, picker->Button_Print})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(!picker->DS->RightAdd);
+    QTest::keyClick(picker->DBGrid, Qt::Key_F5);
+    QTest::keyClick(picker->DBGrid, Qt::Key_F7);
+    QCOMPARE(picker->Query->State(), TDataSetState::dsBrowse);
+    QCOMPARE(picker->Query->RecordCount(), 2);
     QX_VERIFY_DIALOGS(env);
 }
 

@@ -46,6 +46,8 @@ class tst_QXBasePopFormUnit : public QObject
 private slots:
     void popFormRights_data();
     void popFormRights();
+    void failedRightsReadAllowsNothing_data();
+    void failedRightsReadAllowsNothing();
     void popFormOkAndKeys();
     void editDialogWithEmptyDataSet();
     void editDialogRules();
@@ -84,6 +86,45 @@ void tst_QXBasePopFormUnit::popFormRights()
     QCOMPARE(form->button_edit->isEnabled(), mayAdd);
     QCOMPARE(form->button_delete->isEnabled(), mayAdd);
     QCOMPARE(form->Button_Print->isEnabled(), mayAdd);
+    QX_VERIFY_DIALOGS(env);
+}
+
+void tst_QXBasePopFormUnit::failedRightsReadAllowsNothing_data()
+{
+    QTest::addColumn<bool>("editDialog");
+    QTest::newRow("small editor") << false;
+    QTest::newRow("record edit dialog") << true;
+}
+
+void tst_QXBasePopFormUnit::failedRightsReadAllowsNothing()
+{
+    QFETCH(bool, editDialog);
+    TQXTestEnvironment env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    QVERIFY(CreateTestItemTable(2));
+    QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("DROP TABLE SYS_RIGHT_TABLE")));
+    QWidget opener;
+    TQXBaseForm *form = nullptr;
+    if (editDialog) {
+        auto *dialog = QXCreateForm<TQXBasePopEditShowForm>(&opener);
+        dialog->EditDataSet = openItems(&opener);
+        form = dialog;
+    } else {
+        form = QXCreateForm<TTestPopForm>(&opener);
+    }
+    form->ProgramGroupName = QStringLiteral("基本数据录入编辑");
+    form->ProgramName = QStringLiteral("单位部门资料录入编辑");
+    form->Rights.AddRight = true; // the rights key decides, not what was there before
+    env.dialogs().expectError(QString());
+    form->show();
+    for (const char *name : {"Button_add", "button_edit", "button_delete", "Button_Print"})
+        QVERIFY2(!form->findChild<QPushButton *>(QLatin1String(name))->isEnabled(), name);
+    auto *ds = form->findChild<TQXDataSource *>(QStringLiteral("DS"));
+    QVERIFY(!ds->RightAdd);
+    QTest::keyClick(form, Qt::Key_F5);
+    QTest::keyClick(form, Qt::Key_F7);
+    QCOMPARE(ds->DataSet()->State(), TDataSetState::dsBrowse);
+    QCOMPARE(ds->DataSet()->RecordCount(), 2);
     QX_VERIFY_DIALOGS(env);
 }
 

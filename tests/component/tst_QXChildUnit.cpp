@@ -169,6 +169,7 @@ private slots:
     void closeGuard();
     void closeNoticeIsQueuedAndSentOnce();
     void showHandlerRunsOnFirstShowOnly();
+    void destroyClosesDataSetsAndStoresLayouts_data();
     void destroyClosesDataSetsAndStoresLayouts();
     void windowStateNotices();
     void showChild_data();
@@ -492,21 +493,65 @@ void tst_QXChildUnit::showHandlerRunsOnFirstShowOnly()
     QVERIFY(form.QXChild->FormShown);
 }
 
+void tst_QXChildUnit::destroyClosesDataSetsAndStoresLayouts_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("handlersRun");
+    QTest::newRow("freed with deleteLater: closed while whole") << "later" << true;
+    QTest::newRow("owned by a window freed with deleteLater") << "owner" << true;
+    QTest::newRow("deleted at once: the window's handlers are dropped") << "now" << false;
+}
+
 void tst_QXChildUnit::destroyClosesDataSetsAndStoresLayouts()
 {
+    QFETCH(QString, how);
+    QFETCH(bool, handlersRun);
     TQXTestEnvironment env;
     QVERIFY2(env.isValid(), qPrintable(env.error()));
+    struct TLog
+    {
+        bool gone = false;
+        int whole = 0;
+        int afterGone = 0;
+        void ran() { ++(gone ? afterGone : whole); }
+    } log;
+    // The window's handlers use the window's own members; the log tells whether they ran on a whole window.
+    class TWatchedForm : public TKeyForm
+    {
+    public:
+        TWatchedForm(TLog *log, QWidget *owner) : TKeyForm(owner), m_log(log)
+        {
+            auto *ds = new TQXDataSource(this);
+            ds->SetDataSet(Query);
+            ds->OnStateChange = [this](TQXDataSource *) { m_log->ran(); };
+            Query->AfterClose = [this](TQXQuery *) { m_log->ran(); };
+        }
+        ~TWatchedForm() override { m_log->gone = true; }
+
+    private:
+        TLog *m_log;
+    };
+
     int saves = 0;
-    auto *form = new TKeyForm;
+    QPointer<TKeyForm> owner = how == QLatin1String("owner") ? new TKeyForm : nullptr;
+    auto *form = new TWatchedForm(&log, owner);
     new FakeLayoutGrid(&saves, form);
     form->CreateForm();
     form->Query->SetSQL(QStringLiteral("SELECT 'A' AS CODE"));
     form->Query->Open();
+    log.whole = 0;
     QSignalSpy active(form->Query, &TQXQuery::activeChanged);
-    delete form;
+    if (how == QLatin1String("now")) {
+        delete form;
+    } else {
+        (owner ? owner.data() : static_cast<QWidget *>(form))->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!owner);
+    }
     QCOMPARE(saves, 1);
-    QCOMPARE(active.count(), 1);
-    QCOMPARE(active.at(0).at(0).toBool(), false);
+    QCOMPARE(log.afterGone, 0);
+    QCOMPARE(log.whole, handlersRun ? 2 : 0);
+    QCOMPARE(active.count(), handlersRun ? 1 : 0);
 }
 
 void tst_QXChildUnit::windowStateNotices()

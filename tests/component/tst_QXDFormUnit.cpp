@@ -33,6 +33,7 @@ class tst_QXDFormUnit : public QObject
 private slots:
     void rightsDriveButtonsAndKeys_data();
     void rightsDriveButtonsAndKeys();
+    void failedRightsReadAllowsNothing();
     void prepareQueryUsesTheWorkingDate();
     void navigationMessages_data();
     void navigationMessages();
@@ -97,6 +98,24 @@ void tst_QXDFormUnit::rightsDriveButtonsAndKeys()
         QVERIFY(form->Editing && !form->Adding);
         QTest::keyClick(form->Edit1, Qt::Key_F9);
     }
+    QX_VERIFY_DIALOGS(env);
+}
+
+void tst_QXDFormUnit::failedRightsReadAllowsNothing()
+{
+    TQXTestEnvironment env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    QVERIFY(CreateTestItemTable(2));
+    QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("DROP TABLE SYS_RIGHT_TABLE")));
+    std::unique_ptr<TTestListForm> form(QXCreateForm<TTestListForm>());
+    env.dialogs().expectError(QString());
+    form->show();
+    for (QToolButton *b : {form->button_add, form->button_edit, form->button_delete, form->button_print})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(!form->DS->RightAdd);
+    QTest::keyClick(form->Edit1, Qt::Key_F5);
+    QTest::keyClick(form->Edit1, Qt::Key_F6);
+    QCOMPARE(form->Query->State(), TDataSetState::dsBrowse);
     QX_VERIFY_DIALOGS(env);
 }
 
