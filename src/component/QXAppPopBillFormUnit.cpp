@@ -17,21 +17,6 @@
 
 namespace {
 
-QFrame *panel(QWidget *parent, const char *name)
-{
-    auto *p = new QFrame(parent);
-    p->setObjectName(QLatin1String(name));
-    return p;
-}
-
-QVBoxLayout *column(QWidget *w)
-{
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    return l;
-}
-
 void setBackground(QWidget *w, TColor colour)
 {
     w->setAutoFillBackground(true);
@@ -44,21 +29,21 @@ void setBackground(QWidget *w, TColor colour)
 
 TQXAppPopBillForm::TQXAppPopBillForm(QWidget *owner) : TQXForm(owner)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(QXPopWindowFlags);
     setMinimumSize(553, 360);
     setMaximumSize(598, 360);
     resize(598, 360);
 
-    Panel400 = panel(this, "Panel400");
-    column(this)->addWidget(Panel400);
-    auto *outer = column(Panel400);
-    Panel1 = panel(Panel400, "Panel1");
+    Panel400 = QXPanel(this, "Panel400");
+    QXColumn(this)->addWidget(Panel400);
+    auto *outer = QXColumn(Panel400);
+    Panel1 = QXPanel(Panel400, "Panel1");
     outer->addWidget(Panel1, 1);
-    Panel2 = panel(Panel400, "Panel2");
+    Panel2 = QXPanel(Panel400, "Panel2");
     Panel2->setFixedHeight(70);
     outer->addWidget(Panel2);
-    auto *inner = column(Panel1);
-    Panel4 = panel(Panel1, "Panel4");
+    auto *inner = QXColumn(Panel1);
+    Panel4 = QXPanel(Panel1, "Panel4");
     Panel4->setFixedHeight(89);
     setBackground(Panel4, 14135176);
     inner->addWidget(Panel4);
@@ -66,7 +51,7 @@ TQXAppPopBillForm::TQXAppPopBillForm(QWidget *owner) : TQXForm(owner)
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
     inner->addWidget(DBGrid, 1);
     connect(DBGrid, &QTableView::doubleClicked, this, [this] { QXGuard([this] { DBGridDblClick(); }); });
-    Panel3 = panel(Panel1, "Panel3");
+    Panel3 = QXPanel(Panel1, "Panel3");
     Panel3->setFixedHeight(64);
     inner->addWidget(Panel3);
 
@@ -194,11 +179,8 @@ void TQXAppPopBillForm::FormShow()
 void TQXAppPopBillForm::FormReshow()
 {
     bindDataSets();
-    for (TQXDataSource *ds : {DSDetail, DSMaster}) {
-        ds->RightAdd = ds->RightEdit = ds->RightDelete = m_rights.AddRight;
-        ds->RightPrint = m_rights.PrintRight;
-        ds->RightCheck = m_rights.VerifyRight;
-    }
+    for (TQXDataSource *ds : {DSDetail, DSMaster})
+        QXGiveRights(ds, m_rights);
     if (!(DetailQuery && DetailQuery->IsEditing()))
         DSDetail->EnableByRights();
     DSMaster->ApplyEditState();
@@ -213,11 +195,7 @@ void TQXAppPopBillForm::PrepareQuery(TQXQuery *query)
 void TQXAppPopBillForm::SetupDataSource(TQXDataSource *dataSource)
 {
     dataSource->HookStateChange();
-    dataSource->RightAdd = m_rights.AddRight;
-    dataSource->RightEdit = m_rights.AddRight;
-    dataSource->RightDelete = m_rights.AddRight;
-    dataSource->RightPrint = m_rights.PrintRight;
-    dataSource->RightCheck = m_rights.VerifyRight;
+    QXGiveRights(dataSource, m_rights);
     button_add->setEnabled(m_rights.AddRight);
     button_edit->setEnabled(m_rights.AddRight);
     button_delete->setEnabled(m_rights.AddRight);
@@ -234,19 +212,16 @@ void TQXAppPopBillForm::FormClose(TCloseAction &action)
 
 bool TQXAppPopBillForm::FormKeyDown(QKeyEvent *key)
 {
-    QPushButton *button = nullptr;
-    switch (key->key()) {
-    case Qt::Key_F3: button = Button_New; break;
-    case Qt::Key_F5: button = button_add; break;
-    case Qt::Key_F6: button = button_edit; break;
-    case Qt::Key_F7: button = button_delete; break;
-    case Qt::Key_F8: button = button_save; break;
-    case Qt::Key_F9: button = button_cancel; break;
-    case Qt::Key_F11: button = Button_Print; break;
-    case Qt::Key_F12: button = button_close; break;
-    default: return false;
-    }
-    return ClickFunctionKey(button);
+    return ClickKeyButton(key, {
+        {Qt::Key_F3, Button_New},
+        {Qt::Key_F5, button_add},
+        {Qt::Key_F6, button_edit},
+        {Qt::Key_F7, button_delete},
+        {Qt::Key_F8, button_save},
+        {Qt::Key_F9, button_cancel},
+        {Qt::Key_F11, Button_Print},
+        {Qt::Key_F12, button_close},
+    });
 }
 
 // ---- The bill protocols ---------------------------------------------------------------------------------------

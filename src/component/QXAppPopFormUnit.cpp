@@ -13,53 +13,34 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QFrame *panel(QWidget *parent, const char *name)
-{
-    auto *p = new QFrame(parent);
-    p->setObjectName(QLatin1String(name));
-    return p;
-}
-
-QVBoxLayout *column(QWidget *w)
-{
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    return l;
-}
-
-} // namespace
-
 TQXAppPopForm::TQXAppPopForm(QWidget *owner) : TQXForm(owner)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(QXPopWindowFlags);
     setMinimumSize(553, 360);
     setMaximumSize(598, 360);
     resize(598, 360);
 
-    Panel400 = panel(this, "Panel400");
-    column(this)->addWidget(Panel400);
-    auto *outer = column(Panel400);
-    Panel1 = panel(Panel400, "Panel1");
+    Panel400 = QXPanel(this, "Panel400");
+    QXColumn(this)->addWidget(Panel400);
+    auto *outer = QXColumn(Panel400);
+    Panel1 = QXPanel(Panel400, "Panel1");
     outer->addWidget(Panel1, 1);
-    Panel2 = panel(Panel400, "Panel2");
+    Panel2 = QXPanel(Panel400, "Panel2");
     Panel2->setFixedHeight(70);
     Panel2->setFocusPolicy(Qt::ClickFocus);
     outer->addWidget(Panel2);
-    auto *inner = column(Panel1);
-    Panel3 = panel(Panel1, "Panel3");
+    auto *inner = QXColumn(Panel1);
+    Panel3 = QXPanel(Panel1, "Panel3");
     Panel3->setFixedHeight(95);
     inner->addWidget(Panel3);
-    Panel1000 = panel(Panel1, "Panel1000");
+    Panel1000 = QXPanel(Panel1, "Panel1000");
     inner->addWidget(Panel1000, 1);
 
     Query = new TQXQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
     DBGrid = new TQXNDBGrid(Panel1000);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    column(Panel1000)->addWidget(DBGrid);
+    QXColumn(Panel1000)->addWidget(DBGrid);
     Query->DBNGride = DBGrid;
     connect(DBGrid, &QTableView::doubleClicked, this, [this] { QXGuard([this] { DBGridDblClick(); }); });
 
@@ -75,12 +56,7 @@ TQXAppPopForm::TQXAppPopForm(QWidget *owner) : TQXForm(owner)
     button_save->setEnabled(false);
     button_cancel->setEnabled(false);
 
-    DS = new TQXDataSource(this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->AutoEdit = false;
-    DS->ActiveColor = true;
-    DS->SetDataSet(Query);
-    Query->QXDS = DS;
+    DS = QXNewDataSource(this, Query);
     DS->Button_Add = button_add;
     DS->Button_Edit = button_edit;
     DS->Button_Delete = button_delete;
@@ -138,9 +114,7 @@ void TQXAppPopForm::applyRights()
 {
     if (Query->IsEditing())
         return;
-    DS->RightAdd = DS->RightEdit = DS->RightDelete = Rights.AddRight;
-    DS->RightPrint = Rights.PrintRight;
-    DS->RightCheck = Rights.VerifyRight;
+    QXGiveRights(DS, Rights);
     DS->EnableByRights();
 }
 
@@ -160,20 +134,17 @@ void TQXAppPopForm::FormClose(TCloseAction &action)
 
 bool TQXAppPopForm::FormKeyDown(QKeyEvent *key)
 {
-    QPushButton *button = nullptr;
-    switch (key->key()) {
-    case Qt::Key_F3: button = button_Ok; break;
-    case Qt::Key_F5: button = button_add; break;
-    case Qt::Key_F6: button = button_edit; break;
-    case Qt::Key_F7: button = button_delete; break;
-    case Qt::Key_F8: button = button_save; break;
-    case Qt::Key_F9: button = button_cancel; break;
-    case Qt::Key_F10: button = button_find; break;
-    case Qt::Key_F11: button = Button_Print; break;
-    case Qt::Key_F12: button = button_close; break;
-    default: return false;
-    }
-    return ClickFunctionKey(button);
+    return ClickKeyButton(key, {
+        {Qt::Key_F3, button_Ok},
+        {Qt::Key_F5, button_add},
+        {Qt::Key_F6, button_edit},
+        {Qt::Key_F7, button_delete},
+        {Qt::Key_F8, button_save},
+        {Qt::Key_F9, button_cancel},
+        {Qt::Key_F10, button_find},
+        {Qt::Key_F11, Button_Print},
+        {Qt::Key_F12, button_close},
+    });
 }
 
 void TQXAppPopForm::button_addClick()

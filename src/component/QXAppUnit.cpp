@@ -15,9 +15,7 @@
 TQXAppForm::TQXAppForm(QWidget *owner) : TQXBaseForm(owner)
 {
     resize(948, height());
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = QXColumn(this);
 
     CoolBar1 = new QFrame(this);
     CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
@@ -110,17 +108,14 @@ void TQXAppForm::FormClose(TCloseAction &action)
 
 bool TQXAppForm::FormKeyDown(QKeyEvent *key)
 {
-    QToolButton *button = nullptr;
-    switch (key->key()) {
-    case Qt::Key_F5: button = button_add; break;
-    case Qt::Key_F6: button = button_edit; break;
-    case Qt::Key_F7: button = button_delete; break;
-    case Qt::Key_F8: button = button_save; break;
-    case Qt::Key_F9: button = button_cancel; break;
-    case Qt::Key_F10: button = button_find; break;
-    case Qt::Key_F11: button = button_print; break;
-    case Qt::Key_F12: button = button_close; break;
-    default: return false;
-    }
-    return ClickFunctionKey(button);
+    return ClickKeyButton(key, {
+        {Qt::Key_F5, button_add},
+        {Qt::Key_F6, button_edit},
+        {Qt::Key_F7, button_delete},
+        {Qt::Key_F8, button_save},
+        {Qt::Key_F9, button_cancel},
+        {Qt::Key_F10, button_find},
+        {Qt::Key_F11, button_print},
+        {Qt::Key_F12, button_close},
+    });
 }

@@ -9,7 +9,9 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 // ---- TQXForm -------------------------------------------------------------------------------------------------------
 
@@ -136,6 +138,15 @@ bool TQXForm::ClickFunctionKey(QAbstractButton *button)
     return true;
 }
 
+bool TQXForm::ClickKeyButton(const QKeyEvent *key, std::initializer_list<TQXKeyButton> table)
+{
+    for (const TQXKeyButton &entry : table) {
+        if (entry.key == key->key())
+            return ClickFunctionKey(entry.button);
+    }
+    return false;
+}
+
 void TQXForm::connectClick(QAbstractButton *button, std::function<void()> run)
 {
     connect(button, &QAbstractButton::clicked, this, [run = std::move(run)] { QXGuard(run); });
@@ -231,14 +242,47 @@ void QXReadRights(TQXChild *child, const QString &groupName, const QString &prog
     apply();
 }
 
-void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights)
+TQXDataSource *QXNewDataSource(QObject *owner, TQXQuery *query)
 {
-    dataSource->HookStateChange();
+    auto *dataSource = new TQXDataSource(owner);
+    dataSource->setObjectName(QStringLiteral("DS"));
+    dataSource->AutoEdit = false;
+    dataSource->ActiveColor = true;
+    if (query) {
+        dataSource->SetDataSet(query);
+        query->QXDS = dataSource;
+    }
+    return dataSource;
+}
+
+void QXGiveRights(TQXDataSource *dataSource, const TProgramRights &rights)
+{
     dataSource->RightAdd = rights.AddRight;
     dataSource->RightEdit = rights.AddRight;
     dataSource->RightDelete = rights.AddRight;
     dataSource->RightPrint = rights.PrintRight;
     dataSource->RightCheck = rights.VerifyRight;
+}
+
+QFrame *QXPanel(QWidget *parent, const char *name)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    return panel;
+}
+
+QVBoxLayout *QXColumn(QWidget *w)
+{
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights)
+{
+    dataSource->HookStateChange();
+    QXGiveRights(dataSource, rights);
     dataSource->ApplyRights();
     dataSource->SetEditColor(DefaultEditColor);
     dataSource->SetBrowseColor(DefaultColor);

@@ -36,13 +36,28 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <initializer_list>
+
 class QAbstractButton;
+class QFrame;
 class QKeyEvent;
+class QVBoxLayout;
 class TQXDataSource;
 class TQXQuery;
 class TQXSetForm;
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+/// A function key and the button it clicks.
+struct TQXKeyButton
+{
+    int key;
+    QAbstractButton *button;
+};
+
+/// The frame of the pop-up windows: title, system menu and close box, no minimize box.
+constexpr Qt::WindowFlags QXPopWindowFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 /// The form frame: create, show, close and key handlers as virtual methods, and the framework component.
 class TQXForm : public QDialog
@@ -80,6 +95,9 @@ protected:
     void TakeProcessSettings();
     /// Clicks the button of a function key when it is enabled and visible; true when it did.
     bool ClickFunctionKey(QAbstractButton *button);
+    /// Clicks the button the window's key table gives for the key (ClickFunctionKey); false for a key not in
+    /// the table, which goes on to others.
+    bool ClickKeyButton(const QKeyEvent *key, std::initializer_list<TQXKeyButton> table);
 
     /// Binds a button's click to a handler of this window, run through the guard.
     template <class TWindow>
@@ -113,6 +131,15 @@ void QXPrepareQuery(TQXQuery *query, const QString &dateKey);
 /// Hooks a data source and gives it the rights (add, edit and delete all by the add right) and the
 /// process-wide colours.
 void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights);
+/// A window's data source "DS" over query (set later when null): no edit on typing, colours by state; the
+/// query reports its state to it.
+TQXDataSource *QXNewDataSource(QObject *owner, TQXQuery *query);
+/// Gives a data source the rights: add, edit and delete all by the add right.
+void QXGiveRights(TQXDataSource *dataSource, const TProgramRights &rights);
+/// A named frame of a window built in code.
+QFrame *QXPanel(QWidget *parent, const char *name);
+/// A vertical layout without margins or spacing on w.
+QVBoxLayout *QXColumn(QWidget *w);
 /// Reads a window's rights when both names are set (otherwise they stay as the opener gave them), then runs
 /// apply, which hands them to the controls. A failed read leaves no right at all: apply runs with none before
 /// the error goes on, so no control keeps the enabled state it was built with.

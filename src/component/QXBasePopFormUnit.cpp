@@ -23,16 +23,12 @@ void requireOpen(const TQXQuery *query)
 
 TQXBasePopForm::TQXBasePopForm(QWidget *owner) : TQXBaseForm(owner)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(QXPopWindowFlags);
     resize(610, 365);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *layout = QXColumn(this);
+    Panel1 = QXPanel(this, "Panel1");
     layout->addWidget(Panel1, 1);
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2 = QXPanel(this, "Panel2");
     Panel2->setFixedHeight(70);
     Panel2->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(Panel2);
@@ -52,12 +48,7 @@ TQXBasePopForm::TQXBasePopForm(QWidget *owner) : TQXBaseForm(owner)
 
     Query = new TQXQuery(this);
     Query->setObjectName(QStringLiteral("Query"));
-    DS = new TQXDataSource(this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->AutoEdit = false;
-    DS->ActiveColor = true;
-    DS->SetDataSet(Query);
-    Query->QXDS = DS;
+    DS = QXNewDataSource(this, Query);
     DS->Button_Add = Button_add;
     DS->Button_Edit = button_edit;
     DS->Button_Delete = button_delete;
@@ -110,9 +101,7 @@ void TQXBasePopForm::applyRights()
 {
     if (Query->IsEditing())
         return;
-    DS->RightAdd = DS->RightEdit = DS->RightDelete = Rights.AddRight;
-    DS->RightPrint = Rights.PrintRight;
-    DS->RightCheck = Rights.VerifyRight;
+    QXGiveRights(DS, Rights);
     DS->EnableByRights();
 }
 
@@ -124,20 +113,17 @@ void TQXBasePopForm::FormClose(TCloseAction &action)
 
 bool TQXBasePopForm::FormKeyDown(QKeyEvent *key)
 {
-    QPushButton *button = nullptr;
-    switch (key->key()) {
-    case Qt::Key_F3: button = button_Ok; break;
-    case Qt::Key_F5: button = Button_add; break;
-    case Qt::Key_F6: button = button_edit; break;
-    case Qt::Key_F7: button = button_delete; break;
-    case Qt::Key_F8: button = button_save; break;
-    case Qt::Key_F9: button = button_cancel; break;
-    case Qt::Key_F10: button = button_find; break;
-    case Qt::Key_F11: button = Button_Print; break;
-    case Qt::Key_F12: button = button_close; break;
-    default: return false;
-    }
-    return ClickFunctionKey(button);
+    return ClickKeyButton(key, {
+        {Qt::Key_F3, button_Ok},
+        {Qt::Key_F5, Button_add},
+        {Qt::Key_F6, button_edit},
+        {Qt::Key_F7, button_delete},
+        {Qt::Key_F8, button_save},
+        {Qt::Key_F9, button_cancel},
+        {Qt::Key_F10, button_find},
+        {Qt::Key_F11, Button_Print},
+        {Qt::Key_F12, button_close},
+    });
 }
 
 void TQXBasePopForm::Button_addClick()

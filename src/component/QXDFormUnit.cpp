@@ -39,12 +39,7 @@ TQXDForm::TQXDForm(QWidget *owner) : TQXAppForm(owner)
     Query->setObjectName(QStringLiteral("Query"));
     Query->SetSQL(QStringLiteral("SELECT  *  FROM  "));
 
-    DS = new TQXDataSource(this);
-    DS->setObjectName(QStringLiteral("DS"));
-    DS->AutoEdit = false;
-    DS->ActiveColor = true;
-    DS->SetDataSet(Query);
-    Query->QXDS = DS;
+    DS = QXNewDataSource(this, Query);
     DS->ButtonAdd = button_add;
     DS->ButtonEdit = button_edit;
     DS->ButtonDelete = button_delete;
