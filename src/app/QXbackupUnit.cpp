@@ -368,15 +368,15 @@ bool TQXBackupFile::AddListEntry(const QString &Path, const QString &ArchivePath
     return true;
 }
 
-bool TQXBackupFile::ExpandFileSpec(const QString &Spec, const QString &ArchivePath, QList<TEntry> &List)
+bool TQXBackupFile::ExpandFileSpec(const QString &FileSpec, const QString &ArchivePath, QList<TEntry> &List)
 {
-    QString spec = Spec.trimmed();
+    QString fileSpec = FileSpec.trimmed();
     bool recursive = false;
-    if (spec.endsWith(QLatin1String(" /s"), Qt::CaseInsensitive)) {
-        spec = spec.left(spec.size() - 3).trimmed();
+    if (fileSpec.endsWith(QLatin1String(" /s"), Qt::CaseInsensitive)) {
+        fileSpec = fileSpec.left(fileSpec.size() - 3).trimmed();
         recursive = true;
     }
-    const QFileInfo fi(spec);
+    const QFileInfo fi(fileSpec);
     const QString folder = fi.path();
     const QString mask = fi.fileName();
     if (recursive) {

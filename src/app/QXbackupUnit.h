@@ -103,7 +103,7 @@ public:
     QIODevice *RestoreStream = nullptr;
 
     /// Archives every file directly in the folder Source (SourceIsFolder) or the files of one
-    /// specification (a mask, optionally followed by " /s" for subfolders). True when the archive is complete.
+    /// pattern (a mask, optionally followed by " /s" for subfolders). True when the archive is complete.
     bool Backup(const QString &Source, const QString &ArchiveName, bool SourceIsFolder);
     /// Extracts the archive into TargetFolder (required) under each stored name's last component.
     /// False at once without a message when the archive does not exist. An unreadable header, a bad
@@ -124,7 +124,7 @@ private:
     struct TReader;
     struct TPending;
 
-    bool ExpandFileSpec(const QString &Spec, const QString &ArchivePath, QList<TEntry> &List);
+    bool ExpandFileSpec(const QString &FileSpec, const QString &ArchivePath, QList<TEntry> &List);
     bool AddListEntry(const QString &Path, const QString &ArchivePath, QList<TEntry> &List);
     void WriteFileBlocks(TWriter &Writer, QIODevice &Source, qint64 &Remaining);
     void NextVolume(TWriter &Writer);
