@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,35 +141,27 @@ void TFormMemo::Unbind()
 
 // ---- Cell painting -------------------------------------------------------------------------------------------
 
-class TQXDBGridDelegate : public QStyledItemDelegate
+class TQXDBGridDelegate : public TQXGridCellDelegate
 {
 public:
-    explicit TQXDBGridDelegate(TQXDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit TQXDBGridDelegate(TQXDBGrid *grid) : TQXGridCellDelegate(grid), m_grid(grid) {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+protected:
+    void paintContent(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &index, TQXField *field,
+                      const TQXCellCanvas &canvas) const override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        TQXField *field = m_grid->ColumnField(index.column());
-        const TQXCellCanvas canvas = QXPrepareCellCanvas(m_grid, opt, field, index.row());
-        painter->save();
-        painter->fillRect(opt.rect, canvas.BrushColor);
-        painter->setFont(canvas.Font);
-        painter->setPen(canvas.FontColor);
-        const QFontMetrics metrics(canvas.Font);
         if (field && m_grid->IsPictureField(field)) {
             const QImage image = pictureOf(index.data(TQXQueryModel::ValueRole));
             if (!image.isNull())
                 painter->drawImage(opt.rect, image);
         } else if (field && m_grid->IsMemoField(field)) {
+            painter->setPen(canvas.FontColor);
             painter->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                              QXMemoCellText(index.data(Qt::DisplayRole).toString(), metrics, opt.rect.width()));
+                              QXMemoCellText(index.data(Qt::DisplayRole).toString(), QFontMetrics(canvas.Font),
+                                             opt.rect.width()));
         } else {
-            const QRect textRect = opt.rect.adjusted(2, 0, -2, 0);
-            painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
-                              metrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
+            paintText(painter, opt, canvas);
         }
-        painter->restore();
     }
 
 private:

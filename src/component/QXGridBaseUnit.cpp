@@ -1,14 +1,44 @@
-// TQXCustomDBGrid: the data binding, row sync and focus colour of both data grids.
+// TQXCustomDBGrid and TQXGridCellDelegate: the data binding, row sync, focus colour and cell painting of both grids.
 #include "QXGridBaseUnit.h"
 
 #include "QXGuardUnit.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
 
-TQXCellCanvas QXPrepareCellCanvas(TQXCustomDBGrid *grid, const QStyleOptionViewItem &opt, TQXField *field, int row)
+// ---- Cell painting -------------------------------------------------------------------------------------------
+
+void TQXGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    TQXField *field = m_base->ColumnField(index.column());
+    const TQXCellCanvas canvas = prepareCanvas(opt, field, index.row());
+    painter->save();
+    painter->fillRect(opt.rect, canvas.BrushColor);
+    painter->setFont(canvas.Font);
+    paintContent(painter, opt, index, field, canvas);
+    painter->restore();
+}
+
+void TQXGridCellDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &,
+                                       TQXField *, const TQXCellCanvas &canvas) const
+{
+    paintText(painter, opt, canvas);
+}
+
+void TQXGridCellDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &opt, const TQXCellCanvas &canvas)
+{
+    painter->setPen(canvas.FontColor);
+    const QRect textRect = opt.rect.adjusted(2, 0, -2, 0);
+    painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
+                      QFontMetrics(canvas.Font).elidedText(opt.text, Qt::ElideRight, textRect.width()));
+}
+
+TQXCellCanvas TQXGridCellDelegate::prepareCanvas(const QStyleOptionViewItem &opt, TQXField *field, int row) const
 {
     const bool selected = opt.state.testFlag(QStyle::State_Selected);
     const QPalette::ColorGroup group = opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
@@ -16,22 +46,24 @@ TQXCellCanvas QXPrepareCellCanvas(TQXCustomDBGrid *grid, const QStyleOptionViewI
     canvas.Font = opt.font;
     canvas.BrushColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
     canvas.FontColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    TQXQuery *q = grid->DataSet();
-    if (field && q && grid->OnApplyCellAttr) {
+    TQXQuery *q = m_base->DataSet();
+    if (field && q && m_base->OnApplyCellAttr) {
         TGridDrawState state;
         state.Selected = selected;
-        state.Focused = selected && grid->hasFocus();
+        state.Focused = selected && m_base->hasFocus();
         const int previous = q->DrawRow();
         q->SetDrawRow(row);
         // A failing handler must not raise a box from inside a paint: the cell keeps its default look.
         try {
-            grid->ApplyCellAttr(field, canvas, state);
+            m_base->ApplyCellAttr(field, canvas, state);
         } catch (...) {
         }
         q->SetDrawRow(previous);
     }
     return canvas;
 }
+
+// ---- Binding -------------------------------------------------------------------------------------------------
 
 TQXCustomDBGrid::TQXCustomDBGrid(QWidget *parent) : QTableView(parent)
 {

@@ -1,6 +1,6 @@
 // TQXCustomDBGrid: what both data grids (TQXDBGrid, TQXNDBGrid) share — the binding to a data source and its data
 // set through a read-only TQXQueryModel, the current row kept in step with the data set both ways, the focus
-// colour and the cell-attribute event.
+// colour, and the cell painting with the cell-attribute event (TQXGridCellDelegate).
 #pragma once
 
 #include "QXDataSourceUnit.h"
@@ -10,7 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
-#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
@@ -93,6 +93,23 @@ private:
     bool m_syncing = false;
 };
 
-/// The canvas of one data cell before it is drawn: the style's colours, then the grid's OnApplyCellAttr with the
-/// data set's fields reading the drawn row.
-TQXCellCanvas QXPrepareCellCanvas(TQXCustomDBGrid *grid, const QStyleOptionViewItem &opt, TQXField *field, int row);
+/// The cell painter of the grids: the style's colours, then the grid's OnApplyCellAttr with the data set's fields
+/// reading the drawn row, the background, and the text elided on one line. A grid draws its own kinds of cell
+/// (money, memo, picture) in paintContent.
+class TQXGridCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TQXGridCellDelegate(TQXCustomDBGrid *grid) : QStyledItemDelegate(grid), m_base(grid) {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    /// Draws the cell's content on its filled background (painter state is restored afterwards).
+    virtual void paintContent(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &index,
+                              TQXField *field, const TQXCellCanvas &canvas) const;
+    /// The display text in the canvas's colour, elided on one line.
+    static void paintText(QPainter *painter, const QStyleOptionViewItem &opt, const TQXCellCanvas &canvas);
+
+private:
+    TQXCellCanvas prepareCanvas(const QStyleOptionViewItem &opt, TQXField *field, int row) const;
+    TQXCustomDBGrid *m_base;
+};

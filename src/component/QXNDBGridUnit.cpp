@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSqlQuery>
-#include <QStyledItemDelegate>
 
 #include <cmath>
 
@@ -99,20 +98,15 @@ private:
     TQXNDBGrid *m_grid;
 };
 
-class TQXGridDelegate : public QStyledItemDelegate
+class TQXGridDelegate : public TQXGridCellDelegate
 {
 public:
-    explicit TQXGridDelegate(TQXNDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit TQXGridDelegate(TQXNDBGrid *grid) : TQXGridCellDelegate(grid), m_grid(grid) {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+protected:
+    void paintContent(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &index, TQXField *,
+                      const TQXCellCanvas &canvas) const override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        TQXField *field = m_grid->ColumnField(index.column());
-        const TQXCellCanvas canvas = QXPrepareCellCanvas(m_grid, opt, field, index.row());
-        painter->save();
-        painter->fillRect(opt.rect, canvas.BrushColor);
-        painter->setFont(canvas.Font);
         if (const TFieldsData *money = m_grid->moneyEntry(index.column())) {
             const TQXMoneyDigits digits = QXMoneyDigitsOf(index.data(TQXQueryModel::ValueRole));
             const QFontMetrics metrics(canvas.Font);
@@ -120,12 +114,8 @@ public:
                 QXMoneyCellPlan(digits, money->DigitCells, opt.rect, QXMoneyCellWidth(metrics), opt.rect.width());
             QXPaintMoneyCells(painter, opt.rect, plan, canvas.FontColor);
         } else {
-            painter->setPen(canvas.FontColor);
-            const QRect textRect = opt.rect.adjusted(2, 0, -2, 0);
-            const QString text = QFontMetrics(canvas.Font).elidedText(opt.text, Qt::ElideRight, textRect.width());
-            painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, text);
+            paintText(painter, opt, canvas);
         }
-        painter->restore();
     }
 
 private:
