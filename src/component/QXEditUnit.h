@@ -514,6 +514,7 @@ protected:
 private:
     void showField();
     void applyLock();
+    void selectEditText();
     TQXFieldDataLink *m_link;
     bool m_focused = false;
     bool m_loading = false;
@@ -618,12 +619,23 @@ public:
 protected:
     explicit TQXLookupControl(QObject *owner);
     virtual ~TQXLookupControl() = default;
-    /// The user chose the item of a key: writes it to the bound field (or moves the list data set); false when
-    /// the choice is refused.
+    /// The user picked the item of a row: its key is chosen (a refused choice shows the current key again), and
+    /// `clicked` runs when the key is a new choice.
+    void pickRow(int row, const std::function<void()> &clicked);
+    /// Locked, and a bound data set does not start editing when asked: nothing can be chosen now.
+    bool refusesChoice();
+    /// The widget's part: select an item (-1: none) and replace the items. Neither counts as the user's pick.
+    virtual void selectItem(int index) = 0;
+    virtual void setItems(const QStringList &texts) = 0;
+
+    /// The widget is being changed by code: its selection signals are no pick.
+    bool m_filling = false;
+
+private:
+    /// Writes the chosen key to the bound field (or moves the list data set); false when the choice is refused.
     bool choose(const QVariant &key);
     /// Shows the current key as the selected item.
-    virtual void showKey() = 0;
-    virtual void fillItems() = 0;
+    void showKey();
 
     TQXFieldDataLink *m_link;
     TQXLookupList *m_list;
@@ -646,11 +658,8 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void showKey() override;
-    void fillItems() override;
-
-private:
-    bool m_filling = false;
+    void selectItem(int index) override;
+    void setItems(const QStringList &texts) override;
 };
 
 /// The data-aware lookup combo box (a fixed list).
@@ -671,11 +680,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void showKey() override;
-    void fillItems() override;
-
-private:
-    bool m_filling = false;
+    void selectItem(int index) override;
+    void setItems(const QStringList &texts) override;
 };
 
 /// The data-aware button edit (pick-list and date fields of the edit windows).
