@@ -76,15 +76,6 @@ QString shownFieldText(TQXFieldDataLink *link, TQXTypedInput *typed, bool focuse
     return focused && link->CanModify() ? f->AsString() : f->DisplayText();
 }
 
-/// Binds another field; the limit taken from the old field's size gives way to the new field's.
-void rebindField(TQXFieldDataLink *link, TQXTypedInput *typed, const QString &name)
-{
-    if (const TQXField *f = link->Field();
-        f && f->DataType() == TQXFieldType::ftString && typed->MaxLength() == f->Size())
-        typed->setMaxLength(0);
-    link->SetFieldName(name);
-}
-
 /// Entry: the field's value is shown again, unless the control is back after a refused exit (the refused text
 /// stays for correction).
 void enterField(TQXFieldDataLink *link, bool &refused)
@@ -125,8 +116,23 @@ bool QXFieldAcceptsChar(const TQXField *field, QChar c)
 
 // ---- Shared behaviour of the data-aware line edits ---------------------------------------------------------------
 
-TQXDBTextLink::TQXDBTextLink(QLineEdit *edit, TQXTypedInput *typed, std::function<void()> applyReadOnly)
-    : m_edit(edit), m_typed(typed), m_link(new TQXFieldDataLink(edit))
+TQXFieldLinkControl::TQXFieldLinkControl(QObject *owner, TQXTypedInput *typed)
+    : m_link(new TQXFieldDataLink(owner)), m_typed(typed)
+{
+}
+
+void TQXFieldLinkControl::setDataField(const QString &name)
+{
+    // The limit taken from the old field's size gives way to the new field's.
+    if (const TQXField *f = m_link->Field();
+        m_typed && f && f->DataType() == TQXFieldType::ftString && m_typed->MaxLength() == f->Size())
+        m_typed->setMaxLength(0);
+    m_link->SetFieldName(name);
+}
+
+TQXDBTextLink::TQXDBTextLink(QLineEdit *edit, TQXTypedInput *typed, TQXFieldDataLink *link,
+                             std::function<void()> applyReadOnly)
+    : m_edit(edit), m_typed(typed), m_link(link)
 {
     m_link->OnDataChange = [this] { showField(); };
     m_link->OnEditingChange = [applyReadOnly] { applyReadOnly(); };
@@ -136,11 +142,6 @@ TQXDBTextLink::TQXDBTextLink(QLineEdit *edit, TQXTypedInput *typed, std::functio
         if (!m_showing)
             m_link->Modified();
     });
-}
-
-void TQXDBTextLink::setDataField(const QString &name)
-{
-    rebindField(m_link, m_typed, name);
 }
 
 void TQXDBTextLink::showField()
@@ -190,37 +191,14 @@ bool TQXDBTextLink::exit()
 // ---- TQXDBEdit ------------------------------------------------------------------------------------------------------
 
 TQXDBEdit::TQXDBEdit(QWidget *parent)
-    : TQXEdit(parent), m_text(this, this, [this] { QLineEdit::setReadOnly(!m_text.Link()->Editing()); })
+    : TQXDBTextControl(parent, [this] { QLineEdit::setReadOnly(!m_link->Editing()); })
 {
     QLineEdit::setReadOnly(true);
 }
 
-void TQXDBEdit::keyPressEvent(QKeyEvent *event)
-{
-    m_text.keyDown(event);
-    TQXEdit::keyPressEvent(event);
-}
-
-bool TQXDBEdit::acceptFilteredKey(QKeyEvent *, QChar key)
-{
-    return m_text.acceptKey(key);
-}
-
-void TQXDBEdit::DoEnter()
-{
-    m_text.enter();
-    TQXEdit::DoEnter();
-}
-
-void TQXDBEdit::DoExit()
-{
-    m_text.exit();
-    TQXEdit::DoExit();
-}
-
 // ---- TQXDBComboBox ------------------------------------------------------------------------------------------------
 
-TQXDBComboBox::TQXDBComboBox(QWidget *parent) : TQXComboBox(parent), m_link(new TQXFieldDataLink(this))
+TQXDBComboBox::TQXDBComboBox(QWidget *parent) : TQXComboBox(parent), TQXFieldLinkControl(this, this)
 {
     m_link->OnDataChange = [this] { showField(); };
     m_link->OnEditingChange = [this] { applyLock(); };
@@ -235,11 +213,6 @@ TQXDBComboBox::TQXDBComboBox(QWidget *parent) : TQXComboBox(parent), m_link(new 
             QXGuard([this] { m_link->UpdateRecord(); });
     });
     applyLock();
-}
-
-void TQXDBComboBox::setDataField(const QString &name)
-{
-    rebindField(m_link, this, name);
 }
 
 void TQXDBComboBox::applyLock()
@@ -336,7 +309,7 @@ void TQXDBComboBox::DoExit()
 
 // ---- TQXDBMemo ---------------------------------------------------------------------------------------------------
 
-TQXDBMemo::TQXDBMemo(QWidget *parent) : TQXCustomMemo(parent), m_link(new TQXFieldDataLink(this))
+TQXDBMemo::TQXDBMemo(QWidget *parent) : TQXCustomMemo(parent), TQXFieldLinkControl(this)
 {
     QPlainTextEdit::setReadOnly(true);
     m_link->OnDataChange = [this] { showField(); };
@@ -468,8 +441,7 @@ void TQXLookupList::LocateKey(const QVariant &key)
 
 // ---- Lookup controls -----------------------------------------------------------------------------------------------
 
-TQXLookupControl::TQXLookupControl(QObject *owner)
-    : m_link(new TQXFieldDataLink(owner)), m_list(new TQXLookupList(owner))
+TQXLookupControl::TQXLookupControl(QObject *owner) : TQXFieldLinkControl(owner), m_list(new TQXLookupList(owner))
 {
     m_link->OnDataChange = [this] {
         const TQXField *f = m_link->Field();
@@ -640,31 +612,7 @@ void TQXDBLookupComboBox::focusOutEvent(QFocusEvent *event)
 
 // ---- TQXDBComboEdit -------------------------------------------------------------------------------------------------
 
-TQXDBComboEdit::TQXDBComboEdit(QWidget *parent)
-    : TQXCustomComboEdit(parent), m_text(this, this, [this] { applyReadOnly(); })
+TQXDBComboEdit::TQXDBComboEdit(QWidget *parent) : TQXDBTextControl(parent, [this] { applyReadOnly(); })
 {
     applyReadOnly();
-}
-
-void TQXDBComboEdit::keyPressEvent(QKeyEvent *event)
-{
-    m_text.keyDown(event);
-    TQXCustomComboEdit::keyPressEvent(event);
-}
-
-bool TQXDBComboEdit::acceptFilteredKey(QKeyEvent *, QChar key)
-{
-    return m_text.acceptKey(key);
-}
-
-void TQXDBComboEdit::DoEnter()
-{
-    m_text.enter();
-    TQXCustomComboEdit::DoEnter();
-}
-
-void TQXDBComboEdit::DoExit()
-{
-    m_text.exit();
-    TQXCustomComboEdit::DoExit();
 }
