@@ -35,6 +35,67 @@ void keepFocus(QWidget *control, std::function<void()> selectAll)
     });
 }
 
+/// The link's OnUpdateData: the control's text goes into the field, editing the record first when needed.
+void writeFieldText(TQXFieldDataLink *link, const QString &text)
+{
+    TQXField *f = link->Field();
+    if (!f->DataSet()->IsEditing())
+        link->Edit();
+    f->SetAsString(text);
+}
+
+/// The text controls' key hook: a character the field does not take is dropped with a beep; Backspace, Ctrl+V,
+/// Ctrl+X and characters ask the link to edit; Esc shows the field's value again with all text selected.
+/// False consumes the key.
+bool acceptFieldKey(TQXFieldDataLink *link, QChar key, const std::function<void()> &selectAll)
+{
+    const char16_t c = key.unicode();
+    if (c >= 32 && !QXFieldAcceptsChar(link->Field(), key)) {
+        QApplication::beep();
+        return false;
+    }
+    if (c == QXKeyCode::Backspace || c == CtrlV || c == CtrlX || c >= 32)
+        link->Edit();
+    if (c == QXKeyCode::Escape) {
+        link->Reset();
+        selectAll();
+        return false;
+    }
+    return true;
+}
+
+/// The text a text control shows of its field: the edit text while focused and changeable, else the display text.
+/// A string field's size becomes the input limit while there is none.
+QString shownFieldText(TQXFieldDataLink *link, TQXTypedInput *typed, bool focused)
+{
+    const TQXField *f = link->Field();
+    if (!f)
+        return QString();
+    if (f->DataType() == TQXFieldType::ftString && typed->MaxLength() == 0)
+        typed->setMaxLength(f->Size());
+    return focused && link->CanModify() ? f->AsString() : f->DisplayText();
+}
+
+/// Entry: the field's value is shown again, unless the control is back after a refused exit (the refused text
+/// stays for correction).
+void enterField(TQXFieldDataLink *link, bool &refused)
+{
+    if (!refused)
+        link->Reset();
+    refused = false;
+}
+
+/// Exit: writes a changed text to the field. When the field refuses it (the error is reported), the control takes
+/// the focus back with all text selected; false then.
+bool exitField(TQXFieldDataLink *link, QWidget *control, std::function<void()> selectAll, bool &refused)
+{
+    if (QXGuard([link] { link->UpdateRecord(); }))
+        return true;
+    refused = true;
+    keepFocus(control, std::move(selectAll));
+    return false;
+}
+
 } // namespace
 
 bool QXFieldAcceptsChar(const TQXField *field, QChar c)
@@ -55,31 +116,32 @@ bool QXFieldAcceptsChar(const TQXField *field, QChar c)
 
 // ---- Shared behaviour of the data-aware line edits ---------------------------------------------------------------
 
-TQXDBTextLink::TQXDBTextLink(QLineEdit *edit, TQXTypedInput *typed, std::function<void()> applyReadOnly)
-    : m_edit(edit), m_typed(typed), m_link(new TQXFieldDataLink(edit))
+TQXFieldLinkControl::TQXFieldLinkControl(QObject *owner, TQXTypedInput *typed)
+    : m_link(new TQXFieldDataLink(owner)), m_typed(typed)
+{
+}
+
+void TQXFieldLinkControl::setDataField(const QString &name)
+{
+    // The limit taken from the old field's size gives way to the new field's.
+    if (const TQXField *f = m_link->Field();
+        m_typed && f && f->DataType() == TQXFieldType::ftString && m_typed->MaxLength() == f->Size())
+        m_typed->setMaxLength(0);
+    m_link->SetFieldName(name);
+}
+
+TQXDBTextLink::TQXDBTextLink(QLineEdit *edit, TQXTypedInput *typed, TQXFieldDataLink *link,
+                             std::function<void()> applyReadOnly)
+    : m_edit(edit), m_typed(typed), m_link(link)
 {
     m_link->OnDataChange = [this] { showField(); };
     m_link->OnEditingChange = [applyReadOnly] { applyReadOnly(); };
-    m_link->OnUpdateData = [this] {
-        TQXField *f = m_link->Field();
-        if (!f->DataSet()->IsEditing())
-            m_link->Edit();
-        f->SetAsString(m_edit->text());
-    };
+    m_link->OnUpdateData = [this] { writeFieldText(m_link, m_edit->text()); };
     // Any change of the text but the link's own display marks it modified, as text set by a window's code does.
     QObject::connect(edit, &QLineEdit::textChanged, m_link, [this] {
         if (!m_showing)
             m_link->Modified();
     });
-}
-
-void TQXDBTextLink::setDataField(const QString &name)
-{
-    // The limit taken from the old field's size gives way to the new field's.
-    if (const TQXField *f = m_link->Field();
-        f && f->DataType() == TQXFieldType::ftString && m_typed->MaxLength() == f->Size())
-        m_typed->setMaxLength(0);
-    m_link->SetFieldName(name);
 }
 
 void TQXDBTextLink::showField()
@@ -92,12 +154,7 @@ void TQXDBTextLink::showField()
         m_showing = false;
         m_edit->setAlignment(alignment);
     }
-    QString text;
-    if (f) {
-        if (f->DataType() == TQXFieldType::ftString && m_typed->MaxLength() == 0)
-            m_typed->setMaxLength(f->Size());
-        text = m_focused && m_link->CanModify() ? f->AsString() : f->DisplayText();
-    }
+    const QString text = shownFieldText(m_link, m_typed, m_focused);
     if (m_edit->text() != text) {
         m_showing = true;
         m_edit->setText(text);
@@ -107,19 +164,7 @@ void TQXDBTextLink::showField()
 
 bool TQXDBTextLink::acceptKey(QChar key)
 {
-    const char16_t c = key.unicode();
-    if (c >= 32 && !QXFieldAcceptsChar(m_link->Field(), key)) {
-        QApplication::beep();
-        return false;
-    }
-    if (c == QXKeyCode::Backspace || c == CtrlV || c == CtrlX || c >= 32)
-        m_link->Edit();
-    if (c == QXKeyCode::Escape) {
-        m_link->Reset();
-        m_edit->selectAll();
-        return false;
-    }
-    return true;
+    return acceptFieldKey(m_link, key, [this] { m_edit->selectAll(); });
 }
 
 void TQXDBTextLink::keyDown(const QKeyEvent *event)
@@ -131,21 +176,13 @@ void TQXDBTextLink::keyDown(const QKeyEvent *event)
 void TQXDBTextLink::enter()
 {
     m_focused = true;
-    // Back after a refused exit: the refused text stays for correction.
-    if (m_refused) {
-        m_refused = false;
-        return;
-    }
-    m_link->Reset();
+    enterField(m_link, m_refused);
 }
 
 bool TQXDBTextLink::exit()
 {
-    if (!QXGuard([this] { m_link->UpdateRecord(); })) {
-        m_refused = true;
-        keepFocus(m_edit, [edit = m_edit] { edit->selectAll(); });
+    if (!exitField(m_link, m_edit, [edit = m_edit] { edit->selectAll(); }, m_refused))
         return false;
-    }
     m_focused = false;
     m_link->Reset();
     return true;
@@ -154,46 +191,18 @@ bool TQXDBTextLink::exit()
 // ---- TQXDBEdit ------------------------------------------------------------------------------------------------------
 
 TQXDBEdit::TQXDBEdit(QWidget *parent)
-    : TQXEdit(parent), m_text(this, this, [this] { QLineEdit::setReadOnly(!m_text.Link()->Editing()); })
+    : TQXDBTextControl(parent, [this] { QLineEdit::setReadOnly(!m_link->Editing()); })
 {
     QLineEdit::setReadOnly(true);
 }
 
-void TQXDBEdit::keyPressEvent(QKeyEvent *event)
-{
-    m_text.keyDown(event);
-    TQXEdit::keyPressEvent(event);
-}
-
-bool TQXDBEdit::acceptFilteredKey(QKeyEvent *, QChar key)
-{
-    return m_text.acceptKey(key);
-}
-
-void TQXDBEdit::DoEnter()
-{
-    m_text.enter();
-    TQXEdit::DoEnter();
-}
-
-void TQXDBEdit::DoExit()
-{
-    m_text.exit();
-    TQXEdit::DoExit();
-}
-
 // ---- TQXDBComboBox ------------------------------------------------------------------------------------------------
 
-TQXDBComboBox::TQXDBComboBox(QWidget *parent) : TQXComboBox(parent), m_link(new TQXFieldDataLink(this))
+TQXDBComboBox::TQXDBComboBox(QWidget *parent) : TQXComboBox(parent), TQXFieldLinkControl(this, this)
 {
     m_link->OnDataChange = [this] { showField(); };
     m_link->OnEditingChange = [this] { applyLock(); };
-    m_link->OnUpdateData = [this] {
-        TQXField *f = m_link->Field();
-        if (!f->DataSet()->IsEditing())
-            m_link->Edit();
-        f->SetAsString(currentText());
-    };
+    m_link->OnUpdateData = [this] { writeFieldText(m_link, currentText()); };
     connect(this, &TQXComboBox::OnChange, m_link, [this] {
         if (!m_loading)
             m_link->Modified();
@@ -206,13 +215,6 @@ TQXDBComboBox::TQXDBComboBox(QWidget *parent) : TQXComboBox(parent), m_link(new 
     applyLock();
 }
 
-void TQXDBComboBox::setDataField(const QString &name)
-{
-    if (const TQXField *f = m_link->Field(); f && f->DataType() == TQXFieldType::ftString && MaxLength() == f->Size())
-        setMaxLength(0);
-    m_link->SetFieldName(name);
-}
-
 void TQXDBComboBox::applyLock()
 {
     if (QLineEdit *edit = lineEdit())
@@ -221,13 +223,7 @@ void TQXDBComboBox::applyLock()
 
 void TQXDBComboBox::showField()
 {
-    const TQXField *f = m_link->Field();
-    QString text;
-    if (f) {
-        if (f->DataType() == TQXFieldType::ftString && MaxLength() == 0)
-            setMaxLength(f->Size());
-        text = m_focused && m_link->CanModify() ? f->AsString() : f->DisplayText();
-    }
+    const QString text = shownFieldText(m_link, this, m_focused);
     m_loading = true;
     const int index = findText(text);
     if (isEditable()) {
@@ -286,59 +282,39 @@ void TQXDBComboBox::wheelEvent(QWheelEvent *event)
 
 bool TQXDBComboBox::acceptFilteredKey(QKeyEvent *, QChar key)
 {
-    const char16_t c = key.unicode();
-    if (c >= 32 && !QXFieldAcceptsChar(m_link->Field(), key)) {
-        QApplication::beep();
-        return false;
-    }
-    if (c == QXKeyCode::Backspace || c == CtrlV || c == CtrlX || c >= 32)
-        m_link->Edit();
-    if (c == QXKeyCode::Escape) {
-        m_link->Reset();
-        if (QLineEdit *edit = lineEdit())
-            edit->selectAll();
-        return false;
-    }
-    return true;
+    return acceptFieldKey(m_link, key, [this] { selectEditText(); });
+}
+
+void TQXDBComboBox::selectEditText()
+{
+    if (QLineEdit *edit = lineEdit())
+        edit->selectAll();
 }
 
 void TQXDBComboBox::DoEnter()
 {
     m_focused = true;
-    if (!m_refused)
-        m_link->Reset();
-    m_refused = false;
+    enterField(m_link, m_refused);
     TQXComboBox::DoEnter();
 }
 
 void TQXDBComboBox::DoExit()
 {
-    if (QXGuard([this] { m_link->UpdateRecord(); })) {
+    if (exitField(m_link, this, [this] { selectEditText(); }, m_refused)) {
         m_focused = false;
         m_link->Reset();
-    } else {
-        m_refused = true;
-        keepFocus(this, [this] {
-            if (QLineEdit *edit = lineEdit())
-                edit->selectAll();
-        });
     }
     TQXComboBox::DoExit();
 }
 
 // ---- TQXDBMemo ---------------------------------------------------------------------------------------------------
 
-TQXDBMemo::TQXDBMemo(QWidget *parent) : TQXCustomMemo(parent), m_link(new TQXFieldDataLink(this))
+TQXDBMemo::TQXDBMemo(QWidget *parent) : TQXCustomMemo(parent), TQXFieldLinkControl(this)
 {
     QPlainTextEdit::setReadOnly(true);
     m_link->OnDataChange = [this] { showField(); };
     m_link->OnEditingChange = [this] { QPlainTextEdit::setReadOnly(!m_link->Editing()); };
-    m_link->OnUpdateData = [this] {
-        TQXField *f = m_link->Field();
-        if (!f->DataSet()->IsEditing())
-            m_link->Edit();
-        f->SetAsString(toPlainText());
-    };
+    m_link->OnUpdateData = [this] { writeFieldText(m_link, toPlainText()); };
     connect(this, &QPlainTextEdit::textChanged, m_link, [this] {
         if (!m_loading)
             m_link->Modified();
@@ -374,18 +350,13 @@ void TQXDBMemo::keyPressEvent(QKeyEvent *event)
 
 void TQXDBMemo::DoEnter()
 {
-    if (!m_refused)
-        m_link->Reset();
-    m_refused = false;
+    enterField(m_link, m_refused);
     TQXCustomMemo::DoEnter();
 }
 
 void TQXDBMemo::DoExit()
 {
-    if (!QXGuard([this] { m_link->UpdateRecord(); })) {
-        m_refused = true;
-        keepFocus(this, [this] { selectAll(); });
-    }
+    exitField(m_link, this, [this] { selectAll(); }, m_refused);
     TQXCustomMemo::DoExit();
 }
 
@@ -470,8 +441,7 @@ void TQXLookupList::LocateKey(const QVariant &key)
 
 // ---- Lookup controls -----------------------------------------------------------------------------------------------
 
-TQXLookupControl::TQXLookupControl(QObject *owner)
-    : m_link(new TQXFieldDataLink(owner)), m_list(new TQXLookupList(owner))
+TQXLookupControl::TQXLookupControl(QObject *owner) : TQXFieldLinkControl(owner), m_list(new TQXLookupList(owner))
 {
     m_link->OnDataChange = [this] {
         const TQXField *f = m_link->Field();
@@ -479,7 +449,9 @@ TQXLookupControl::TQXLookupControl(QObject *owner)
         showKey();
     };
     QObject::connect(m_list, &TQXLookupList::itemsChanged, m_link, [this] {
-        fillItems();
+        m_filling = true;
+        setItems(m_list->Texts());
+        m_filling = false;
         if (!m_link->DataSource())
             m_keyValue = m_list->CurrentKey();
         showKey();
@@ -506,9 +478,14 @@ bool TQXLookupControl::Locked() const
     return m_link->DataSource() && !m_link->FieldName().isEmpty() && !m_link->Editing();
 }
 
+bool TQXLookupControl::refusesChoice()
+{
+    return Locked() && !(m_link->DataSource() && m_link->Edit());
+}
+
 bool TQXLookupControl::choose(const QVariant &key)
 {
-    if (Locked() && !(m_link->DataSource() && m_link->Edit()))
+    if (refusesChoice())
         return false;
     m_keyValue = key;
     if (TQXField *f = m_link->Field()) {
@@ -519,42 +496,48 @@ bool TQXLookupControl::choose(const QVariant &key)
     return true;
 }
 
+void TQXLookupControl::pickRow(int row, const std::function<void()> &clicked)
+{
+    if (m_filling || row < 0 || row >= m_list->Keys().size())
+        return;
+    QXGuard([this, row, &clicked] {
+        const QVariant key = m_list->Keys().at(row);
+        if (key == m_keyValue && m_link->DataSource())
+            return;
+        if (!choose(key)) {
+            showKey();
+            return;
+        }
+        clicked();
+    });
+}
+
+void TQXLookupControl::showKey()
+{
+    m_filling = true;
+    selectItem(m_list->IndexOfKey(m_keyValue));
+    m_filling = false;
+}
+
 TQXDBLookupListBox::TQXDBLookupListBox(QWidget *parent)
     : QListWidget(parent), TQXInputControl(this, TQXImeRule::None, {QPalette::Base}), TQXLookupControl(this)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_filling || row < 0 || row >= m_list->Keys().size())
-            return;
-        QXGuard([this, row] {
-            const QVariant key = m_list->Keys().at(row);
-            if (key == m_keyValue && m_link->DataSource())
-                return;
-            if (!choose(key)) {
-                showKey();
-                return;
-            }
-            emit OnClick();
-        });
-    });
+    connect(this, &QListWidget::currentRowChanged, this,
+            [this](int row) { pickRow(row, [this] { emit OnClick(); }); });
 }
 
-void TQXDBLookupListBox::fillItems()
+void TQXDBLookupListBox::setItems(const QStringList &texts)
 {
-    m_filling = true;
     clear();
-    addItems(m_list->Texts());
-    m_filling = false;
+    addItems(texts);
 }
 
-void TQXDBLookupListBox::showKey()
+void TQXDBLookupListBox::selectItem(int index)
 {
-    m_filling = true;
-    const int row = m_list->IndexOfKey(m_keyValue);
-    setCurrentRow(row);
-    if (row < 0)
+    setCurrentRow(index);
+    if (index < 0)
         clearSelection();
-    m_filling = false;
 }
 
 void TQXDBLookupListBox::focusInEvent(QFocusEvent *event)
@@ -574,52 +557,34 @@ TQXDBLookupComboBox::TQXDBLookupComboBox(QWidget *parent)
       TQXLookupControl(this)
 {
     setEditable(false);
-    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int row) {
-        if (m_filling || row < 0 || row >= m_list->Keys().size())
-            return;
-        QXGuard([this, row] {
-            const QVariant key = m_list->Keys().at(row);
-            if (key == m_keyValue && m_link->DataSource())
-                return;
-            if (!choose(key)) {
-                showKey();
-                return;
-            }
-            emit OnClick();
-        });
-    });
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int row) { pickRow(row, [this] { emit OnClick(); }); });
 }
 
-void TQXDBLookupComboBox::fillItems()
+void TQXDBLookupComboBox::setItems(const QStringList &texts)
 {
-    m_filling = true;
     clear();
-    addItems(m_list->Texts());
-    m_filling = false;
+    addItems(texts);
 }
 
-void TQXDBLookupComboBox::showKey()
+void TQXDBLookupComboBox::selectItem(int index)
 {
-    m_filling = true;
-    setCurrentIndex(m_list->IndexOfKey(m_keyValue));
-    m_filling = false;
+    setCurrentIndex(index);
 }
 
 void TQXDBLookupComboBox::showPopup()
 {
-    if (Locked() && !(m_link->DataSource() && m_link->Edit()))
+    if (refusesChoice())
         return;
     QComboBox::showPopup();
 }
 
 void TQXDBLookupComboBox::keyPressEvent(QKeyEvent *event)
 {
-    if (Locked() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab
-        && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter && event->key() != Qt::Key_Escape) {
-        if (!(m_link->DataSource() && m_link->Edit())) {
-            event->accept();
-            return;
-        }
+    if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab && event->key() != Qt::Key_Return
+        && event->key() != Qt::Key_Enter && event->key() != Qt::Key_Escape && refusesChoice()) {
+        event->accept();
+        return;
     }
     QComboBox::keyPressEvent(event);
 }
@@ -647,31 +612,7 @@ void TQXDBLookupComboBox::focusOutEvent(QFocusEvent *event)
 
 // ---- TQXDBComboEdit -------------------------------------------------------------------------------------------------
 
-TQXDBComboEdit::TQXDBComboEdit(QWidget *parent)
-    : TQXCustomComboEdit(parent), m_text(this, this, [this] { applyReadOnly(); })
+TQXDBComboEdit::TQXDBComboEdit(QWidget *parent) : TQXDBTextControl(parent, [this] { applyReadOnly(); })
 {
     applyReadOnly();
-}
-
-void TQXDBComboEdit::keyPressEvent(QKeyEvent *event)
-{
-    m_text.keyDown(event);
-    TQXCustomComboEdit::keyPressEvent(event);
-}
-
-bool TQXDBComboEdit::acceptFilteredKey(QKeyEvent *, QChar key)
-{
-    return m_text.acceptKey(key);
-}
-
-void TQXDBComboEdit::DoEnter()
-{
-    m_text.enter();
-    TQXCustomComboEdit::DoEnter();
-}
-
-void TQXDBComboEdit::DoExit()
-{
-    m_text.exit();
-    TQXCustomComboEdit::DoExit();
 }

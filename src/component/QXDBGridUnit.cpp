@@ -4,14 +4,11 @@
 #include "QXGuardUnit.h"
 
 #include <QApplication>
-#include <QFocusEvent>
-#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,35 +141,27 @@ void TFormMemo::Unbind()
 
 // ---- Cell painting -------------------------------------------------------------------------------------------
 
-class TQXDBGridDelegate : public QStyledItemDelegate
+class TQXDBGridDelegate : public TQXGridCellDelegate
 {
 public:
-    explicit TQXDBGridDelegate(TQXDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit TQXDBGridDelegate(TQXDBGrid *grid) : TQXGridCellDelegate(grid), m_grid(grid) {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+protected:
+    void paintContent(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &index, TQXField *field,
+                      const TQXCellCanvas &canvas) const override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        TQXField *field = m_grid->ColumnField(index.column());
-        const TQXCellCanvas canvas = QXPrepareCellCanvas(m_grid, opt, field, index.row());
-        painter->save();
-        painter->fillRect(opt.rect, canvas.BrushColor);
-        painter->setFont(canvas.Font);
-        painter->setPen(canvas.FontColor);
-        const QFontMetrics metrics(canvas.Font);
         if (field && m_grid->IsPictureField(field)) {
             const QImage image = pictureOf(index.data(TQXQueryModel::ValueRole));
             if (!image.isNull())
                 painter->drawImage(opt.rect, image);
         } else if (field && m_grid->IsMemoField(field)) {
+            painter->setPen(canvas.FontColor);
             painter->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                              QXMemoCellText(index.data(Qt::DisplayRole).toString(), metrics, opt.rect.width()));
+                              QXMemoCellText(index.data(Qt::DisplayRole).toString(), QFontMetrics(canvas.Font),
+                                             opt.rect.width()));
         } else {
-            const QRect textRect = opt.rect.adjusted(2, 0, -2, 0);
-            painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
-                              metrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
+            paintText(painter, opt, canvas);
         }
-        painter->restore();
     }
 
 private:
@@ -181,15 +170,9 @@ private:
 
 // ---- The grid ---------------------------------------------------------------------------------------------------
 
-TQXDBGrid::TQXDBGrid(QWidget *parent) : QTableView(parent)
+TQXDBGrid::TQXDBGrid(QWidget *parent) : TQXCustomDBGrid(parent)
 {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setWordWrap(false);
     setItemDelegate(new TQXDBGridDelegate(this));
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         QXGuard([&] { CellClick(index); });
     });
@@ -197,52 +180,18 @@ TQXDBGrid::TQXDBGrid(QWidget *parent) : QTableView(parent)
 
 TQXDBGrid::~TQXDBGrid()
 {
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
     if (TFormMemo *form = FormMemo(); form && form->BoundGrid() == this)
         form->Unbind();
 }
 
-void TQXDBGrid::SetDataSource(TQXDataSource *dataSource)
+void TQXDBGrid::connectDataSet(TQXQuery *dataSet)
 {
-    if (m_dataSource)
-        disconnect(m_dataSource, nullptr, this, nullptr);
-    m_dataSource = dataSource;
-    if (dataSource)
-        connect(dataSource, &TQXDataSource::DataSetChange, this, [this] { bindDataSet(m_dataSource->DataSet()); });
-    bindDataSet(dataSource ? dataSource->DataSet() : nullptr);
-}
-
-void TQXDBGrid::bindDataSet(TQXQuery *dataSet)
-{
-    if (m_dataSet == dataSet && m_model)
-        return;
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    TQXQueryModel *old = m_model;
-    QItemSelectionModel *oldSelection = selectionModel();
-    m_dataSet = dataSet;
-    m_model = dataSet ? new TQXQueryModel(dataSet, this) : nullptr;
-    setModel(m_model);
-    delete oldSelection;
-    delete old;
-    if (!dataSet)
-        return;
-    m_connections << connect(dataSet, &TQXQuery::scrolled, this, &TQXDBGrid::syncCurrentRow);
-    m_connections << connect(m_model, &QAbstractItemModel::modelReset, this, &TQXDBGrid::syncCurrentRow);
     // The pop-up shows nothing of a closed data set.
-    m_connections << connect(dataSet, &TQXQuery::activeChanged, this, [this](bool active) {
+    keepConnection(connect(dataSet, &TQXQuery::activeChanged, this, [this](bool active) {
         TFormMemo *form = FormMemo();
         if (!active && form && form->BoundGrid() == this)
             form->Unbind();
-    });
-    syncCurrentRow();
-}
-
-TQXField *TQXDBGrid::ColumnField(int column) const
-{
-    return m_model ? m_model->FieldOfColumn(column) : nullptr;
+    }));
 }
 
 bool TQXDBGrid::IsMemoField(const TQXField *field) const
@@ -253,12 +202,6 @@ bool TQXDBGrid::IsMemoField(const TQXField *field) const
 bool TQXDBGrid::IsPictureField(const TQXField *field) const
 {
     return field && PictureFields.contains(field->FieldName(), Qt::CaseInsensitive);
-}
-
-void TQXDBGrid::ApplyCellAttr(TQXField *field, TQXCellCanvas &canvas, const TGridDrawState &state)
-{
-    if (OnApplyCellAttr)
-        OnApplyCellAttr(this, field, canvas, state);
 }
 
 void TQXDBGrid::CellClick(const QModelIndex &index)
@@ -284,51 +227,8 @@ void TQXDBGrid::CellClick(const QModelIndex &index)
         FormMemo()->BindMemo(this, field, caption, MemoEditable);
 }
 
-void TQXDBGrid::focusInEvent(QFocusEvent *event)
+void TQXDBGrid::beforeRecordMove()
 {
-    QTableView::focusInEvent(event);
-    if (FocusColorChange) {
-        m_savedColor = palette().color(QPalette::Base);
-        QPalette p = palette();
-        p.setColor(QPalette::Base, QColorFromTColor(ColorOnFocus));
-        setPalette(p);
-    }
-}
-
-void TQXDBGrid::focusOutEvent(QFocusEvent *event)
-{
-    QTableView::focusOutEvent(event);
-    if (FocusColorChange && m_savedColor.isValid()) {
-        QPalette p = palette();
-        p.setColor(QPalette::Base, m_savedColor);
-        setPalette(p);
-    }
-}
-
-void TQXDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QTableView::currentChanged(current, previous);
-    if (m_syncing || !m_dataSet || !current.isValid() || !m_dataSet->Active())
-        return;
-    // Text typed into the pop-up goes into its own record before the grid leaves that record.
     if (TFormMemo *form = FormMemo(); form && form->BoundGrid() == this)
         QXGuard([form] { form->FlushPendingText(); });
-    if (m_dataSet->IsEditing())
-        return;
-    if (current.row() != m_dataSet->RecNo() - 1)
-        QXGuard([&] { m_dataSet->SetRecNo(current.row() + 1); });
-}
-
-void TQXDBGrid::syncCurrentRow()
-{
-    if (!m_model || !m_dataSet || !m_dataSet->Active())
-        return;
-    const int row = m_dataSet->RecNo() - 1;
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    m_syncing = true;
-    const QModelIndex target = m_model->index(row, qMax(0, currentIndex().column()));
-    if (currentIndex() != target)
-        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_syncing = false;
 }

@@ -1,18 +1,16 @@
 // TQXDBGrid: the plain single-header data grid, and TFormMemo, the pop-up that shows a whole memo or picture.
 //
-// The grid has the focus colouring and the cell-attribute event of TQXNDBGrid, draws memo cells shortened with
-// "..." and picture cells stretched, and opens the pop-up on a click into such a cell. It keeps no layout.
+// The grid binds, follows its data set and colours its focus as TQXNDBGrid does (TQXCustomDBGrid), draws memo
+// cells shortened with "..." and picture cells stretched, and opens the pop-up on a click into such a cell.
+// It keeps no layout.
 // The data set knows no memo or picture field types (its text fields hold any length), so the window names its
 // memo and picture columns in MemoFields and PictureFields.
 #pragma once
 
-#include "QXDataSourceUnit.h"
-#include "QXNDBGridUnit.h"
-#include "QXQueryModelUnit.h"
+#include "QXGridBaseUnit.h"
 
 #include <QDialog>
 #include <QPointer>
-#include <QTableView>
 
 class QLabel;
 class QPlainTextEdit;
@@ -60,50 +58,25 @@ private:
 /// The pop-up shared by every plain grid (created on the first memo or picture click), or nullptr.
 TFormMemo *FormMemo();
 
-class TQXDBGrid : public QTableView, public TQXStateControl
+class TQXDBGrid : public TQXCustomDBGrid
 {
     Q_OBJECT
 public:
     explicit TQXDBGrid(QWidget *parent = nullptr);
     ~TQXDBGrid() override;
 
-    void SetDataSource(TQXDataSource *dataSource);
-    TQXDataSource *DataSource() const { return m_dataSource; }
-    TQXQuery *DataSet() const { return m_dataSet; }
-
-    TApplyCellAttrEvent OnApplyCellAttr;
     /// The pop-up memo may be edited.
     bool MemoEditable = true;
-    TColor ColorOnFocus = 0;
-    bool FocusColorChange = false;
     QStringList MemoFields;
     QStringList PictureFields;
 
     bool IsMemoField(const TQXField *field) const;
     bool IsPictureField(const TQXField *field) const;
-    TQXField *ColumnField(int column) const;
-    /// Fires OnApplyCellAttr.
-    virtual void ApplyCellAttr(TQXField *field, TQXCellCanvas &canvas, const TGridDrawState &state);
     /// A click into a cell: memo and picture cells open the pop-up.
     void CellClick(const QModelIndex &index);
 
-    TQXStateRole StateRole() const override { return TQXStateRole::Grid; }
-    void SetStateReadOnly(bool) override {}
-    bool StateReadOnly() const override { return true; }
-
 protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-
-private:
-    void bindDataSet(TQXQuery *dataSet);
-    void syncCurrentRow();
-
-    QPointer<TQXDataSource> m_dataSource;
-    QPointer<TQXQuery> m_dataSet;
-    TQXQueryModel *m_model = nullptr;
-    QList<QMetaObject::Connection> m_connections;
-    QColor m_savedColor;
-    bool m_syncing = false;
+    void connectDataSet(TQXQuery *dataSet) override;
+    /// Text typed into the pop-up goes into its own record before the grid leaves that record.
+    void beforeRecordMove() override;
 };

@@ -3,7 +3,8 @@
 //
 // The data-aware controls (TQXDBEdit, TQXDBComboBox, TQXDBMemo, TQXDBLookupListBox, TQXDBLookupComboBox,
 // TQXDBComboEdit and, in QXLEditUnit, TQXLDBComboEdit) derive from the plain ones here and add a field data link
-// (data source, field name, read-only flag). The link plugs in at these points, each a virtual of this unit:
+// (TQXFieldLinkControl: data source, field name, read-only flag; the line edits take it through TQXDBTextControl).
+// The link plugs in at these points, each a virtual of this unit:
 //   - TQXInputControl::DoEnter / DoExit: entering resets the link (edit text shown), leaving writes the text to the
 //     field and, when the field refuses it, selects all text and takes the focus back;
 //   - TQXTypedInput::acceptFilteredKey: a key the edit-type filter let through; the link refuses characters the
@@ -423,13 +424,39 @@ public:
 /// True when a field takes the character: integers digits and signs, floats also "." and the exponent.
 bool QXFieldAcceptsChar(const TQXField *field, QChar c);
 
+/// What every data-aware control has: its field data link, the bound field and the link's read-only flag, which
+/// is also the flag the data source sets.
+class TQXFieldLinkControl : public TQXStateControl
+{
+public:
+    TQXDataSource *DataSource() const { return m_link->DataSource(); }
+    void setDataSource(TQXDataSource *dataSource) { m_link->SetDataSource(dataSource); }
+    QString DataField() const { return m_link->FieldName(); }
+    void setDataField(const QString &name);
+    TQXField *Field() const { return m_link->Field(); }
+    TQXFieldDataLink *DataLink() const { return m_link; }
+    /// The link's read-only flag (the text box itself is read-only also while the data set does not edit).
+    bool ReadOnly() const { return m_link->ReadOnly(); }
+    void setReadOnly(bool readOnly) { m_link->SetReadOnly(readOnly); }
+
+    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    bool StateReadOnly() const override { return m_link->ReadOnly(); }
+
+protected:
+    /// The link belongs to owner. typed: the control whose input limit follows a string field's size, if any.
+    explicit TQXFieldLinkControl(QObject *owner, TQXTypedInput *typed = nullptr);
+
+    TQXFieldDataLink *const m_link;
+
+private:
+    TQXTypedInput *const m_typed;
+};
+
 /// The link behaviour of the data-aware line edits (TQXDBEdit, TQXDBComboEdit, TQXLDBComboEdit).
 class TQXDBTextLink
 {
 public:
-    TQXDBTextLink(QLineEdit *edit, TQXTypedInput *typed, std::function<void()> applyReadOnly);
-    TQXFieldDataLink *Link() const { return m_link; }
-    void setDataField(const QString &name);
+    TQXDBTextLink(QLineEdit *edit, TQXTypedInput *typed, TQXFieldDataLink *link, std::function<void()> applyReadOnly);
     /// The key filter's hook: false consumes the key.
     bool acceptKey(QChar key);
     /// Delete and Shift+Insert ask the link to edit.
@@ -449,58 +476,64 @@ private:
     bool m_showing = false;
 };
 
+/// A data-aware line edit over its plain control Base (TQXEdit, TQXCustomComboEdit, TQXLCustomComboEdit): the
+/// link plugged in at the key filter, entry and exit. The control itself decides how the link's state makes its
+/// text box read-only (the applyReadOnly it gives the link; to be applied once in its own constructor, where its
+/// ReadOnly is in force).
+template <typename Base>
+class TQXDBTextControl : public Base, public TQXFieldLinkControl
+{
+public:
+    using TQXFieldLinkControl::setReadOnly;
+
+protected:
+    TQXDBTextControl(QWidget *parent, std::function<void()> applyReadOnly)
+        : Base(parent), TQXFieldLinkControl(this, this), m_text(this, this, m_link, std::move(applyReadOnly))
+    {
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        m_text.keyDown(event);
+        Base::keyPressEvent(event);
+    }
+    bool acceptFilteredKey(QKeyEvent *, QChar key) override { return m_text.acceptKey(key); }
+    void DoEnter() override
+    {
+        m_text.enter();
+        Base::DoEnter();
+    }
+    void DoExit() override
+    {
+        m_text.exit();
+        Base::DoExit();
+    }
+
+    TQXDBTextLink m_text;
+};
+
 /// The data-aware edit.
-class TQXDBEdit : public TQXEdit, public TQXStateControl
+class TQXDBEdit : public TQXDBTextControl<TQXEdit>
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
 public:
     explicit TQXDBEdit(QWidget *parent = nullptr);
-    TQXDataSource *DataSource() const { return m_text.Link()->DataSource(); }
-    void setDataSource(TQXDataSource *dataSource) { m_text.Link()->SetDataSource(dataSource); }
-    QString DataField() const { return m_text.Link()->FieldName(); }
-    void setDataField(const QString &name) { m_text.setDataField(name); }
-    TQXField *Field() const { return m_text.Link()->Field(); }
-    TQXFieldDataLink *DataLink() const { return m_text.Link(); }
-    /// The link's read-only flag (the text box itself is read-only also while the data set does not edit).
-    bool ReadOnly() const { return m_text.Link()->ReadOnly(); }
-    void setReadOnly(bool readOnly) { m_text.Link()->SetReadOnly(readOnly); }
 
     TQXStateRole StateRole() const override { return TQXStateRole::DBEdit; }
-    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    bool StateReadOnly() const override { return ReadOnly(); }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool acceptFilteredKey(QKeyEvent *event, QChar key) override;
-    void DoEnter() override;
-    void DoExit() override;
-
-private:
-    TQXDBTextLink m_text;
 };
 
 /// The data-aware combo box (the typed or chosen text is the field's value).
-class TQXDBComboBox : public TQXComboBox, public TQXStateControl
+class TQXDBComboBox : public TQXComboBox, public TQXFieldLinkControl
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
 public:
     explicit TQXDBComboBox(QWidget *parent = nullptr);
-    TQXDataSource *DataSource() const { return m_link->DataSource(); }
-    void setDataSource(TQXDataSource *dataSource) { m_link->SetDataSource(dataSource); }
-    QString DataField() const { return m_link->FieldName(); }
-    void setDataField(const QString &name);
-    TQXField *Field() const { return m_link->Field(); }
-    TQXFieldDataLink *DataLink() const { return m_link; }
-    bool ReadOnly() const { return m_link->ReadOnly(); }
-    void setReadOnly(bool readOnly) { m_link->SetReadOnly(readOnly); }
     /// Nothing can be chosen or typed.
     bool Locked() const { return !m_link->Editing(); }
 
     TQXStateRole StateRole() const override { return TQXStateRole::DBComboBox; }
-    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    bool StateReadOnly() const override { return ReadOnly(); }
 
     void showPopup() override;
 
@@ -514,31 +547,22 @@ protected:
 private:
     void showField();
     void applyLock();
-    TQXFieldDataLink *m_link;
+    void selectEditText();
     bool m_focused = false;
     bool m_loading = false;
     bool m_refused = false;
 };
 
 /// The data-aware memo.
-class TQXDBMemo : public TQXCustomMemo, public TQXStateControl
+class TQXDBMemo : public TQXCustomMemo, public TQXFieldLinkControl
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
 public:
     explicit TQXDBMemo(QWidget *parent = nullptr);
-    TQXDataSource *DataSource() const { return m_link->DataSource(); }
-    void setDataSource(TQXDataSource *dataSource) { m_link->SetDataSource(dataSource); }
-    QString DataField() const { return m_link->FieldName(); }
-    void setDataField(const QString &name) { m_link->SetFieldName(name); }
-    TQXField *Field() const { return m_link->Field(); }
-    TQXFieldDataLink *DataLink() const { return m_link; }
-    bool ReadOnly() const { return m_link->ReadOnly(); }
-    void setReadOnly(bool readOnly) { m_link->SetReadOnly(readOnly); }
+    using TQXFieldLinkControl::setReadOnly;
 
     TQXStateRole StateRole() const override { return TQXStateRole::DBMemo; }
-    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    bool StateReadOnly() const override { return ReadOnly(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -547,7 +571,6 @@ protected:
 
 private:
     void showField();
-    TQXFieldDataLink *m_link;
     bool m_loading = false;
     bool m_refused = false;
 };
@@ -590,14 +613,9 @@ private:
 };
 
 /// What the two lookup controls share: the bound field, the list, the key value and the read-only rule.
-class TQXLookupControl : public TQXStateControl
+class TQXLookupControl : public TQXFieldLinkControl
 {
 public:
-    TQXDataSource *DataSource() const { return m_link->DataSource(); }
-    void setDataSource(TQXDataSource *dataSource) { m_link->SetDataSource(dataSource); }
-    QString DataField() const { return m_link->FieldName(); }
-    void setDataField(const QString &name) { m_link->SetFieldName(name); }
-    TQXFieldDataLink *DataLink() const { return m_link; }
     TQXLookupList *List() const { return m_list; }
     TQXDataSource *ListSource() const { return m_list->ListSource(); }
     void setListSource(TQXDataSource *listSource) { m_list->setListSource(listSource); }
@@ -607,25 +625,30 @@ public:
     void setListField(const QString &name) { m_list->setListField(name); }
     QVariant KeyValue() const { return m_keyValue; }
     void setKeyValue(const QVariant &key);
-    bool ReadOnly() const { return m_link->ReadOnly(); }
-    void setReadOnly(bool readOnly) { m_link->SetReadOnly(readOnly); }
     /// No choice is taken: the own flag, or a bound field whose data set does not edit.
     bool Locked() const;
-
-    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    bool StateReadOnly() const override { return ReadOnly(); }
 
 protected:
     explicit TQXLookupControl(QObject *owner);
     virtual ~TQXLookupControl() = default;
-    /// The user chose the item of a key: writes it to the bound field (or moves the list data set); false when
-    /// the choice is refused.
+    /// The user picked the item of a row: its key is chosen (a refused choice shows the current key again), and
+    /// `clicked` runs when the key is a new choice.
+    void pickRow(int row, const std::function<void()> &clicked);
+    /// Locked, and a bound data set does not start editing when asked: nothing can be chosen now.
+    bool refusesChoice();
+    /// The widget's part: select an item (-1: none) and replace the items. Neither counts as the user's pick.
+    virtual void selectItem(int index) = 0;
+    virtual void setItems(const QStringList &texts) = 0;
+
+    /// The widget is being changed by code: its selection signals are no pick.
+    bool m_filling = false;
+
+private:
+    /// Writes the chosen key to the bound field (or moves the list data set); false when the choice is refused.
     bool choose(const QVariant &key);
     /// Shows the current key as the selected item.
-    virtual void showKey() = 0;
-    virtual void fillItems() = 0;
+    void showKey();
 
-    TQXFieldDataLink *m_link;
     TQXLookupList *m_list;
     QVariant m_keyValue;
 };
@@ -646,11 +669,8 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void showKey() override;
-    void fillItems() override;
-
-private:
-    bool m_filling = false;
+    void selectItem(int index) override;
+    void setItems(const QStringList &texts) override;
 };
 
 /// The data-aware lookup combo box (a fixed list).
@@ -671,41 +691,19 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void showKey() override;
-    void fillItems() override;
-
-private:
-    bool m_filling = false;
+    void selectItem(int index) override;
+    void setItems(const QStringList &texts) override;
 };
 
 /// The data-aware button edit (pick-list and date fields of the edit windows).
-class TQXDBComboEdit : public TQXCustomComboEdit, public TQXStateControl
+class TQXDBComboEdit : public TQXDBTextControl<TQXCustomComboEdit>
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
 public:
     explicit TQXDBComboEdit(QWidget *parent = nullptr);
-    TQXDataSource *DataSource() const { return m_text.Link()->DataSource(); }
-    void setDataSource(TQXDataSource *dataSource) { m_text.Link()->SetDataSource(dataSource); }
-    QString DataField() const { return m_text.Link()->FieldName(); }
-    void setDataField(const QString &name) { m_text.setDataField(name); }
-    TQXField *Field() const { return m_text.Link()->Field(); }
-    TQXFieldDataLink *DataLink() const { return m_text.Link(); }
     /// Read-only unless the data set edits and the link's flag is off.
-    bool ReadOnly() const override { return m_text.Link()->ReadOnly() || !m_text.Link()->Editing(); }
-    /// Sets the link's read-only flag.
-    void setReadOnly(bool readOnly) { m_text.Link()->SetReadOnly(readOnly); }
+    bool ReadOnly() const override { return m_link->ReadOnly() || !m_link->Editing(); }
 
     TQXStateRole StateRole() const override { return TQXStateRole::DBComboEdit; }
-    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    bool StateReadOnly() const override { return m_text.Link()->ReadOnly(); }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool acceptFilteredKey(QKeyEvent *event, QChar key) override;
-    void DoEnter() override;
-    void DoExit() override;
-
-private:
-    TQXDBTextLink m_text;
 };

@@ -54,31 +54,7 @@ TQXLComboEdit::TQXLComboEdit(QWidget *parent) : TQXLCustomComboEdit(parent) {}
 
 // ---- TQXLDBComboEdit ------------------------------------------------------------------------------------------
 
-TQXLDBComboEdit::TQXLDBComboEdit(QWidget *parent)
-    : TQXLCustomComboEdit(parent), m_text(this, this, [this] { applyReadOnly(); })
+TQXLDBComboEdit::TQXLDBComboEdit(QWidget *parent) : TQXDBTextControl(parent, [this] { applyReadOnly(); })
 {
     applyReadOnly();
-}
-
-void TQXLDBComboEdit::keyPressEvent(QKeyEvent *event)
-{
-    m_text.keyDown(event);
-    TQXLCustomComboEdit::keyPressEvent(event);
-}
-
-bool TQXLDBComboEdit::acceptFilteredKey(QKeyEvent *, QChar key)
-{
-    return m_text.acceptKey(key);
-}
-
-void TQXLDBComboEdit::DoEnter()
-{
-    m_text.enter();
-    TQXLCustomComboEdit::DoEnter();
-}
-
-void TQXLDBComboEdit::DoExit()
-{
-    m_text.exit();
-    TQXLCustomComboEdit::DoExit();
 }

@@ -48,31 +48,13 @@ public:
 };
 
 /// The data-aware label edit.
-class TQXLDBComboEdit : public TQXLCustomComboEdit, public TQXStateControl
+class TQXLDBComboEdit : public TQXDBTextControl<TQXLCustomComboEdit>
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField)
 public:
     explicit TQXLDBComboEdit(QWidget *parent = nullptr);
-    TQXDataSource *DataSource() const { return m_text.Link()->DataSource(); }
-    void setDataSource(TQXDataSource *dataSource) { m_text.Link()->SetDataSource(dataSource); }
-    QString DataField() const { return m_text.Link()->FieldName(); }
-    void setDataField(const QString &name) { m_text.setDataField(name); }
-    TQXField *Field() const { return m_text.Link()->Field(); }
-    TQXFieldDataLink *DataLink() const { return m_text.Link(); }
-    bool ReadOnly() const override { return m_text.Link()->ReadOnly() || !m_text.Link()->Editing(); }
-    void setReadOnly(bool readOnly) { m_text.Link()->SetReadOnly(readOnly); }
+    bool ReadOnly() const override { return m_link->ReadOnly() || !m_link->Editing(); }
 
     TQXStateRole StateRole() const override { return TQXStateRole::LDBComboEdit; }
-    void SetStateReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-    bool StateReadOnly() const override { return m_text.Link()->ReadOnly(); }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool acceptFilteredKey(QKeyEvent *event, QChar key) override;
-    void DoEnter() override;
-    void DoExit() override;
-
-private:
-    TQXDBTextLink m_text;
 };

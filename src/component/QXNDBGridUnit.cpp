@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSqlQuery>
-#include <QStyledItemDelegate>
 
 #include <cmath>
 
@@ -99,20 +98,15 @@ private:
     TQXNDBGrid *m_grid;
 };
 
-class TQXGridDelegate : public QStyledItemDelegate
+class TQXGridDelegate : public TQXGridCellDelegate
 {
 public:
-    explicit TQXGridDelegate(TQXNDBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit TQXGridDelegate(TQXNDBGrid *grid) : TQXGridCellDelegate(grid), m_grid(grid) {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+protected:
+    void paintContent(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &index, TQXField *,
+                      const TQXCellCanvas &canvas) const override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        TQXField *field = m_grid->ColumnField(index.column());
-        const TQXCellCanvas canvas = QXPrepareCellCanvas(m_grid, opt, field, index.row());
-        painter->save();
-        painter->fillRect(opt.rect, canvas.BrushColor);
-        painter->setFont(canvas.Font);
         if (const TFieldsData *money = m_grid->moneyEntry(index.column())) {
             const TQXMoneyDigits digits = QXMoneyDigitsOf(index.data(TQXQueryModel::ValueRole));
             const QFontMetrics metrics(canvas.Font);
@@ -120,12 +114,8 @@ public:
                 QXMoneyCellPlan(digits, money->DigitCells, opt.rect, QXMoneyCellWidth(metrics), opt.rect.width());
             QXPaintMoneyCells(painter, opt.rect, plan, canvas.FontColor);
         } else {
-            painter->setPen(canvas.FontColor);
-            const QRect textRect = opt.rect.adjusted(2, 0, -2, 0);
-            const QString text = QFontMetrics(canvas.Font).elidedText(opt.text, Qt::ElideRight, textRect.width());
-            painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, text);
+            paintText(painter, opt, canvas);
         }
-        painter->restore();
     }
 
 private:
@@ -134,15 +124,9 @@ private:
 
 // ---- Construction and binding ----------------------------------------------------------------------------------
 
-TQXNDBGrid::TQXNDBGrid(QWidget *parent) : QTableView(parent)
+TQXNDBGrid::TQXNDBGrid(QWidget *parent) : TQXCustomDBGrid(parent)
 {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setWordWrap(false);
     setItemDelegate(new TQXGridDelegate(this));
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -157,55 +141,22 @@ TQXNDBGrid::TQXNDBGrid(QWidget *parent) : QTableView(parent)
     m_footerStrip->hide();
 }
 
-TQXNDBGrid::~TQXNDBGrid()
+void TQXNDBGrid::connectDataSet(TQXQuery *dataSet)
 {
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-}
-
-void TQXNDBGrid::SetDataSource(TQXDataSource *dataSource)
-{
-    if (m_dataSource)
-        disconnect(m_dataSource, nullptr, this, nullptr);
-    m_dataSource = dataSource;
-    if (dataSource)
-        connect(dataSource, &TQXDataSource::DataSetChange, this, [this] { bindDataSet(m_dataSource->DataSet()); });
-    bindDataSet(dataSource ? dataSource->DataSet() : nullptr);
-}
-
-void TQXNDBGrid::bindDataSet(TQXQuery *dataSet)
-{
-    if (m_dataSet == dataSet && m_model)
-        return;
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    TQXQueryModel *old = m_model;
-    QItemSelectionModel *oldSelection = selectionModel();
-    m_dataSet = dataSet;
-    m_model = dataSet ? new TQXQueryModel(dataSet, this) : nullptr;
-    setModel(m_model);
-    delete oldSelection;
-    delete old;
-    if (dataSet) {
-        m_connections << connect(m_model, &QAbstractItemModel::modelReset, this, &TQXNDBGrid::modelWasReset);
-        m_connections << connect(dataSet, &TQXQuery::scrolled, this, &TQXNDBGrid::syncCurrentRow);
-        for (auto signal : {&TQXQuery::dataSetChanged, &TQXQuery::recordChanged})
-            m_connections << connect(dataSet, signal, this, &TQXNDBGrid::markFootersDirty);
-        m_connections << connect(dataSet, &TQXQuery::activeChanged, this, &TQXNDBGrid::markFootersDirty);
-        for (auto signal : {&TQXQuery::rowInserted, &TQXQuery::rowRemoved})
-            m_connections << connect(dataSet, signal, this, &TQXNDBGrid::markFootersDirty);
-        // While a record is edited its values change keystroke by keystroke; the sums follow when it is saved.
-        m_connections << connect(dataSet, &TQXQuery::rowChanged, this, [this] {
-            if (m_dataSet && !m_dataSet->IsEditing())
-                markFootersDirty();
-        });
-        m_connections << connect(dataSet, &TQXQuery::stateChanged, this, [this](TDataSetState state) {
-            if (state == TDataSetState::dsBrowse)
-                markFootersDirty();
-        });
-    }
-    modelWasReset();
+    for (auto signal : {&TQXQuery::dataSetChanged, &TQXQuery::recordChanged})
+        keepConnection(connect(dataSet, signal, this, &TQXNDBGrid::markFootersDirty));
+    keepConnection(connect(dataSet, &TQXQuery::activeChanged, this, &TQXNDBGrid::markFootersDirty));
+    for (auto signal : {&TQXQuery::rowInserted, &TQXQuery::rowRemoved})
+        keepConnection(connect(dataSet, signal, this, &TQXNDBGrid::markFootersDirty));
+    // While a record is edited its values change keystroke by keystroke; the sums follow when it is saved.
+    keepConnection(connect(dataSet, &TQXQuery::rowChanged, this, [this] {
+        if (m_dataSet && !m_dataSet->IsEditing())
+            markFootersDirty();
+    }));
+    keepConnection(connect(dataSet, &TQXQuery::stateChanged, this, [this](TDataSetState state) {
+        if (state == TDataSetState::dsBrowse)
+            markFootersDirty();
+    }));
 }
 
 // ---- Columns ----------------------------------------------------------------------------------------------------
@@ -213,11 +164,6 @@ void TQXNDBGrid::bindDataSet(TQXQuery *dataSet)
 int TQXNDBGrid::ColumnCount() const
 {
     return m_model ? m_model->columnCount() : 0;
-}
-
-TQXField *TQXNDBGrid::ColumnField(int column) const
-{
-    return m_model ? m_model->FieldOfColumn(column) : nullptr;
 }
 
 int TQXNDBGrid::ColumnOfField(const QString &fieldName) const
@@ -825,7 +771,7 @@ void TQXNDBGrid::paintFooter(QPainter *painter, const QRect &stripRect)
 
 void TQXNDBGrid::updateGeometries()
 {
-    QTableView::updateGeometries();
+    TQXCustomDBGrid::updateGeometries();
     placeFooter();
     const int height = footerHeight();
     if (height == 0 || !m_model)
@@ -845,7 +791,7 @@ void TQXNDBGrid::updateGeometries()
 
 void TQXNDBGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    QTableView::scrollTo(index, hint);
+    TQXCustomDBGrid::scrollTo(index, hint);
     const int height = footerHeight();
     if (height == 0 || !index.isValid())
         return;
@@ -864,7 +810,7 @@ void TQXNDBGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 void TQXNDBGrid::paintEvent(QPaintEvent *event)
 {
-    QTableView::paintEvent(event);
+    TQXCustomDBGrid::paintEvent(event);
     if (!FillRows || !m_model)
         return;
     // The rows below the last record: empty rows whose money columns keep their ledger rules.
@@ -896,34 +842,17 @@ void TQXNDBGrid::paintEvent(QPaintEvent *event)
     }
 }
 
-// ---- Focus, mouse and the current record ----------------------------------------------------------------------------
-
-void TQXNDBGrid::ApplyCellAttr(TQXField *field, TQXCellCanvas &canvas, const TGridDrawState &state)
-{
-    if (OnApplyCellAttr)
-        OnApplyCellAttr(this, field, canvas, state);
-}
+// ---- Focus and mouse ---------------------------------------------------------------------------------------------------
 
 void TQXNDBGrid::focusInEvent(QFocusEvent *event)
 {
-    QTableView::focusInEvent(event);
-    if (FocusColorChange) {
-        m_savedColor = palette().color(QPalette::Base);
-        QPalette p = palette();
-        p.setColor(QPalette::Base, QColorFromTColor(ColorOnFocus));
-        setPalette(p);
-    }
+    TQXCustomDBGrid::focusInEvent(event);
     SetColWidthChange = true;
 }
 
 void TQXNDBGrid::focusOutEvent(QFocusEvent *event)
 {
-    QTableView::focusOutEvent(event);
-    if (FocusColorChange && m_savedColor.isValid()) {
-        QPalette p = palette();
-        p.setColor(QPalette::Base, m_savedColor);
-        setPalette(p);
-    }
+    TQXCustomDBGrid::focusOutEvent(event);
     SetColWidthChange = false;
 }
 
@@ -932,7 +861,7 @@ void TQXNDBGrid::mousePressEvent(QMouseEvent *event)
     const Qt::MouseButton button = event->button();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const QPoint pos = event->position().toPoint();
-    QTableView::mousePressEvent(event);
+    TQXCustomDBGrid::mousePressEvent(event);
     emit MouseDown(button, modifiers, pos);
 }
 
@@ -942,29 +871,5 @@ bool TQXNDBGrid::eventFilter(QObject *watched, QEvent *event)
     // user's widths are recorded.
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress && !hasFocus())
         setFocus(Qt::MouseFocusReason);
-    return QTableView::eventFilter(watched, event);
-}
-
-void TQXNDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QTableView::currentChanged(current, previous);
-    if (m_syncing || !m_dataSet || !current.isValid() || !m_dataSet->Active() || m_dataSet->IsEditing())
-        return;
-    if (current.row() != m_dataSet->RecNo() - 1)
-        QXGuard([&] { m_dataSet->SetRecNo(current.row() + 1); });
-}
-
-void TQXNDBGrid::syncCurrentRow()
-{
-    if (!m_model || !m_dataSet || !m_dataSet->Active())
-        return;
-    const int row = m_dataSet->RecNo() - 1;
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    FlagScope syncing(m_syncing);
-    const int column = qMax(0, currentIndex().column());
-    const QModelIndex target = m_model->index(row, column);
-    if (currentIndex() != target)
-        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(target);
+    return TQXCustomDBGrid::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 // TQXNDBGrid: the data grid of the list, picker, attachment and bill windows.
 //
-// A QTableView over the read-only TQXQueryModel of its data set (cells are read and formatted only when they are
+// A TQXCustomDBGrid over the read-only TQXQueryModel of its data set (cells are read and formatted only when they are
 // painted, so 100,000 rows scroll cheaply). The window declares its columns once, as a TFieldsDataArray shared
 // with its query (never copied), and the grid turns it into captions, visibility, widths and footers ("@Sum",
 // "@Count" or a fixed text, in a strip under the rows that moves with the header). Each user's column widths, and
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "QXDataSourceUnit.h"
+#include "QXGridBaseUnit.h"
 #include "QXMoneyCellUnit.h"
 #include "QXQueryModelUnit.h"
 #include "QXQueryUnit.h"
@@ -28,77 +29,17 @@
 #include <functional>
 #include <memory>
 
-/// What a window may change of one data cell before it is drawn.
-struct TQXCellCanvas
-{
-    QFont Font;
-    /// Background of the cell.
-    QColor BrushColor;
-    /// Text colour.
-    QColor FontColor;
-};
-
-/// The state of a drawn cell.
-struct TGridDrawState
-{
-    bool Selected = false;
-    bool Focused = false;
-};
-
-/// Called before each data cell is drawn; while it runs the data set's fields read the drawn row.
-using TApplyCellAttrEvent =
-    std::function<void(QObject *Sender, TQXField *Field, TQXCellCanvas &Canvas, const TGridDrawState &State)>;
-
-/// The canvas of one data cell before it is drawn: the style's colours, then the window's
-/// OnApplyCellAttr with the data set's fields reading the drawn row. Shared by both grids.
-template <typename Grid>
-TQXCellCanvas QXPrepareCellCanvas(Grid *grid, const QStyleOptionViewItem &opt, TQXField *field, int row)
-{
-    const bool selected = opt.state.testFlag(QStyle::State_Selected);
-    const QPalette::ColorGroup group = opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-    TQXCellCanvas canvas;
-    canvas.Font = opt.font;
-    canvas.BrushColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
-    canvas.FontColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    TQXQuery *q = grid->DataSet();
-    if (field && q && grid->OnApplyCellAttr) {
-        TGridDrawState state;
-        state.Selected = selected;
-        state.Focused = selected && grid->hasFocus();
-        const int previous = q->DrawRow();
-        q->SetDrawRow(row);
-        // A failing handler must not raise a box from inside a paint: the cell keeps its default look.
-        try {
-            grid->ApplyCellAttr(field, canvas, state);
-        } catch (...) {
-        }
-        q->SetDrawRow(previous);
-    }
-    return canvas;
-}
-
 class TQXGridFooterStrip;
 
-class TQXNDBGrid : public QTableView, public TQXQueryGridLink, public TQXStateControl
+class TQXNDBGrid : public TQXCustomDBGrid, public TQXQueryGridLink
 {
     Q_OBJECT
 public:
     explicit TQXNDBGrid(QWidget *parent = nullptr);
-    ~TQXNDBGrid() override;
-
-    // ---- Data ---------------------------------------------------------------------------------------------
-    void SetDataSource(TQXDataSource *dataSource);
-    TQXDataSource *DataSource() const { return m_dataSource; }
-    TQXQuery *DataSet() const { return m_dataSet; }
-    TQXQueryModel *QueryModel() const { return m_model; }
 
     // ---- Published properties -------------------------------------------------------------------------------
-    TApplyCellAttrEvent OnApplyCellAttr;
-    /// Grid colour while it has the focus, when FocusColorChange is on.
-    TColor ColorOnFocus = 0;
     /// Width changes are being recorded: on while the grid has the focus.
     bool SetColWidthChange = false;
-    bool FocusColorChange = false;
 
     // ---- Public fields set by the window before the query opens -------------------------------------------
     /// FORM_NAME of the layout rows; empty: the grid keeps no layout.
@@ -131,8 +72,6 @@ public:
     void RestoreUserLayout();
     /// Deletes this window's and grid's layout rows of every user, without asking.
     void RestoreAllUsersLayout();
-    /// Fires OnApplyCellAttr.
-    virtual void ApplyCellAttr(TQXField *field, TQXCellCanvas &canvas, const TGridDrawState &state);
 
     /// The layout cache: six parallel lists (current state, and the snapshot of the table: "1" marks new entries).
     struct TLayoutCache
@@ -145,7 +84,6 @@ public:
 
     // ---- Columns (one per visible field of the data set) ---------------------------------------------------------
     int ColumnCount() const;
-    TQXField *ColumnField(int column) const;
     /// The first column of a field (any case), or -1.
     int ColumnOfField(const QString &fieldName) const;
     /// The column's width; a hidden column keeps the width it would have.
@@ -171,11 +109,6 @@ public:
     bool HasActiveSums() const override;
     void RecomputeFooters() override;
 
-    // ---- Data source -------------------------------------------------------------------------------------------------
-    TQXStateRole StateRole() const override { return TQXStateRole::Grid; }
-    void SetStateReadOnly(bool) override {}
-    bool StateReadOnly() const override { return true; }
-
     /// Paints the footer strip (the strip calls it).
     void paintFooter(QPainter *painter, const QRect &stripRect);
 
@@ -190,8 +123,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void connectDataSet(TQXQuery *dataSet) override;
+    void modelWasReset() override;
+    /// The record's row is scrolled into view above the footers, also when it was current already.
+    void currentRowSynced(const QModelIndex &target) override { scrollTo(target); }
 
 private:
     friend class TQXGridDelegate;
@@ -206,8 +142,6 @@ private:
         Qt::Alignment alignment = Qt::AlignLeft;
     };
 
-    void bindDataSet(TQXQuery *dataSet);
-    void modelWasReset();
     void restoreColumns();
     void setColumnState(int column, int width, bool hidden);
     QString columnKey(int column) const;
@@ -224,15 +158,10 @@ private:
     void ensureFooters();
     int footerHeight() const;
     void placeFooter();
-    void syncCurrentRow();
     /// The settings entry of a column that draws digit cells, or nullptr.
     const TFieldsData *moneyEntry(int column) const;
     const TFieldsData *footerEntry(int column) const;
 
-    QPointer<TQXDataSource> m_dataSource;
-    QPointer<TQXQuery> m_dataSet;
-    TQXQueryModel *m_model = nullptr;
-    QList<QMetaObject::Connection> m_connections;
     TFieldsDataArray m_fieldsData;
     std::unique_ptr<TLayoutCache> m_cache;
     QHash<QString, ColumnState> m_columns; // by upper-case field name
@@ -243,6 +172,4 @@ private:
     int m_recounts = 0;
     TQXGridFooterStrip *m_footerStrip = nullptr;
     bool m_applying = false;
-    bool m_syncing = false;
-    QColor m_savedColor;
 };

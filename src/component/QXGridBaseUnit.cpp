@@ -1,0 +1,176 @@
+// TQXCustomDBGrid and TQXGridCellDelegate: the data binding, row sync, focus colour and cell painting of both grids.
+#include "QXGridBaseUnit.h"
+
+#include "QXGuardUnit.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QStyle>
+
+// ---- Cell painting -------------------------------------------------------------------------------------------
+
+void TQXGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    TQXField *field = m_base->ColumnField(index.column());
+    const TQXCellCanvas canvas = prepareCanvas(opt, field, index.row());
+    painter->save();
+    painter->fillRect(opt.rect, canvas.BrushColor);
+    painter->setFont(canvas.Font);
+    paintContent(painter, opt, index, field, canvas);
+    painter->restore();
+}
+
+void TQXGridCellDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &opt, const QModelIndex &,
+                                       TQXField *, const TQXCellCanvas &canvas) const
+{
+    paintText(painter, opt, canvas);
+}
+
+void TQXGridCellDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &opt, const TQXCellCanvas &canvas)
+{
+    painter->setPen(canvas.FontColor);
+    const QRect textRect = opt.rect.adjusted(2, 0, -2, 0);
+    painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
+                      QFontMetrics(canvas.Font).elidedText(opt.text, Qt::ElideRight, textRect.width()));
+}
+
+TQXCellCanvas TQXGridCellDelegate::prepareCanvas(const QStyleOptionViewItem &opt, TQXField *field, int row) const
+{
+    const bool selected = opt.state.testFlag(QStyle::State_Selected);
+    const QPalette::ColorGroup group = opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    TQXCellCanvas canvas;
+    canvas.Font = opt.font;
+    canvas.BrushColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    canvas.FontColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    TQXQuery *q = m_base->DataSet();
+    if (field && q && m_base->OnApplyCellAttr) {
+        TGridDrawState state;
+        state.Selected = selected;
+        state.Focused = selected && m_base->hasFocus();
+        const int previous = q->DrawRow();
+        q->SetDrawRow(row);
+        // A failing handler must not raise a box from inside a paint: the cell keeps its default look.
+        try {
+            m_base->ApplyCellAttr(field, canvas, state);
+        } catch (...) {
+        }
+        q->SetDrawRow(previous);
+    }
+    return canvas;
+}
+
+// ---- Binding -------------------------------------------------------------------------------------------------
+
+TQXCustomDBGrid::TQXCustomDBGrid(QWidget *parent) : QTableView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+TQXCustomDBGrid::~TQXCustomDBGrid()
+{
+    cutConnections();
+}
+
+void TQXCustomDBGrid::cutConnections()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+}
+
+void TQXCustomDBGrid::SetDataSource(TQXDataSource *dataSource)
+{
+    if (m_dataSource)
+        disconnect(m_dataSource, nullptr, this, nullptr);
+    m_dataSource = dataSource;
+    if (dataSource)
+        connect(dataSource, &TQXDataSource::DataSetChange, this, [this] { bindDataSet(m_dataSource->DataSet()); });
+    bindDataSet(dataSource ? dataSource->DataSet() : nullptr);
+}
+
+void TQXCustomDBGrid::bindDataSet(TQXQuery *dataSet)
+{
+    if (m_dataSet == dataSet && m_model)
+        return;
+    cutConnections();
+    TQXQueryModel *old = m_model;
+    QItemSelectionModel *oldSelection = selectionModel();
+    m_dataSet = dataSet;
+    m_model = dataSet ? new TQXQueryModel(dataSet, this) : nullptr;
+    setModel(m_model);
+    delete oldSelection;
+    delete old;
+    if (dataSet) {
+        keepConnection(connect(m_model, &QAbstractItemModel::modelReset, this, &TQXCustomDBGrid::modelWasReset));
+        keepConnection(connect(dataSet, &TQXQuery::scrolled, this, &TQXCustomDBGrid::syncCurrentRow));
+        connectDataSet(dataSet);
+    }
+    modelWasReset();
+}
+
+TQXField *TQXCustomDBGrid::ColumnField(int column) const
+{
+    return m_model ? m_model->FieldOfColumn(column) : nullptr;
+}
+
+void TQXCustomDBGrid::ApplyCellAttr(TQXField *field, TQXCellCanvas &canvas, const TGridDrawState &state)
+{
+    if (OnApplyCellAttr)
+        OnApplyCellAttr(this, field, canvas, state);
+}
+
+void TQXCustomDBGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    if (FocusColorChange) {
+        m_savedColor = palette().color(QPalette::Base);
+        QPalette p = palette();
+        p.setColor(QPalette::Base, QColorFromTColor(ColorOnFocus));
+        setPalette(p);
+    }
+}
+
+void TQXCustomDBGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    if (FocusColorChange && m_savedColor.isValid()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Base, m_savedColor);
+        setPalette(p);
+    }
+}
+
+void TQXCustomDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !m_dataSet || !current.isValid() || !m_dataSet->Active())
+        return;
+    beforeRecordMove();
+    if (m_dataSet->IsEditing())
+        return;
+    if (current.row() != m_dataSet->RecNo() - 1)
+        QXGuard([&] { m_dataSet->SetRecNo(current.row() + 1); });
+}
+
+void TQXCustomDBGrid::syncCurrentRow()
+{
+    if (!m_model || !m_dataSet || !m_dataSet->Active())
+        return;
+    const int row = m_dataSet->RecNo() - 1;
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    const QModelIndex target = m_model->index(row, qMax(0, currentIndex().column()));
+    if (currentIndex() != target)
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    currentRowSynced(target);
+}
