@@ -1,6 +1,7 @@
 // Screen implementation of the dialog service.
 #include "QXDialogServiceUnit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -25,6 +26,13 @@ public:
             box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         if (r.buttons & QMessageBox::Yes)
             box.setDefaultButton(QMessageBox::Yes);
+        // The buttons read as the Chinese system's own boxes do.
+        const struct { QMessageBox::StandardButton button; const char16_t *text; } captions[] = {
+            {QMessageBox::Yes, u"是(&Y)"}, {QMessageBox::No, u"否(&N)"},
+            {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}};
+        for (const auto &c : captions)
+            if (QAbstractButton *b = box.button(c.button))
+                b->setText(QString::fromUtf16(c.text));
         if (owner) {
             owner->activateWindow();
             owner->raise();
