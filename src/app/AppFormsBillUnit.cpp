@@ -1,0 +1,6 @@
+// Factories of the charge bills: the open-bill list, bill entry, checkout and day-end settlement.
+#include "AppFormsUnit.h"
+
+void RegisterBillForms()
+{
+}

@@ -1,0 +1,6 @@
+// Factories of the field designers.
+#include "AppFormsUnit.h"
+
+void RegisterFieldDesignForms()
+{
+}

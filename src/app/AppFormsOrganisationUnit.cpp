@@ -1,0 +1,6 @@
+// Factories of the organisation: departments, employees and their attachments.
+#include "AppFormsUnit.h"
+
+void RegisterOrganisationForms()
+{
+}

@@ -1,0 +1,6 @@
+// Factories of the settled bills and statistics.
+#include "AppFormsUnit.h"
+
+void RegisterSettledForms()
+{
+}
