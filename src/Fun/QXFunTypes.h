@@ -145,7 +145,20 @@ struct TCheckData
     bool NoRegenerate = false;
 };
 
+/// One field offered to the template designer: listed among the header fields when MasterBox is set and
+/// among the row fields when DetailBox is set.
+struct TPrintFields
+{
+    QString FieldName;
+    QString Caption;
+    /// "M" header band, "D" row band.
+    QString Band;
+    bool MasterBox = false;
+    bool DetailBox = false;
+};
+
 using TFieldsDataArray = TQXDynArray<TFieldsData>;
+using TPrintFieldsArray = TQXDynArray<TPrintFields>;
 using TInsertDataArray = TQXDynArray<TInsertData>;
 using TEditDataArray = TQXDynArray<TEditData>;
 using TCheckDataArray = TQXDynArray<TCheckData>;
