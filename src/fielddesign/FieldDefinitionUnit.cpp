@@ -157,6 +157,19 @@ void insertRow(const QString &table, const TFieldDefinition &r)
                  SqlTextValue(r.FindType), SqlTextValue(r.OrderType), r.FieldOrder});
 }
 
+// The row of a field; false when the table has none.
+bool readRowByName(const QString &table, const QString &field, TFieldDefinition &row)
+{
+    QSqlQuery q = OpenSql(QXDatabaseName,
+                          QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") + table
+                              + QStringLiteral(" WHERE FIELD_NAME = ?"),
+                          {field});
+    if (!q.next())
+        return false;
+    row = readRow(q);
+    return true;
+}
+
 } // namespace
 
 bool TFieldDefinition::operator==(const TFieldDefinition &o) const
@@ -270,15 +283,12 @@ bool TFieldDefinitionRepository::SeedDefaults(const TFieldDefinitionList &rows) 
 bool TFieldDefinitionRepository::SlotRow(int slot, TFieldDefinition &row) const
 {
     const QString fixed = FixedSlotField(m_family, slot);
-    QSqlQuery q = fixed.isEmpty()
-        ? OpenSql(QXDatabaseName,
-                  QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") + tableName()
-                      + QStringLiteral(" WHERE FIELD_ORDER = ? ORDER BY FIELD_NAME"),
-                  {slot})
-        : OpenSql(QXDatabaseName,
-                  QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") + tableName()
-                      + QStringLiteral(" WHERE FIELD_NAME = ?"),
-                  {fixed});
+    if (!fixed.isEmpty())
+        return readRowByName(tableName(), fixed, row);
+    QSqlQuery q = OpenSql(QXDatabaseName,
+                          QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") + tableName()
+                              + QStringLiteral(" WHERE FIELD_ORDER = ? ORDER BY FIELD_NAME"),
+                          {slot});
     if (!q.next())
         return false;
     row = readRow(q);
@@ -318,13 +328,8 @@ TFieldWriteResult TFieldDefinitionRepository::ReplaceSlot(int slot, const TField
         if (sameCaption > 0)
             return TFieldWriteResult::Refused(QStringLiteral("字段名称重复"));
 
-        QSqlQuery existing = OpenSql(QXDatabaseName,
-                                     QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") + tableName()
-                                         + QStringLiteral(" WHERE FIELD_NAME = ?"),
-                                     {field});
-        const bool exists = existing.next();
-        if (exists && field != oldField) {
-            const TFieldDefinition other = readRow(existing);
+        TFieldDefinition other;
+        if (readRowByName(tableName(), field, other) && field != oldField) {
             return TFieldWriteResult::Refused(QStringLiteral("该字段已被定义为：") + other.DisplayName
                                               + QStringLiteral("\r\n") + QStringLiteral("不能重复定义"));
         }

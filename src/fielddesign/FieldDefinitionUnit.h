@@ -111,7 +111,8 @@ public:
     bool SlotRow(int slot, TFieldDefinition &row) const;
 
     /// The column chooser's write: puts `row` (FIELD_NAME, caption, find type, sort flag) into `slot`.
-    /// FIELD_TYPE and the widths are taken from the field's fixed choice and FIELD_ORDER from `slot`.
+    /// FIELD_TYPE and the widths are taken from the field's fixed choice and FIELD_ORDER from `slot`;
+    /// the sort flag is written as given (a chooser starts its box from the slot's previous row).
     /// Every check runs before anything is written; the removal of the slot's previous field and the
     /// write of the new row run in one transaction, so a refused or failed replacement leaves the
     /// table as it was. Refusals: unknown field "字段类别错误"; fixed slot given another field or an
