@@ -100,7 +100,7 @@ void SeedBillFieldDefinitions(bool linesFirst)
 
 TBillListOptions TBillListOptions::Current()
 {
-    return {ChargeMode, MoneyAccountingFormat, DateDescending};
+    return {::ChargeMode, ::MoneyAccountingFormat, ::DateDescending};
 }
 
 TBillListColumns BuildBillListColumns(const TFieldDefinitionList &headerRows)
@@ -202,9 +202,9 @@ void ResetBillHeaderCaptionCells()
 TPrintFieldsArray BuildBillLinePrintFields(const TFieldDefinitionList &lineRows)
 {
     TPrintFieldsArray fields;
-    for (const TFieldDefinition &r : lineRows) {
-        fields.append({r.FieldName, r.DisplayName, QStringLiteral("D"), false, true});
-        if (r.FieldName == QLatin1String("DETAIL_SELL_PRICE"))
+    for (const TFieldPrintItem &p : BuildPrintFields(lineRows)) {
+        fields.append({p.FieldName, p.Caption, QStringLiteral("D"), false, true});
+        if (p.FieldName == QLatin1String("DETAIL_SELL_PRICE"))
             fields.append({QStringLiteral("DETAIL_REAL_SELL_PRICE"), QStringLiteral("实售价格"), QStringLiteral("D"), false, true});
     }
     UpdateFieldCaptions(lineRows);
