@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString StampFormat = QStringLiteral("yyMMddhhmmss");
-
 bool allDigits(const QString &text)
 {
     for (const QChar c : text) {
@@ -48,15 +46,6 @@ bool billIdTaken(const QString &billId)
                                                       "UNION ALL SELECT BILL_ID FROM QX_SELL_MASTER_TABLE WHERE BILL_ID = ? LIMIT 1"),
                        {billId, billId})
                 .isEmpty();
-}
-
-// The stamp one second after another, same width; the century of "yy" is taken as 20yy.
-QString nextStamp(const QString &stamp)
-{
-    const QDateTime t = QDateTime::fromString(QStringLiteral("20") + stamp, QStringLiteral("yyyyMMddhhmmss"));
-    if (!t.isValid())
-        return QString();
-    return t.addSecs(1).toString(StampFormat);
 }
 
 } // namespace
@@ -207,20 +196,16 @@ QString TBillNumbering::NewTimeStampId(const QString &prefix, const QString &tab
 {
     if (!IsSqlIdentifier(table) || !IsSqlIdentifier(column))
         throw EQXException(QStringLiteral("表名\"%1\"不正确").arg(table));
+    // Ids given out but not saved yet count as taken too: two ids made in the same second differ.
     static QHash<QString, QString> lastGiven;
     const QString key = table + QLatin1Char('.') + column + QLatin1Char('.') + prefix;
-    QString stamp = TQXClock::now().toString(StampFormat);
     const QString last = lastGiven.value(key);
-    if (!last.isEmpty() && stamp <= last)
-        stamp = nextStamp(last);
     const QString probe = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, column);
-    for (int attempt = 0; attempt < 100000 && !stamp.isEmpty(); ++attempt, stamp = nextStamp(stamp)) {
-        if (OpenSql(QXDatabaseName, probe, {prefix + stamp}).next())
-            continue;
-        lastGiven.insert(key, stamp);
-        return prefix + stamp;
-    }
-    throw EQXDatabaseError(QStringLiteral("%1: no free time stamp for %2").arg(table, column), 0);
+    const QString id = FreeTimeStampId(prefix, [&](const QString &value) {
+        return (!last.isEmpty() && value <= last) || OpenSql(QXDatabaseName, probe, {value}).next();
+    });
+    lastGiven.insert(key, id);
+    return id;
 }
 
 // ---- Session of a bill entry window -----------------------------------------------------------------
