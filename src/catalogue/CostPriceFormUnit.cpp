@@ -7,18 +7,15 @@
 #include "QXFun.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TCostPriceForm::TCostPriceForm(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TCostPriceForm::TCostPriceForm(QWidget *owner) : TQXEscOkDialog(owner)
 {
     setObjectName(QStringLiteral("CostPriceForm"));
     setWindowTitle(QStringLiteral("产品成本价格输入、编辑、显示窗口"));
     setFixedSize(345, 166);
-    setFont(QXSongFont(9));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Panel1 = new QFrame(this);
@@ -42,6 +39,7 @@ TCostPriceForm::TCostPriceForm(QWidget *owner)
     Button_Close = QXBitButton(Panel1, "Button_Close", QStringLiteral("关闭"), 179, 241, 75, 25);
     Button_Close->setVisible(false);
     Button_Close->setEnabled(false);
+    OkButton = Button_ok;
     connect(Button_ok, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_CloseClick(); }); });
 }
@@ -73,19 +71,4 @@ void TCostPriceForm::Button_okClick()
 void TCostPriceForm::Button_CloseClick()
 {
     done(2);
-}
-
-void TCostPriceForm::reject()
-{
-    done(2);
-}
-
-void TCostPriceForm::keyPressEvent(QKeyEvent *event)
-{
-    // 确定 is the cancel button: Esc takes the text as 确定 does.
-    if (event->key() == Qt::Key_Escape) {
-        QXGuard([this] { Button_okClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -5,14 +5,14 @@
 //      if (QXExecDialog(&dialog) == 1 && caller still edits) field := dialog.PriceText;
 #pragma once
 
-#include <QDialog>
+#include "QXFormHelperUnit.h"
 
 class QFrame;
 class QLabel;
 class QPushButton;
 class TQXEdit;
 
-class TCostPriceForm : public QDialog
+class TCostPriceForm : public TQXEscOkDialog
 {
     Q_OBJECT
 public:
@@ -37,6 +37,4 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
 };

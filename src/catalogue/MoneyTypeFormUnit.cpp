@@ -24,27 +24,12 @@ const QString NoNodeText = QStringLiteral("必须选择一个节点");
 
 enum InsertEntry { CodeEntry, CreateNameEntry, CreateDateEntry, OrderEntry };
 
-TFieldsData column(const QString &name, const QString &caption, const QString &kind, bool required,
-                   QWidget *control = nullptr)
-{
-    TFieldsData f;
-    f.FieldName = name;
-    f.Caption = caption;
-    f.DataKind = kind;
-    f.Required = required;
-    f.Shown = true;
-    f.Control = control;
-    return f;
-}
-
-TInsertData generated(const QString &field, const QString &caption, const QString &kind, const QString &value = QString(),
-                      int width = 0)
+TInsertData counter(const QString &field, const QString &caption, int width)
 {
     TInsertData d;
     d.FieldName = field;
     d.Caption = caption;
-    d.Kind = kind;
-    d.Value = value;
+    d.Kind = QStringLiteral("C");
     d.Width = width;
     return d;
 }
@@ -165,14 +150,14 @@ void TMoneyTypeForm::FormCreate()
     Query->AddField(QStringLiteral("CREATE_DATE"), TQXFieldType::ftDate);
 
     FieldsData = TFieldsDataArray{
-        column(QStringLiteral("ORDER_ID"), QStringLiteral("纪录编号"), QStringLiteral("C"), true, QXDBEdit3),
-        column(QStringLiteral("MONEY_TYPE_ID"), QStringLiteral("纪录编号"), QStringLiteral("C"), false),
-        column(QStringLiteral("MONEY_TYPE_NAME"), MoneyTypeTitle, QStringLiteral("C"), true, QXDBEdit1),
-        column(QStringLiteral("NOTE"), QStringLiteral("备注"), QStringLiteral("C"), false),
-        column(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false),
-        column(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false),
-        column(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false),
-        column(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false),
+        QXFieldColumn(QStringLiteral("ORDER_ID"), QStringLiteral("纪录编号"), QStringLiteral("C"), true, true, QXDBEdit3),
+        QXFieldColumn(QStringLiteral("MONEY_TYPE_ID"), QStringLiteral("纪录编号"), QStringLiteral("C"), false, true),
+        QXFieldColumn(QStringLiteral("MONEY_TYPE_NAME"), MoneyTypeTitle, QStringLiteral("C"), true, true, QXDBEdit1),
+        QXFieldColumn(QStringLiteral("NOTE"), QStringLiteral("备注"), QStringLiteral("C"), false, true),
+        QXFieldColumn(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false, true),
+        QXFieldColumn(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false, true),
+        QXFieldColumn(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false, true),
+        QXFieldColumn(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false, true),
     };
     Query->SetFieldsData(FieldsData);
     // A typed 序号 that a sibling holds is refused, never silently replaced by the next free one.
@@ -205,14 +190,13 @@ void TMoneyTypeForm::FormShow()
 {
     TQXDForm::FormShow();
     InsertData = TInsertDataArray{
-        generated(QStringLiteral("MONEY_TYPE_ID"), QStringLiteral("纪录编号"), QStringLiteral("C"), QString(), MoneyTypeCodeStep),
-        generated(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("A"), CurrentUserName),
-        generated(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("A"), WorkDate),
-        generated(QStringLiteral("ORDER_ID"), QStringLiteral("序号"), QStringLiteral("C")),
+        counter(QStringLiteral("MONEY_TYPE_ID"), QStringLiteral("纪录编号"), MoneyTypeCodeStep),
+        QXInsertConstant(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), CurrentUserName),
+        QXInsertConstant(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), WorkDate),
+        counter(QStringLiteral("ORDER_ID"), QStringLiteral("序号"), 0),
     };
     Query->SetInsertData(InsertData);
-    EditData = TEditDataArray{{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), CurrentUserName},
-                              {QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), WorkDate}};
+    EditData = QXAuditEditData();
     Query->SetEditData(EditData);
     QXTreeView->setFocus();
 }

@@ -7,15 +7,12 @@
 #include "QXFun.h"
 #include "QXTreeViewUnit.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
-TSelectMoneyTypeForm::TSelectMoneyTypeForm(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TSelectMoneyTypeForm::TSelectMoneyTypeForm(QWidget *owner) : TQXEscOkDialog(owner)
 {
     setObjectName(QStringLiteral("SelectMoneyTypeForm"));
     setFixedSize(363, 405);
-    setFont(QXSongFont(9));
     QXTreeView = new TQXTreeView(this);
     QXTreeView->setGeometry(0, 0, 363, 353);
     QPalette p = QXTreeView->palette();
@@ -24,6 +21,7 @@ TSelectMoneyTypeForm::TSelectMoneyTypeForm(QWidget *owner)
     QXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Button_ok = QXBitButton(this, "Button_ok", QStringLiteral("确定"), 101, 368, 75, 25);
     Button_Close = QXBitButton(this, "Button_Close", QStringLiteral("关闭"), 187, 368, 75, 25);
+    OkButton = Button_ok;
     connect(Button_ok, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_CloseClick(); }); });
     connect(QXTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
@@ -79,19 +77,4 @@ void TSelectMoneyTypeForm::Button_okClick()
 void TSelectMoneyTypeForm::Button_CloseClick()
 {
     done(2);
-}
-
-void TSelectMoneyTypeForm::reject()
-{
-    done(2);
-}
-
-void TSelectMoneyTypeForm::keyPressEvent(QKeyEvent *event)
-{
-    // 确定 is also the cancel button: Esc confirms the selected node.
-    if (event->key() == Qt::Key_Escape) {
-        QXGuard([this] { Button_okClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

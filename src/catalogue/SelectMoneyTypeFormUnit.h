@@ -7,13 +7,13 @@
 // Any other result leaves the opener's data as it was.
 #pragma once
 
-#include <QDialog>
+#include "QXFormHelperUnit.h"
 
 class QPushButton;
 class TQXTreeView;
 class TTreeNode;
 
-class TSelectMoneyTypeForm : public QDialog
+class TSelectMoneyTypeForm : public TQXEscOkDialog
 {
     Q_OBJECT
 public:
@@ -35,9 +35,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    /// The title-bar close box answers 2, as 关闭 does.
-    void reject() override;
 
 private:
     void FormShow();

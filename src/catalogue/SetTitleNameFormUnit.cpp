@@ -8,17 +8,14 @@
 #include "QXFun.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QPushButton>
 
-TSetTitleNameForm::TSetTitleNameForm(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                         | Qt::WindowCloseButtonHint)
+TSetTitleNameForm::TSetTitleNameForm(QWidget *owner) : TQXEscOkDialog(owner)
 {
     setObjectName(QStringLiteral("SetTitleNameForm"));
     setWindowTitle(QStringLiteral("标题编辑修改窗口"));
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
     setFixedSize(301, 153);
-    setFont(QXSongFont(9));
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -31,6 +28,7 @@ TSetTitleNameForm::TSetTitleNameForm(QWidget *owner)
     QXEdit1->setColorOnFocus(QColorFromTColor(DefaultEditColor));
     Button_ok = QXBitButton(this, "Button_ok", QStringLiteral("保存"), 72, 110, 75, 25);
     Button_Close = QXBitButton(this, "Button_Close", QStringLiteral("关闭"), 152, 110, 75, 25);
+    OkButton = Button_ok;
     connect(Button_ok, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_CloseClick(); }); });
 }
@@ -60,19 +58,4 @@ void TSetTitleNameForm::Button_okClick()
 void TSetTitleNameForm::Button_CloseClick()
 {
     done(2);
-}
-
-void TSetTitleNameForm::reject()
-{
-    done(2);
-}
-
-void TSetTitleNameForm::keyPressEvent(QKeyEvent *event)
-{
-    // 保存 is also the cancel button: Esc saves.
-    if (event->key() == Qt::Key_Escape) {
-        QXGuard([this] { Button_okClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -2,13 +2,13 @@
 // wording. Its callers remember the term before the show and refresh their captions when it changed.
 #pragma once
 
-#include <QDialog>
+#include "QXFormHelperUnit.h"
 
 class QFrame;
 class QPushButton;
 class TQXEdit;
 
-class TSetTitleNameForm : public QDialog
+class TSetTitleNameForm : public TQXEscOkDialog
 {
     Q_OBJECT
 public:
@@ -28,6 +28,4 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
 };

@@ -1,11 +1,21 @@
 // Rows the catalogue tests start from.
 #pragma once
 
+#include "QXFileUnit.h"
 #include "QXFun.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QtTest>
+
+/// The charge-mode terms, as the main window reads them at start.
+inline void setChargeTerms()
+{
+    MoneyTypeTitle = QStringLiteral("收费类别");
+    MoneyItemTitle = QStringLiteral("收费项目");
+    MoneyTypeWindowCaption = QStringLiteral("收费类别资料录入编辑");
+    MoneyItemWindowCaption = QStringLiteral("收费项目资料录入编辑");
+}
 
 /// A category row written directly (audit columns empty).
 inline void addMoneyType(const QString &id, const QString &prior, const QString &name, int order)

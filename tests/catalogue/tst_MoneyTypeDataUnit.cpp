@@ -35,10 +35,7 @@ void tst_MoneyTypeDataUnit::init()
 {
     env = std::make_unique<TQXTestEnvironment>();
     QVERIFY2(env->isValid(), qPrintable(env->error()));
-    MoneyTypeTitle = QStringLiteral("收费类别");
-    MoneyItemTitle = QStringLiteral("收费项目");
-    MoneyTypeWindowCaption = QStringLiteral("收费类别资料录入编辑");
-    MoneyItemWindowCaption = QStringLiteral("收费项目资料录入编辑");
+    setChargeTerms();
 }
 
 void tst_MoneyTypeDataUnit::cleanup()
