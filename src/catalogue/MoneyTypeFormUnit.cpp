@@ -362,7 +362,8 @@ void TMoneyTypeForm::button_printClick()
 
 void TMoneyTypeForm::Button_OtherClick()
 {
-    if (Query->IsEditing())
+    // Only an administrator renames the term (the button is hidden for everyone else).
+    if (!IsAdministrator || Query->IsEditing())
         return;
     const QString before = MoneyTypeTitle;
     TSetTitleNameForm dialog(this);

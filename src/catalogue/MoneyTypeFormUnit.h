@@ -48,6 +48,7 @@ public:
     void button_editClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
+    /// The category list report (through the list preview, once it is part of the program).
     virtual void button_printClick();
     virtual void Button_OtherClick();
 

@@ -1,5 +1,9 @@
 // The term dialog: an administrator gives the category term (mode 1) or the item term (mode 2) a new
-// wording. Its callers remember the term before the show and refresh their captions when it changed.
+// wording. Its callers remember the term before the show and refresh their own captions when it changed;
+// the main window's entries follow by themselves (TermsChanged).
+//
+// Use: const QString before = MoneyItemTitle; TSetTitleNameForm dialog(owner); dialog.TitleMode = 2;
+//      QXExecDialog(&dialog); if (MoneyItemTitle != before) { ...own captions... }
 #pragma once
 
 #include "QXFormHelperUnit.h"
