@@ -2,6 +2,7 @@
 #include "BillFieldUnit.h"
 
 #include "BillTablesUnit.h"
+#include "QXBaseFormUnit.h"
 #include "QXDatabaseUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
@@ -24,12 +25,8 @@ constexpr int MoneyDisplayWidth = 21;
 
 TFieldsData column(const QString &name, const QString &caption, const QString &kind, const QString &find)
 {
-    TFieldsData c;
-    c.FieldName = name;
-    c.Caption = caption;
-    c.DataKind = kind;
+    TFieldsData c = QXFieldColumn(name, caption, kind, false, true);
     c.FindKind = find;
-    c.Shown = true;
     return c;
 }
 
