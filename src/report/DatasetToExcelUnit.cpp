@@ -223,8 +223,8 @@ void TDatasetToExcel::WriteRecord(quint16 code, const QByteArray &data)
 
 QByteArray TDatasetToExcel::CellHead(int row, int col, quint16 format) const
 {
-    // Never wrap a position: a wrapped row or column would overwrite an earlier cell.
-    if (row < 0 || row > 0xFFFF || col < 0 || col > 0xFFFF)
+    // Never wrap a position or pass the sheet's rows: readers drop or refuse what lies beyond.
+    if (row < 0 || row >= MaxRows || col < 0 || col > 0xFFFF)
         throw EQXException(QStringLiteral("Excel文件的行或列超出范围"));
     QByteArray data;
     put16(data, quint16(row));
