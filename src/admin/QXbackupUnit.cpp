@@ -16,12 +16,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <zlib.h>
-#include <cstdio>
 
 using namespace QXBackup;
 
