@@ -126,5 +126,32 @@ int main(int argc, char **argv)
     std::printf("archive backup     %8.1f MB/s  ratio %.3f  (%.0f%% of zlib speed)\n", mbPerSecond(total, backupNs),
                 double(archiveOut) / double(total), 100.0 * double(zlibNs) / double(backupNs));
     std::printf("archive restore    %8.1f MB/s\n", mbPerSecond(total, restoreNs));
+
+    // Many empty files: the restore's own cost per entry, without data.
+    const QString many = tmp.filePath(QStringLiteral("many"));
+    QDir().mkpath(many);
+    const int entries = 16000;
+    for (int i = 0; i < entries; ++i) {
+        QFile f(QStringLiteral("%1/f%2").arg(many).arg(i));
+        if (!f.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write the empty files\n");
+            return 1;
+        }
+    }
+    const QString manyArchive = tmp.filePath(QStringLiteral("many.bak"));
+    const QString manyOut = tmp.filePath(QStringLiteral("many-out"));
+    QDir().mkpath(manyOut);
+    if (!backup.Backup(many, manyArchive, true)) {
+        std::fprintf(stderr, "backup of the empty files failed (error %d)\n", backup.ErrorCode);
+        return 1;
+    }
+    t.start();
+    const bool manyRestored = backup.Restore(manyArchive, manyOut);
+    const qint64 manyNs = t.nsecsElapsed();
+    if (!manyRestored) {
+        std::fprintf(stderr, "restore of the empty files failed (error %d)\n", backup.ErrorCode);
+        return 1;
+    }
+    std::printf("restore %d empty  %8.2f s\n", entries, double(manyNs) / 1e9);
     return 0;
 }

@@ -88,6 +88,72 @@ QString FromGbk(const QByteArray &bytes, bool *ok)
     return QString::fromUtf8(utf8);
 }
 
+// GB18030 holds the whole two-byte GBK space, mapped one to one; its four-byte codes are not GBK.
+QByteArray ToGbkCodes(const QString &text, bool *ok)
+{
+    const QByteArray wide = convert("GB18030", "UTF-8", text.toUtf8(), QByteArray("?"), utf8SequenceLength, ok);
+    QByteArray out;
+    out.reserve(wide.size());
+    for (qsizetype i = 0; i < wide.size();) {
+        const auto c = static_cast<unsigned char>(wide.at(i));
+        if (c < 0x80 || i + 1 >= wide.size()) {
+            out.append(wide.at(i));
+            ++i;
+            continue;
+        }
+        const auto next = static_cast<unsigned char>(wide.at(i + 1));
+        if (next >= 0x30 && next <= 0x39) {
+            out.append('?');
+            if (ok)
+                *ok = false;
+            i += 4;
+            continue;
+        }
+        out.append(wide.constData() + i, 2);
+        i += 2;
+    }
+    return out;
+}
+
+QString FromGbkCodes(const QByteArray &bytes, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    // Only one- and two-byte codes: a four-byte GB18030 sequence is no GBK text.
+    QString out;
+    QByteArray run;
+    const auto flush = [&] {
+        bool runOk = true;
+        out += QString::fromUtf8(convert("UTF-8", "GB18030", run, QByteArray("\xEF\xBF\xBD"),
+                                         [](const unsigned char *, size_t) { return size_t(1); }, &runOk));
+        if (!runOk && ok)
+            *ok = false;
+        run.clear();
+    };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes.at(i));
+        if (c < 0x80) {
+            run.append(bytes.at(i));
+            ++i;
+            continue;
+        }
+        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes.at(i + 1)) : 0;
+        if (c >= 0x81 && c <= 0xFE && next >= 0x40 && next <= 0xFE && next != 0x7F) {
+            run.append(bytes.constData() + i, 2);
+            i += 2;
+            continue;
+        }
+        flush();
+        // The euro sign's one-byte code of code page 936, as older files hold it.
+        out += c == 0x80 ? QChar(0x20AC) : QChar::ReplacementCharacter;
+        if (c != 0x80 && ok)
+            *ok = false;
+        ++i;
+    }
+    flush();
+    return out;
+}
+
 int GbkCharWidth(QChar c)
 {
     return c.unicode() < 0x80 ? 1 : 2;

@@ -9,6 +9,14 @@ QByteArray ToGbk(const QString &text, bool *ok = nullptr);
 /// Decodes GBK; an undecodable byte becomes U+FFFD and sets *ok to false.
 QString FromGbk(const QByteArray &bytes, bool *ok = nullptr);
 
+/// Encodes to GBK keeping every two-byte code of the GBK space, the user-defined areas and characters
+/// such as U+01F9 included, so that FromGbkCodes and ToGbkCodes give back the bytes they were given.
+/// A character with no one- or two-byte code becomes '?' and sets *ok to false.
+QByteArray ToGbkCodes(const QString &text, bool *ok = nullptr);
+/// Decodes GBK with every two-byte code mapped (user-defined areas to the private-use characters);
+/// an undecodable byte becomes U+FFFD and sets *ok to false.
+QString FromGbkCodes(const QByteArray &bytes, bool *ok = nullptr);
+
 /// Width of one character in GBK bytes: ASCII 1, every other character 2.
 int GbkCharWidth(QChar c);
 /// Width of a text in GBK bytes (a surrogate pair counts as one character).

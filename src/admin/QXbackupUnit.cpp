@@ -12,13 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace QXBackup;
@@ -74,6 +76,49 @@ int ZlibLevel(TCompressionLevel level)
     case TCompressionLevel::clFastest: break;
     }
     return 1;
+}
+
+// The entry itself, a link not followed: whether anything is there, whether it is a link, its time.
+struct TEntryState
+{
+    bool present = false;
+    bool link = false;
+    bool regular = false;
+    QDateTime modified;
+};
+
+TEntryState EntryState(const QString &path)
+{
+    TEntryState s;
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.present = true;
+    s.link = S_ISLNK(st.st_mode);
+    s.regular = S_ISREG(st.st_mode);
+    s.modified = QDateTime::fromSecsSinceEpoch(st.st_mtime);
+    return s;
+}
+
+// Renames over whatever stands at the target, a link included, without following it.
+bool ReplaceEntry(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Where the archive lands: its folder with every link resolved, and its own name (the finished archive
+// replaces a link of that name rather than following it).
+QString ResolvedArchivePath(const QString &archiveName)
+{
+    const QFileInfo fi(archiveName);
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? fi.absoluteFilePath() : QDir(folder).filePath(fi.fileName());
+}
+
+// DOS date-times ordered as times: years from 2044 on set the top bit.
+bool DosEarlier(qint32 a, qint32 b)
+{
+    return static_cast<quint32>(a) < static_cast<quint32>(b);
 }
 
 [[noreturn]] void ThrowDamaged()
@@ -134,10 +179,14 @@ struct TQXBackupFile::TEntry
 };
 
 // The volume being written and the per-block zlib state (one stream reset for each chunk).
+// Each volume is written to a temporary file beside its name; the volumes replace their names only
+// once the archive is complete, so a failed or cancelled backup leaves an earlier archive as it was.
 struct TQXBackupFile::TWriter
 {
     QIODevice *out = nullptr;
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<QTemporaryFile> file;
+    /// Volumes written before the current one, with the names they take.
+    std::vector<std::pair<std::unique_ptr<QTemporaryFile>, QString>> written;
     QString volumeName;
     int volume = 1;
     qint64 limit = 0;
@@ -159,6 +208,41 @@ struct TQXBackupFile::TWriter
     }
     bool write(const char *data, qint64 size) { return out->write(data, size) == size; }
     bool write(const QByteArray &data) { return write(data.constData(), data.size()); }
+    bool openVolume(const QString &name)
+    {
+        volumeName = name;
+        file = std::make_unique<QTemporaryFile>(name + QStringLiteral(".XXXXXX"));
+        if (!file->open()) {
+            file.reset();
+            out = nullptr;
+            return false;
+        }
+        out = file.get();
+        return true;
+    }
+    bool closeVolume()
+    {
+        const bool ok = file->flush();
+        file->close();
+        written.emplace_back(std::move(file), volumeName);
+        out = nullptr;
+        return ok && written.back().first->error() == QFileDevice::NoError;
+    }
+    /// Every volume takes its name, the first last: until then an earlier archive still starts there.
+    bool commit()
+    {
+        for (auto it = written.rbegin(); it != written.rend(); ++it) {
+            QTemporaryFile &f = *it->first;
+            // A replaced archive keeps its permissions; a new one is for its owner alone.
+            const QFileDevice::Permissions permissions = EntryState(it->second).regular
+                    ? QFileInfo(it->second).permissions()
+                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+            if (!f.setPermissions(permissions) || !ReplaceEntry(f.fileName(), it->second))
+                return false;
+            f.setAutoRemove(false);
+        }
+        return true;
+    }
 };
 
 // The volume being read; every length is checked against what is left of it.
@@ -212,12 +296,14 @@ struct TQXBackupFile::TReader
 
 // The entry being restored. Its data goes to a temporary file beside the target that replaces the
 // target only once every block (across volumes) has been read, so a damaged archive leaves the old file.
+// The rename replaces a link at the target itself: nothing is ever written through a link.
 struct TQXBackupFile::TPending
 {
     bool active = false;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QTemporaryFile> file;
     QString target;
     qint32 date = 0;
+    QFileDevice::Permissions permissions;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -342,7 +428,8 @@ bool TQXBackupFile::AddListEntry(const QString &Path, const QString &ArchivePath
 {
     const QFileInfo fi(Path);
     const QString path = fi.absoluteFilePath();
-    if (path == ArchivePath)
+    // Resolved paths: a source reached through a link would otherwise archive the archive into itself.
+    if (!ArchivePath.isEmpty() && fi.canonicalFilePath() == ArchivePath)
         return true;
     const QString stored = LowerAscii(path);
     const auto listed = m_listed.constFind(stored);
@@ -410,7 +497,7 @@ bool TQXBackupFile::Backup(const QString &Source, const QString &ArchiveName, bo
     m_events.invalidate();
     m_listed.clear();
 
-    const QString archivePath = toStream ? QString() : QFileInfo(ArchiveName).absoluteFilePath();
+    const QString archivePath = toStream ? QString() : ResolvedArchivePath(ArchiveName);
     QList<TEntry> list;
     if (MaxSize < 0 || (MaxSize > 0 && MaxSize < MinVolumeSize)) {
         Fail(ErrWriteArchive);
@@ -462,15 +549,11 @@ bool TQXBackupFile::Backup(const QString &Source, const QString &ArchiveName, bo
             if (!w.out || !w.out->isWritable())
                 Fail(ErrWriteArchive);
         } else {
-            w.file = std::make_unique<QFile>(ArchiveName);
-            if (w.file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-                w.out = w.file.get();
-            else
+            if (!w.openVolume(ArchiveName))
                 Fail(ErrWriteArchive);
             // Volumes are files; a caller's stream is always one volume.
             w.limit = MaxSize;
         }
-        w.volumeName = ArchiveName;
     }
     if (Continue) {
         w.zsOpen = deflateInit(&w.zs, ZlibLevel(CompressionLevel)) == Z_OK;
@@ -478,7 +561,8 @@ bool TQXBackupFile::Backup(const QString &Source, const QString &ArchiveName, bo
             Fail(ErrCompression);
     }
     if (Continue) {
-        const QByteArray title = ToGbk(BackupTitle);
+        // Cut to what a restore reads back, at a character boundary.
+        const QByteArray title = ToGbkLimited(BackupTitle, MaxNameLength);
         const qint32 total = qint32(std::min<qint64>(TotalSize, std::numeric_limits<qint32>::max()));
         if (!w.writeInt(qint32(title.size())) || !w.write(title) || !w.writeInt(total) || !w.writeInt(fileCount))
             Fail(ErrWriteArchive);
@@ -533,13 +617,11 @@ bool TQXBackupFile::Backup(const QString &Source, const QString &ArchiveName, bo
 
     bool result = false;
     if (Continue) {
-        if (w.writeInt(0) && (!w.file || w.file->flush()))
+        if (w.writeInt(0) && (!w.file || (w.closeVolume() && w.commit())))
             result = true;
         else
             Fail(ErrWriteArchive);
     }
-    if (w.file)
-        w.file->close();
     m_listed.clear();
     Progress(QString(), 100);
     if (ErrorCode != 0)
@@ -609,41 +691,47 @@ void TQXBackupFile::NextVolume(TWriter &Writer)
         return;
     }
     const QByteArray record = NextDiskName + QByteArray::number(number).rightJustified(3, '0');
-    if (!Writer.writeInt(qint32(record.size())) || !Writer.write(record) || !Writer.file->flush()) {
+    if (!Writer.writeInt(qint32(record.size())) || !Writer.write(record) || !Writer.closeVolume()) {
         Fail(ErrWriteArchive);
         return;
     }
-    Writer.file->close();
-    Writer.out = nullptr;
     if (!AskForDisk(number))
         return;
-    Writer.volumeName = VolumeName(Writer.volumeName, number);
     Writer.volume = number;
-    Writer.file = std::make_unique<QFile>(Writer.volumeName);
-    if (!Writer.file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Writer.file.reset();
+    if (!Writer.openVolume(VolumeName(Writer.volumeName, number)))
         Fail(ErrWriteArchive);
-        return;
-    }
-    Writer.out = Writer.file.get();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Restore
 
-QString TQXBackupFile::ResolveTarget(const QString &Folder, const QString &Name) const
+QString TQXBackupFile::ResolveTarget(const QString &Folder, const QString &Name)
 {
     // Stored names are lower case; an existing file whose name differs only in case is the one replaced.
+    // Anything under the exact name, a link included, is replaced itself; a name of another case is
+    // taken only from the regular files, never from a link.
     const QDir dir(Folder);
-    if (QFileInfo::exists(dir.filePath(Name)))
-        return dir.filePath(Name);
-    const QString lower = LowerAscii(Name);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &e : entries) {
-        if (LowerAscii(e) == lower)
-            return dir.filePath(e);
+    const QString exact = dir.filePath(Name);
+    if (EntryState(exact).present)
+        return exact;
+    if (!m_folderListed) {
+        // Listed once per restore: once per entry made thousands of entries take minutes.
+        m_folderListed = true;
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+        for (const QString &n : names) {
+            const QString lower = LowerAscii(n);
+            if (!m_folderNames.contains(lower))
+                m_folderNames.insert(lower, n);
+        }
     }
-    return dir.filePath(Name);
+    const auto found = m_folderNames.constFind(LowerAscii(Name));
+    if (found != m_folderNames.constEnd()) {
+        const QString path = dir.filePath(*found);
+        const TEntryState state = EntryState(path);
+        if (state.regular)
+            return path;
+    }
+    return exact;
 }
 
 bool TQXBackupFile::Restore(const QString &ArchiveName, const QString &TargetFolder)
@@ -654,6 +742,8 @@ bool TQXBackupFile::Restore(const QString &ArchiveName, const QString &TargetFol
     BytesDone = 0;
     CurrentFile.clear();
     m_events.invalidate();
+    m_folderNames.clear();
+    m_folderListed = false;
 
     // Without a target folder the stored full paths would decide where files go.
     const QString folder = StripTrailingSeparators(TargetFolder.trimmed());
@@ -700,6 +790,9 @@ bool TQXBackupFile::Restore(const QString &ArchiveName, const QString &TargetFol
         if (nameLength < 0 || nameLength > MaxNameLength)
             ThrowDamaged();
         const QByteArray name = reader.readBytes(nameLength);
+        // A NUL anywhere would cut the name short for the system, whatever part it stands in.
+        if (name.contains('\0'))
+            ThrowDamaged();
 
         if (name.startsWith(NextDiskName)) {
             // Volumes follow each other in order; anything else would let an archive loop or jump.
@@ -741,9 +834,10 @@ bool TQXBackupFile::Restore(const QString &ArchiveName, const QString &TargetFol
                 ThrowDamaged();
             QString target = ResolveTarget(folder, part);
             CurrentFile = target;
-            const QFileInfo existing(target);
-            const bool exists = existing.exists();
-            const bool older = exists && DosDateTime(existing.lastModified()) < fileDate;
+            // A link counts as there with its own time; what it points to is never looked at.
+            const TEntryState existing = EntryState(target);
+            const bool exists = existing.present;
+            const bool older = exists && DosEarlier(DosDateTime(existing.modified), fileDate);
             bool doRestore = true;
             switch (RestoreMode) {
             case TRestoreMode::rmAll: doRestore = true; break;
@@ -762,8 +856,16 @@ bool TQXBackupFile::Restore(const QString &ArchiveName, const QString &TargetFol
             pending.target = target;
             CurrentFile = target;
             if (doRestore) {
-                pending.file = std::make_unique<QSaveFile>(target);
-                if (!pending.file->open(QIODevice::WriteOnly)) {
+                const TEntryState state = EntryState(target);
+                if (state.present && !state.regular && !state.link) { // a folder or a device is never replaced
+                    Fail(ErrReadFile);
+                    break;
+                }
+                pending.permissions = state.regular ? QFileInfo(target).permissions()
+                                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                            | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+                pending.file = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
+                if (!pending.file->open()) {
                     pending.file.reset();
                     Fail(ErrReadFile);
                     break;
@@ -801,12 +903,16 @@ void TQXBackupFile::FinishPending(TPending &Pending)
     if (Pending.file && Continue && ErrorCode == 0) {
         if (OnFileRestored)
             OnFileRestored(this, Pending.target, *Pending.file);
-        bool ok = Pending.file->flush();
+        QTemporaryFile &file = *Pending.file;
+        bool ok = file.flush() && file.setPermissions(Pending.permissions);
         const QDateTime time = DosDateTimeToDateTime(Pending.date);
         if (ok && time.isValid())
-            Pending.file->setFileTime(time, QFileDevice::FileModificationTime);
-        ok = ok && Pending.file->commit();
-        if (!ok)
+            file.setFileTime(time, QFileDevice::FileModificationTime);
+        file.close();
+        ok = ok && file.error() == QFileDevice::NoError && ReplaceEntry(file.fileName(), Pending.target);
+        if (ok)
+            file.setAutoRemove(false);
+        else
             Fail(ErrReadFile);
     }
     Pending = TPending(); // an unfinished file is discarded and the old one stays

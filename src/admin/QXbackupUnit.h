@@ -131,7 +131,7 @@ private:
     bool AskForDisk(int Number);
     void ReadFileBlocks(TReader &Reader, QFileDevice *Target);
     void FinishPending(TPending &Pending);
-    QString ResolveTarget(const QString &Folder, const QString &Name) const;
+    QString ResolveTarget(const QString &Folder, const QString &Name);
     void Progress(const QString &Filename, int Percent);
     int Percent() const;
     void ReadPendingBlocks(TReader &Reader, TPending &Pending);
@@ -141,4 +141,7 @@ private:
     TBackupMode m_backupMode = TBackupMode::bmAll;
     QElapsedTimer m_events;
     QHash<QString, QString> m_listed; // stored name -> path of the files listed for the backup
+    // The restore's target folder: its regular files by lower-cased name, listed once per restore.
+    QHash<QString, QString> m_folderNames;
+    bool m_folderListed = false;
 };

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr quint16 RecBof = 0x0809;
+constexpr quint16 RecCodePage = 0x0042;
+// GBK: without it the spreadsheet programs of Linux read every text as Latin-1.
+constexpr quint16 GbkCodePage = 936;
 constexpr quint16 RecLabel = 0x0204;
 constexpr quint16 RecNumber = 0x0203;
 constexpr quint16 RecRk = 0x027E;
@@ -70,8 +73,8 @@ QString TDatasetToExcel::Refusal(const TExcelFieldArray &totals, const TExcelFie
     const int records = FDataset->recordCount();
     if (records <= 0)
         return QStringLiteral("没有数据");
-    // Heading rows, the caption row, the records, the totals rows: every row index must stay 16-bit,
-    // or later rows would be written over the first ones.
+    // Heading rows, the caption row, the records, the totals rows: all within the rows of the sheet
+    // format the BOF declares, or the readers drop the rows past it or refuse the file.
     const qint64 rows = qint64(listRows(headings)) + 1 + records + listRows(totals);
     if (rows > MaxRows)
         return QStringLiteral("数据有%1行,超过Excel文件最多%2行的限制,不能导出").arg(records).arg(MaxRows);
@@ -220,8 +223,8 @@ void TDatasetToExcel::WriteRecord(quint16 code, const QByteArray &data)
 
 QByteArray TDatasetToExcel::CellHead(int row, int col, quint16 format) const
 {
-    // Never wrap a position: a wrapped row or column would overwrite an earlier cell.
-    if (row < 0 || row > 0xFFFF || col < 0 || col > 0xFFFF)
+    // Never wrap a position or pass the sheet's rows: readers drop or refuse what lies beyond.
+    if (row < 0 || row >= MaxRows || col < 0 || col > 0xFFFF)
         throw EQXException(QStringLiteral("Excel文件的行或列超出范围"));
     QByteArray data;
     put16(data, quint16(row));
@@ -238,6 +241,9 @@ void TDatasetToExcel::WriteBof()
     put16(data, 0);
     put16(data, 0);
     WriteRecord(RecBof, data);
+    QByteArray codePage;
+    put16(codePage, GbkCodePage);
+    WriteRecord(RecCodePage, codePage);
 }
 
 void TDatasetToExcel::WriteEof()
@@ -248,7 +254,10 @@ void TDatasetToExcel::WriteEof()
 void TDatasetToExcel::WriteTextAt(int row, int col, const QString &text)
 {
     // Cut at a character boundary; a character outside GBK becomes '?', and the length is that of the bytes.
-    const QByteArray bytes = ToGbkLimited(text, MaxLabelBytes);
+    // The euro sign has only the one-byte code 0x80 of one code page, which the readers refuse.
+    QString plain = text;
+    plain.replace(QChar(0x20AC), QLatin1Char('?'));
+    const QByteArray bytes = ToGbkLimited(plain, MaxLabelBytes);
     QByteArray data = CellHead(row, col, 0);
     put16(data, quint16(bytes.size()));
     data.append(bytes);

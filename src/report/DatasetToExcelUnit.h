@@ -34,8 +34,8 @@ class TDatasetToExcel : public QObject
 {
     Q_OBJECT
 public:
-    /// Rows and columns of the file are 16-bit.
-    static constexpr int MaxRows = 65536;
+    /// Rows of the sheet format the BOF declares (caption, heading and totals rows included).
+    static constexpr int MaxRows = 16384;
     /// The longest text cell in bytes; longer texts are cut at a character boundary.
     static constexpr int MaxLabelBytes = 255;
     /// Integer cells hold 30 bits; larger integers are written as number cells.

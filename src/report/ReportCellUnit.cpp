@@ -122,7 +122,7 @@ QImage TReportCell::Picture() const
 {
     if (FPictureBmp.isEmpty())
         return QImage();
-    return QImage::fromData(FPictureBmp, "BMP");
+    return ReportDecodeBmp(FPictureBmp);
 }
 
 void TReportCell::SetPicture(const QImage &image)
@@ -142,7 +142,7 @@ void TReportCell::SetPicture(const QImage &image)
 
 bool TReportCell::SetPictureBmp(const QByteArray &bmp)
 {
-    if (ReportBmpLength(bmp, 0) != bmp.size() || QImage::fromData(bmp, "BMP").isNull())
+    if (ReportBmpLength(bmp, 0) != bmp.size() || ReportDecodeBmp(bmp).isNull())
         return false;
     FPictureBmp = bmp;
     FHasPicture = true;

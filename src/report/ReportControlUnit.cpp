@@ -708,11 +708,21 @@ bool TReportControl::LoadFromBytes(const QByteArray &data, qint64 position)
 
 bool TReportControl::LoadFromStream(QIODevice &stream, qint64 position)
 {
+    // Memory for what the file holds, not for the largest template: reading into a buffer of the
+    // limit's size made every load reserve that much.
     QByteArray data;
     if (stream.isSequential()) {
-        data = stream.read(MaxTemplateBytes + 1);
+        constexpr qint64 Piece = 64 * 1024;
+        while (data.size() <= MaxTemplateBytes) {
+            const QByteArray piece = stream.read(Piece);
+            if (piece.isEmpty())
+                break;
+            data += piece;
+        }
     } else if (stream.seek(position)) {
-        data = stream.read(MaxTemplateBytes + 1);
+        const qint64 size = stream.size() - position;
+        if (size > 0 && size <= MaxTemplateBytes) // a larger one is not ours and stays unread
+            data = stream.read(size);
     }
     if (data.size() > MaxTemplateBytes)
         data.clear();

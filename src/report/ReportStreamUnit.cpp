@@ -5,7 +5,10 @@
 
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QtEndian>
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -14,11 +17,18 @@ namespace {
 // Bounds on stored geometry: far beyond any page, small enough that sums cannot overflow.
 constexpr int GeometryLimit = 1000000;
 constexpr qint64 LineWidthLimit = 100000000;
-// Heights and tops are recomputed on loading; this bound only keeps damage harmless until then. It
-// lies above anything the layout computes (3000 bytes of text at the largest font run past 10^6).
-constexpr int HeightLimit = 100000000;
-// Pictures decode to at most this many pixels.
+// What the layout computes (cell lefts, tops, heights, rectangles) is recomputed on loading. The
+// writer stores it within this bound and the reader refuses it beyond, so that what is saved reads
+// back, and two stored values (a rectangle's edges, a top and a height) add up without overflow.
+constexpr int ComputedLimit = INT_MAX / 4;
+// Pictures decode to at most this many pixels, 32-bit each.
 constexpr qint64 PicturePixelLimit = 64LL * 1024 * 1024;
+constexpr int PictureAllocationMb = int(PicturePixelLimit * 4 / (1024 * 1024)) + 1;
+
+int boundComputed(int v)
+{
+    return std::clamp(v, -ComputedLimit, ComputedLimit);
+}
 
 } // namespace
 
@@ -65,17 +75,19 @@ void putByte(QByteArray &out, quint8 v)
     out.append(static_cast<char>(v));
 }
 
+// Rectangles are computed: stored within the bound the reader checks.
 void putRect(QByteArray &out, const TReportRect &r)
 {
-    putInt(out, r.Left);
-    putInt(out, r.Top);
-    putInt(out, r.Right);
-    putInt(out, r.Bottom);
+    putInt(out, boundComputed(r.Left));
+    putInt(out, boundComputed(r.Top));
+    putInt(out, boundComputed(r.Right));
+    putInt(out, boundComputed(r.Bottom));
 }
 
 void putText(QByteArray &out, const QString &text)
 {
-    const QByteArray gbk = ToGbkLimited(text, ReportMaxTextBytes);
+    // Every two-byte code read from a template is written back as it was.
+    const QByteArray gbk = ToGbkCodes(GbkLeft(text, ReportMaxTextBytes));
     putInt(out, gbk.size());
     out.append(gbk);
 }
@@ -152,7 +164,9 @@ public:
     }
     bool readRect(TReportRect &r)
     {
-        return readInt(r.Left) && readInt(r.Top) && readInt(r.Right) && readInt(r.Bottom);
+        const int c = ComputedLimit;
+        return readBoundedInt(r.Left, -c, c, "rectangle") && readBoundedInt(r.Top, -c, c, "rectangle")
+            && readBoundedInt(r.Right, -c, c, "rectangle") && readBoundedInt(r.Bottom, -c, c, "rectangle");
     }
     bool readBytes(qint64 n, QByteArray &out)
     {
@@ -172,7 +186,7 @@ public:
         QByteArray bytes;
         if (!readBytes(n, bytes))
             return false;
-        text = FromGbk(bytes);
+        text = FromGbkCodes(bytes);
         return true;
     }
     bool readPicture(QByteArray &bmp)
@@ -181,7 +195,7 @@ public:
         if (length < 0)
             return fail(QStringLiteral("damaged picture"));
         bmp = m_data.mid(m_pos, length);
-        if (QImage::fromData(bmp, "BMP").isNull())
+        if (ReportDecodeBmp(bmp).isNull())
             return fail(QStringLiteral("picture does not decode"));
         m_pos += length;
         return true;
@@ -196,9 +210,9 @@ private:
 void TReportStreamAccess::writeLine(QByteArray &out, const TReportLine &line)
 {
     putInt(out, line.FLineIndex);
-    putInt(out, line.FMinHeight);
+    putInt(out, boundComputed(line.FMinHeight));
     putInt(out, line.FDragHeight);
-    putInt(out, line.FLineTop);
+    putInt(out, boundComputed(line.FLineTop));
     putRect(out, line.FLineRect);
 }
 
@@ -207,13 +221,13 @@ void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool 
 {
     putInt(out, c.FLeftMargin);
     putInt(out, c.FCellIndex);
-    putInt(out, c.FCellLeft);
+    putInt(out, boundComputed(c.FCellLeft));
     putInt(out, c.FCellWidth);
     putRect(out, c.FCellRect);
     putRect(out, c.FTextRect);
     putInt(out, c.FDragCellHeight);
-    putInt(out, c.FMinCellHeight);
-    putInt(out, c.FRequiredCellHeight);
+    putInt(out, boundComputed(c.FMinCellHeight));
+    putInt(out, boundComputed(c.FRequiredCellHeight));
     putByte(out, c.FLeftLine ? 1 : 0);
     putInt(out, c.FLeftLineWidth);
     putByte(out, c.FTopLine ? 1 : 0);
@@ -295,7 +309,7 @@ QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineL
 
 bool TReportStreamAccess::readLine(TStreamReader &in, TReportLine &line)
 {
-    const int h = HeightLimit;
+    const int h = ComputedLimit;
     return in.readInt(line.FLineIndex) && in.readBoundedInt(line.FMinHeight, -h, h, "line height")
         && in.readBoundedInt(line.FDragHeight, -GeometryLimit, GeometryLimit, "drag height")
         && in.readBoundedInt(line.FLineTop, -h, h, "line top") && in.readRect(line.FLineRect);
@@ -304,9 +318,9 @@ bool TReportStreamAccess::readLine(TStreamReader &in, TReportLine &line)
 bool TReportStreamAccess::readCell(TStreamReader &in, quint16 magic, TReportCell &c)
 {
     const int g = GeometryLimit;
-    const int h = HeightLimit;
+    const int h = ComputedLimit;
     if (!(in.readBoundedInt(c.FLeftMargin, -g, g, "text inset") && in.readInt(c.FCellIndex)
-          && in.readBoundedInt(c.FCellLeft, -g, g, "cell left") && in.readBoundedInt(c.FCellWidth, -g, g, "cell width")
+          && in.readBoundedInt(c.FCellLeft, -h, h, "cell left") && in.readBoundedInt(c.FCellWidth, -g, g, "cell width")
           && in.readRect(c.FCellRect) && in.readRect(c.FTextRect)
           && in.readBoundedInt(c.FDragCellHeight, -g, g, "cell drag height")
           && in.readBoundedInt(c.FMinCellHeight, -h, h, "cell height")
@@ -477,6 +491,15 @@ bool ReadReportStream(const QByteArray &data, qint64 offset, TReportPageSettings
     page = p;
     lines = std::move(read);
     return true;
+}
+
+QImage ReportDecodeBmp(const QByteArray &bmp)
+{
+    // Qt's own limit on a decoded image may lie below the pictures the reader accepts.
+    const int limit = QImageReader::allocationLimit();
+    if (limit != 0 && limit < PictureAllocationMb)
+        QImageReader::setAllocationLimit(PictureAllocationMb);
+    return QImage::fromData(bmp, "BMP");
 }
 
 qint64 ReportBmpLength(const QByteArray &data, qint64 offset)

@@ -16,6 +16,7 @@
 #include "ReportCellUnit.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 /// Magic words of the three versions.
@@ -69,6 +70,9 @@ QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineL
 /// until they are laid out. Bytes after the trailer are ignored.
 bool ReadReportStream(const QByteArray &data, qint64 offset, TReportPageSettings &page, TReportLineList &lines,
                       QString *why = nullptr);
+
+/// Decodes a BMP file image; every picture ReportBmpLength accepts is within the decoder's size limit.
+QImage ReportDecodeBmp(const QByteArray &bmp);
 
 /// Length of the Windows BMP file image at data[offset..] as its own headers give it, or −1 when the
 /// headers are not those of a sound, complete bitmap within the bytes present.

@@ -1,6 +1,7 @@
 // The backup archive: byte layout, round trips, restore modes and damaged or hostile archives.
 #include "QXbackupUnit.h"
 #include "QXClockUnit.h"
+#include "QXGbkUnit.h"
 #include "QXGuardUnit.h"
 #include "QXTestSupport.h"
 
@@ -9,6 +10,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zlib.h>
 
 Q_DECLARE_METATYPE(TRestoreMode)
@@ -79,7 +82,8 @@ QByteArray readFile(const QString &path)
 
 QStringList entries(const QString &dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // System lists dangling links too.
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A temporary root, scripted boxes and the component; the boxes are checked when it goes.
@@ -136,6 +140,15 @@ private slots:
     void hostileNames();
     void damagedArchive_data();
     void damagedArchive();
+    void restoreNeverFollowsLinks_data();
+    void restoreNeverFollowsLinks();
+    void restoreListsTargetOnce();
+    void archiveKeptOutOfItself_data();
+    void archiveKeptOutOfItself();
+    void newerModesAcross2044_data();
+    void newerModesAcross2044();
+    void longTitleReadsBack();
+    void failedBackupKeepsEarlierArchive();
 };
 
 void tst_QXbackupUnit::layout_data()
@@ -205,6 +218,9 @@ void tst_QXbackupUnit::layout()
         const QString back = fx.path(QStringLiteral("out/")) + QXBackup::LowerAscii(fileName);
         QCOMPARE(readFile(back), content);
         QCOMPARE(QFileInfo(back).lastModified(), May);
+        // as an ordinary file of the user's
+        QVERIFY(QFileInfo(back).permissions().testFlag(QFile::ReadOwner));
+        QVERIFY(QFileInfo(back).permissions().testFlag(QFile::WriteOwner));
     }
     QCOMPARE(entries(fx.path(QStringLiteral("out"))).size(), fileName.isEmpty() ? 0 : 1);
 }
@@ -257,12 +273,17 @@ void tst_QXbackupUnit::thousandthVolumeRefused()
     QVERIFY(QFile::exists(fx.path(QStringLiteral("x.999"))));
 
     QVERIFY(QFile::resize(zeros, 998 * 16384 + 1));
+    const QByteArray first = readFile(fx.path(QStringLiteral("x.bak")));
+    const QByteArray last = readFile(fx.path(QStringLiteral("x.999")));
     disks = 0;
     fx.dialogs.expectError(QStringLiteral("不能写备份的文件"));
     QVERIFY(!fx.backup.Backup(src, fx.path(QStringLiteral("x.bak")), true));
     QCOMPARE(fx.backup.ErrorCode, 4);
     QCOMPARE(disks, 998);
+    // The earlier archive stays whole, and no part of the failed one is left.
     QCOMPARE(entries(fx.tmp.path()).size(), 1 + 999);
+    QCOMPARE(readFile(fx.path(QStringLiteral("x.bak"))), first);
+    QCOMPARE(readFile(fx.path(QStringLiteral("x.999"))), last);
     VERIFY_BOXES(fx);
 }
 
@@ -525,8 +546,7 @@ void tst_QXbackupUnit::progressAndCancel()
     QVERIFY(!fx.backup.Backup(src, fx.path(QStringLiteral("b.bak")), true));
     QCOMPARE(fx.backup.ErrorCode, 0);
     QCOMPARE(calls.size(), 1 + 3 + 1);
-    const QByteArray cut = readFile(fx.path(QStringLiteral("b.bak")));
-    QVERIFY(!cut.endsWith(le(0) + le(0)));
+    QVERIFY(!QFile::exists(fx.path(QStringLiteral("b.bak"))));
     VERIFY_BOXES(fx);
 }
 
@@ -662,6 +682,7 @@ void tst_QXbackupUnit::hostileNames_data()
     QTest::newRow("ends in dot dot") << named("a/..") << "" << true;
     QTest::newRow("ends in backslash dot") << named("a\\.") << "" << true;
     QTest::newRow("NUL inside") << named(QByteArray("x\0y", 3)) << "" << true;
+    QTest::newRow("NUL in a folder part") << named(QByteArray("a\0b/x", 5)) << "" << true;
     QTest::newRow("line feed inside") << named("x\ny") << "" << true;
     QTest::newRow("not GBK") << named("\xff\xfe") << "" << true;
 }
@@ -769,6 +790,182 @@ void tst_QXbackupUnit::damagedArchive()
     QCOMPARE(readFile(out + QStringLiteral("/f")), restored ? QByteArray("hello hello hello hello") : QByteArray("old"));
     QCOMPARE(entries(out), QStringList{"f"});
     QCOMPARE(entries(fx.tmp.path()), (QStringList{"a.bak", "out"}));
+    VERIFY_BOXES(fx);
+}
+
+void tst_QXbackupUnit::restoreNeverFollowsLinks_data()
+{
+    QTest::addColumn<QString>("link");   // its name in the target folder
+    QTest::addColumn<bool>("dangling");  // points to a missing file, else to a file outside
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("link under the name") << "f.db" << false << QStringList{"f.db"};
+    QTest::newRow("dangling link under the name") << "f.db" << true << QStringList{"f.db"};
+    QTest::newRow("link under the name in capitals") << "F.DB" << false << QStringList{"F.DB", "f.db"};
+    QTest::newRow("dangling link in capitals") << "F.DB" << true << QStringList{"F.DB", "f.db"};
+}
+
+void tst_QXbackupUnit::restoreNeverFollowsLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, dangling);
+    QFETCH(QStringList, after);
+
+    Fixture fx;
+    const QString out = fx.mkdir(QStringLiteral("out"));
+    const QString outside = fx.mkdir(QStringLiteral("outside")) + QStringLiteral("/victim");
+    if (!dangling)
+        writeFile(outside, "victim");
+    QVERIFY(QFile::link(outside, out + QLatin1Char('/') + link));
+    writeFile(fx.path(QStringLiteral("a.bak")), oneFileArchive("c:\\data\\f.db", MayDos));
+    QVERIFY(fx.backup.Restore(fx.path(QStringLiteral("a.bak")), out));
+    QCOMPARE(entries(out), after);
+    const QFileInfo restored(out + QStringLiteral("/f.db"));
+    QVERIFY(!restored.isSymLink());
+    QCOMPARE(readFile(restored.filePath()), QByteArray("new"));
+    // Nothing was written through the link, nor where a dangling one points.
+    QCOMPARE(readFile(outside), dangling ? QByteArray("<missing>") : QByteArray("victim"));
+    QCOMPARE(entries(fx.path(QStringLiteral("outside"))), dangling ? QStringList() : QStringList{"victim"});
+    VERIFY_BOXES(fx);
+}
+
+void tst_QXbackupUnit::restoreListsTargetOnce()
+{
+    // Each opening of the folder itself for a listing is counted; opening the files in it is not.
+    Fixture fx;
+    const QString out = fx.mkdir(QStringLiteral("out"));
+    writeFile(out + QStringLiteral("/Other.TXT"), "other");
+    QByteArray archive = le(0) + le(0) + le(200);
+    for (int i = 0; i < 200; ++i)
+        archive += field("c:\\d\\f" + QByteArray::number(i)) + le(MayDos) + Sig + le(0);
+    archive += le(0);
+    writeFile(fx.path(QStringLiteral("a.bak")), archive);
+
+    const int watch = inotify_init1(IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(out).constData(), IN_OPEN) >= 0);
+    QVERIFY(fx.backup.Restore(fx.path(QStringLiteral("a.bak")), out));
+    int listings = 0;
+    alignas(inotify_event) char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(watch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (event->len == 0 && (event->mask & IN_OPEN))
+                ++listings;
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+    close(watch);
+    QCOMPARE(listings, 1);
+    QCOMPARE(entries(out).size(), 201);
+    VERIFY_BOXES(fx);
+}
+
+void tst_QXbackupUnit::archiveKeptOutOfItself_data()
+{
+    QTest::addColumn<bool>("sourceThroughLink");
+    QTest::newRow("source folder reached through a link") << true;
+    QTest::newRow("archive named through a link") << false;
+}
+
+void tst_QXbackupUnit::archiveKeptOutOfItself()
+{
+    QFETCH(bool, sourceThroughLink);
+    Fixture fx;
+    const QString src = fx.mkdir(QStringLiteral("src"));
+    const QString link = fx.path(QStringLiteral("link"));
+    QVERIFY(QFile::link(src, link));
+    writeFile(src + QStringLiteral("/data.db"), "data");
+    const QString source = sourceThroughLink ? link : src;
+    const QString archive = (sourceThroughLink ? src : link) + QStringLiteral("/a.bak");
+    // The second backup finds the first one in the folder it archives.
+    QVERIFY(fx.backup.Backup(source, archive, true));
+    QVERIFY(fx.backup.Backup(source, archive, true));
+    QCOMPARE(entries(src), (QStringList{"a.bak", "data.db"}));
+    const QString out = fx.mkdir(QStringLiteral("out"));
+    QVERIFY(fx.backup.Restore(archive, out));
+    QCOMPARE(entries(out), QStringList{"data.db"});
+    VERIFY_BOXES(fx);
+}
+
+void tst_QXbackupUnit::newerModesAcross2044_data()
+{
+    QTest::addColumn<TRestoreMode>("mode");
+    QTest::addColumn<int>("archived"); // years
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("newer: 2045 over 2043") << TRestoreMode::rmNewer << 2045 << 2043 << true;
+    QTest::newRow("newer: 2045 over 2044") << TRestoreMode::rmNewer << 2045 << 2044 << true;
+    QTest::newRow("newer: 2043 not over 2045") << TRestoreMode::rmNewer << 2043 << 2045 << false;
+    QTest::newRow("newer: 2044 not over 2100") << TRestoreMode::rmNewer << 2044 << 2100 << false;
+    QTest::newRow("existing newer: 2045 over 2043") << TRestoreMode::rmExistingNewer << 2045 << 2043 << true;
+    QTest::newRow("existing newer: 2043 not over 2045") << TRestoreMode::rmExistingNewer << 2043 << 2045 << false;
+}
+
+void tst_QXbackupUnit::newerModesAcross2044()
+{
+    QFETCH(TRestoreMode, mode);
+    QFETCH(int, archived);
+    QFETCH(int, existing);
+    QFETCH(bool, written);
+
+    Fixture fx;
+    const QString out = fx.mkdir(QStringLiteral("out"));
+    const QDateTime archivedTime(QDate(archived, 5, 1), QTime(12, 30, 10));
+    writeFile(fx.path(QStringLiteral("a.bak")), oneFileArchive("f.db", QXBackup::DosDateTime(archivedTime)));
+    writeFile(out + QStringLiteral("/f.db"), "old", QDateTime(QDate(existing, 5, 1), QTime(12, 30, 10)));
+    fx.backup.RestoreMode = mode;
+    QVERIFY(fx.backup.Restore(fx.path(QStringLiteral("a.bak")), out));
+    QCOMPARE(readFile(out + QStringLiteral("/f.db")), written ? QByteArray("new") : QByteArray("old"));
+    if (written)
+        QCOMPARE(QFileInfo(out + QStringLiteral("/f.db")).lastModified(), archivedTime);
+    VERIFY_BOXES(fx);
+}
+
+void tst_QXbackupUnit::longTitleReadsBack()
+{
+    Fixture fx;
+    const QString src = fx.mkdir(QStringLiteral("src"));
+    writeFile(src + QStringLiteral("/f"), "data");
+    for (const QString &title : {QString(70000, QLatin1Char('x')), QString(40000, QChar(0x5907))}) {
+        fx.backup.BackupTitle = title;
+        QVERIFY(fx.backup.Backup(src, fx.path(QStringLiteral("a.bak")), true));
+        // Cut to the longest title a restore reads, never inside a character.
+        const QByteArray archive = readFile(fx.path(QStringLiteral("a.bak")));
+        const qint32 length = qFromLittleEndian<qint32>(archive.constData());
+        QCOMPARE(length, title.at(0) == QLatin1Char('x') ? 65535 : 65534);
+        QCOMPARE(archive.mid(4, length), ToGbk(title).left(length));
+        const QString out = fx.mkdir(QStringLiteral("out"));
+        QVERIFY(fx.backup.Restore(fx.path(QStringLiteral("a.bak")), out));
+        QCOMPARE(readFile(out + QStringLiteral("/f")), QByteArray("data"));
+    }
+    VERIFY_BOXES(fx);
+}
+
+void tst_QXbackupUnit::failedBackupKeepsEarlierArchive()
+{
+    Fixture fx;
+    const QString src = fx.mkdir(QStringLiteral("src"));
+    for (const QString &n : {QStringLiteral("a"), QStringLiteral("b")})
+        writeFile(src + QLatin1Char('/') + n, randomBytes(40000, 5));
+    QVERIFY(fx.backup.Backup(src, fx.path(QStringLiteral("a.bak")), true));
+    const QByteArray earlier = readFile(fx.path(QStringLiteral("a.bak")));
+
+    // Cancelled half-way: the earlier archive stays as it was, and nothing else is left beside it.
+    writeFile(src + QStringLiteral("/c"), randomBytes(40000, 6));
+    fx.backup.OnProgress = [](TQXBackupFile *, const QString &, int percent, bool &cont) {
+        if (percent > 30)
+            cont = false;
+    };
+    QVERIFY(!fx.backup.Backup(src, fx.path(QStringLiteral("a.bak")), true));
+    QCOMPARE(readFile(fx.path(QStringLiteral("a.bak"))), earlier);
+    QCOMPARE(entries(fx.tmp.path()), (QStringList{"a.bak", "src"}));
+
+    // A cancelled first backup leaves no file at all.
+    QVERIFY(!fx.backup.Backup(src, fx.path(QStringLiteral("b.bak")), true));
+    QCOMPARE(entries(fx.tmp.path()), (QStringList{"a.bak", "src"}));
     VERIFY_BOXES(fx);
 }
 

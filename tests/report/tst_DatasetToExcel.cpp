@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 class tst_DatasetToExcel : public QObject
@@ -25,9 +26,11 @@ private slots:
     void refusals_data();
     void refusals();
     void failureKeepsEarlierFile();
-    void readByIndependentReader();
+    void readByXlrd();
+    void readByLibreOffice();
 
 private:
+    void writeReaderWorkbook();
     QString target() const { return QDir(m_dir->path()).filePath(QStringLiteral("员工资料.XLS")); }
     std::unique_ptr<TQXTestEnvironment> env;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -66,6 +69,7 @@ void tst_DatasetToExcel::recordSequence()
     // row, column, format, then the cell's data; texts in GBK.
     const Expected expected[] = {
         {0x0809, "0000 1000 0000 0000"},
+        {0x0042, "a803"},                         // code page 936
         {0x0204, "0000 0000 0000 0400 d0f2bac5"}, // 序号
         {0x0204, "0000 0100 0000 0400 b1e0c2eb"}, // 编码
         {0x0204, "0000 0200 0000 0400 d0d5c3fb"}, // 姓名
@@ -131,6 +135,8 @@ void tst_DatasetToExcel::cellKinds_data()
     QTest::newRow("date") << D << QVariant(QDate(2024, 1, 5)) << 0x0204 << 0 << QByteArray("0a00323032342d30312d3035");
     QTest::newRow("outside GBK becomes ?") << S << QVariant(QStringLiteral("a\U0001F600汉")) << 0x0204 << 0
                                            << QByteArray("0400613fbaba");
+    // Its one-byte code 0x80 is no GBK code, and the readers refuse the whole workbook for it.
+    QTest::newRow("euro sign becomes ?") << S << QVariant(QStringLiteral("€5")) << 0x0204 << 0 << QByteArray("02003f35");
     QTest::newRow("long Chinese cut before a split character")
         << S << QVariant(QString(200, QChar(0x6C49))) << 0x0204 << 0 << QByteArray("fe00") + QByteArray("baba").repeated(127);
     QTest::newRow("long mixed text fills 255 bytes")
@@ -157,8 +163,8 @@ void tst_DatasetToExcel::cellKinds()
 
     QVector<TXlsRecord> records;
     QVERIFY(ReadXlsRecords(ReadWholeFile(target()), &records));
-    QCOMPARE(int(records.size()), 4); // BOF, caption, the cell, EOF
-    const TXlsRecord &cell = records.at(2);
+    QCOMPARE(int(records.size()), 5); // BOF, code page, caption, the cell, EOF
+    const TXlsRecord &cell = records.at(3);
     QCOMPARE(int(cell.code), code);
     QCOMPARE(cell.row(), 1);
     QCOMPARE(cell.col(), 0);
@@ -198,10 +204,12 @@ void tst_DatasetToExcel::rowLimit_data()
     QTest::addColumn<int>("records");
     QTest::addColumn<bool>("withTotals");
     QTest::addColumn<bool>("written");
-    QTest::newRow("65535 records reach the last row") << 65535 << false << true;
-    QTest::newRow("65534 records and totals reach the last row") << 65534 << true << true;
-    QTest::newRow("65535 records and totals are refused") << 65535 << true << false;
-    QTest::newRow("65536 records are refused") << 65536 << false << false;
+    // The BOF declares a sheet of 16384 rows; the readers drop or refuse rows past it.
+    QTest::newRow("16383 records reach the last row") << 16383 << false << true;
+    QTest::newRow("16382 records and totals reach the last row") << 16382 << true << true;
+    QTest::newRow("16383 records and totals are refused") << 16383 << true << false;
+    QTest::newRow("16384 records are refused") << 16384 << false << false;
+    QTest::newRow("65535 records are refused") << 65535 << false << false;
 }
 
 void tst_DatasetToExcel::rowLimit()
@@ -220,7 +228,7 @@ void tst_DatasetToExcel::rowLimit()
     if (written)
         env->dialogs().expectWarning(QStringLiteral("数据成功导出到："));
     else
-        env->dialogs().expectWarning(QStringLiteral("超过Excel文件最多65536行的限制,不能导出"));
+        env->dialogs().expectWarning(QStringLiteral("超过Excel文件最多16384行的限制,不能导出"));
     QCOMPARE(writer.Export(target(), {{QStringLiteral("N"), QString(), QStringLiteral("N")}}, totals), written);
     QX_VERIFY_DIALOGS(*env);
     if (!written) {
@@ -229,14 +237,14 @@ void tst_DatasetToExcel::rowLimit()
     }
     QVector<TXlsRecord> cells;
     QVERIFY(ReadXlsRecords(ReadWholeFile(target()), &cells));
-    QCOMPARE(int(cells.size()), 1 + 1 + records + (withTotals ? 1 : 0) + 1);
+    QCOMPARE(int(cells.size()), 2 + 1 + records + (withTotals ? 1 : 0) + 1);
     // Rows rise through the file: nothing wrapped back over an earlier row.
     int lastRow = -1;
-    for (int i = 1; i + 1 < cells.size(); ++i) {
+    for (int i = 2; i + 1 < cells.size(); ++i) {
         QVERIFY(cells.at(i).row() > lastRow);
         lastRow = cells.at(i).row();
     }
-    QCOMPARE(lastRow, 65535);
+    QCOMPARE(lastRow, 16383);
 }
 
 void tst_DatasetToExcel::refusals_data()
@@ -311,7 +319,19 @@ void tst_DatasetToExcel::failureKeepsEarlierFile()
     QX_VERIFY_DIALOGS(*env);
 }
 
-void tst_DatasetToExcel::readByIndependentReader()
+// The fixture with the serial column, a euro sign in the sparse row's name, and the totals.
+void tst_DatasetToExcel::writeReaderWorkbook()
+{
+    TQXTestRows rows;
+    FillFixture(rows);
+    rows.rows[1][1] = QStringLiteral("欧元€");
+    TDatasetToExcel writer;
+    writer.setDataset(&rows);
+    writer.setID(true);
+    writer.Write(target(), FixtureFields(), FixtureTotals());
+}
+
+void tst_DatasetToExcel::readByXlrd()
 {
     QString python;
     for (const QString &candidate : {QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")}),
@@ -323,21 +343,16 @@ void tst_DatasetToExcel::readByIndependentReader()
     }
     if (python.isEmpty())
         QSKIP("python3 with xlrd is not installed");
-
-    TQXTestRows rows;
-    FillFixture(rows);
-    TDatasetToExcel writer;
-    writer.setDataset(&rows);
-    writer.setID(true);
-    writer.Write(target(), FixtureFields(), FixtureTotals());
+    writeReaderWorkbook();
 
     QProcess p;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
     p.setProcessEnvironment(environment);
+    // No encoding override: the workbook names its own code page.
     p.start(python, {QStringLiteral("-c"),
                      QStringLiteral("import sys, json, xlrd\n"
-                                    "s = xlrd.open_workbook(sys.argv[1], encoding_override='gbk').sheet_by_index(0)\n"
+                                    "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
                                     "print(json.dumps([[[c.ctype, c.value] for c in s.row(r)] for r in range(s.nrows)],"
                                     " ensure_ascii=False))\n"),
                      target()});
@@ -347,9 +362,36 @@ void tst_DatasetToExcel::readByIndependentReader()
     const QString expected = QStringLiteral(
         "[[[1, \"序号\"], [1, \"编码\"], [1, \"姓名\"], [1, \"数量\"], [1, \"单价\"], [1, \"备注\"]], "
         "[[2, 1.0], [1, \"0000000000123\"], [1, \"张三\"], [2, 5.0], [2, 12.5], [1, \"\"]], "
-        "[[2, 2.0], [1, \"A02\"], [0, \"\"], [0, \"\"], [2, 0.1], [0, \"\"]], "
+        "[[2, 2.0], [1, \"A02\"], [1, \"欧元?\"], [0, \"\"], [2, 0.1], [0, \"\"]], "
         "[[0, \"\"], [0, \"\"], [1, \"合计\"], [1, \"5\"], [1, \"12.6\"], [0, \"\"]]]");
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), expected);
+}
+
+void tst_DatasetToExcel::readByLibreOffice()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    writeReaderWorkbook();
+
+    // A profile of its own, so that a running office or another test run is never joined.
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QProcess p;
+    p.setProgram(soffice);
+    p.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+                    QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                    QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                    QStringLiteral("--outdir"), work.path(), target()});
+    p.start();
+    QVERIFY(p.waitForFinished(180000));
+    const QString csv = work.filePath(QFileInfo(target()).completeBaseName() + QStringLiteral(".csv"));
+    QVERIFY2(QFileInfo::exists(csv), p.readAllStandardError().constData());
+    QString text = QString::fromUtf8(ReadWholeFile(csv));
+    text.remove(QLatin1Char('\r'));
+    QCOMPARE(text.trimmed().split(QLatin1Char('\n')),
+             QStringList({QStringLiteral("序号,编码,姓名,数量,单价,备注"), QStringLiteral("1,0000000000123,张三,5,12.5,"),
+                          QStringLiteral("2,A02,欧元?,,0.1,"), QStringLiteral(",,合计,5,12.6,")}));
 }
 
 QTEST_MAIN(tst_DatasetToExcel)

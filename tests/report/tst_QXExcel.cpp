@@ -56,7 +56,7 @@ void tst_QXExcel::refusals_data()
     QTest::newRow("blank report name") << 2 << QStringLiteral("  ") << QStringLiteral("没有报表名称");
     QTest::newRow("no records") << 3 << QStringLiteral("员工资料") << QStringLiteral("没有数据");
     QTest::newRow("more rows than the file holds") << 4 << QStringLiteral("员工资料")
-                                                    << QStringLiteral("数据有65536行,超过Excel文件最多65536行的限制,不能导出");
+                                                    << QStringLiteral("数据有16384行,超过Excel文件最多16384行的限制,不能导出");
 }
 
 void tst_QXExcel::refusals()
@@ -70,7 +70,7 @@ void tst_QXExcel::refusals()
     if (kind == 3)
         rows.rows.clear();
     if (kind == 4) {
-        rows.generatedCount = 65536;
+        rows.generatedCount = 16384;
         rows.generator = [](int, int) { return QVariant(1); };
     }
     TQXExcel excel;

@@ -43,8 +43,8 @@ void tst_QXQueryRowSource::exportsTheDatasetRows()
                 {});
     QVector<TXlsRecord> records;
     QVERIFY(ReadXlsRecords(ReadWholeFile(file), &records));
-    // BOF, three captions, three cells in each of two rows, EOF.
-    QCOMPARE(records.size(), 1 + 3 + 6 + 1);
+    // BOF, code page, three captions, three cells in each of two rows, EOF.
+    QCOMPARE(records.size(), 2 + 3 + 6 + 1);
     QCOMPARE(query.RecNo(), 2);
     QX_VERIFY_DIALOGS(env);
 }

@@ -4,9 +4,13 @@
 #include "QXGbkUnit.h"
 #include "QXGuardUnit.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <climits>
+#include <sys/resource.h>
 
 namespace {
 
@@ -49,6 +53,12 @@ private slots:
     void bmpLength();
     void filesAndPositions();
     void engineReadsWithoutControl();
+    void savedTemplatesReadBack_data();
+    void savedTemplatesReadBack();
+    void largePictures_data();
+    void largePictures();
+    void loadReservesWhatTheFileHolds();
+    void twoByteCodesRoundTrip();
 
 private:
     void expectRefused(TReportControl &control, const QByteArray &stream);
@@ -347,6 +357,11 @@ void tst_ReportStreamUnit::damagedStreams_data()
     QTest::newRow("negative cell height out of range") << "cell0.1" << 52 << -2000000000;
     QTest::newRow("line height out of range") << "cell0.0" << -32 + 4 << 2000000000;
     QTest::newRow("line top out of range") << "cell1.0" << -32 + 12 << -2000000000;
+    // A stored rectangle is bounded so that widening it or adding an edge cannot overflow.
+    QTest::newRow("line rectangle at INT_MAX") << "cell0.0" << -32 + 24 << INT_MAX;
+    QTest::newRow("cell rectangle at INT_MIN") << "cell0.1" << 16 << INT_MIN;
+    QTest::newRow("text rectangle at INT_MAX") << "cell1.0" << 44 << INT_MAX;
+    QTest::newRow("cell left at INT_MAX") << "cell0.1" << 8 << INT_MAX;
     QTest::newRow("picture longer than the stream") << "picture1.1" << 2 << 0x7fff0000;
     QTest::newRow("picture with a bad header") << "picture1.1" << 14 << 99;
 }
@@ -475,6 +490,202 @@ void tst_ReportStreamUnit::engineReadsWithoutControl()
     QVERIFY(ReadReportStream(page0, 0, page, again));
     QCOMPARE(again[0]->Cell(1)->DisplayFormat(), QString());
     QCOMPARE(again[0]->Cell(1)->CellText(), QStringLiteral("金额"));
+}
+
+void tst_ReportStreamUnit::savedTemplatesReadBack_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("firstWidth");
+    QTest::addColumn<int>("dragHeight");
+    // Loading lays the lines out; the saved lefts, tops and heights are those of the layout.
+    QTest::newRow("a 1,000,000-pixel cell before another") << 1 << 1000000 << 0;
+    QTest::newRow("lines of 1,000,000 pixels down past 10^8") << 120 << 100 << 1000000;
+}
+
+void tst_ReportStreamUnit::savedTemplatesReadBack()
+{
+    QFETCH(int, lineCount);
+    QFETCH(int, firstWidth);
+    QFETCH(int, dragHeight);
+    TTestStream s;
+    for (int i = 0; i < lineCount; ++i)
+        s.lines << QList<TTestCell>(2);
+    s.lines[0][0].width = firstWidth;
+    QHash<QString, int> at;
+    QByteArray bytes = BuildTestStream(s, &at);
+    for (int i = 0; i < lineCount; ++i) {
+        PatchInt(bytes, at.value(QStringLiteral("cell%1.0").arg(i)) - 32 + 8, dragHeight);
+        PatchInt(bytes, at.value(QStringLiteral("cell%1.1").arg(i)) + 8, 77); // stale left
+    }
+    TReportControl c;
+    QVERIFY(c.LoadFromBytes(bytes));
+    const QByteArray saved = c.SaveToBytes();
+    TReportControl back;
+    QVERIFY(back.LoadFromBytes(saved));
+    QCOMPARE(back.SaveToBytes(), saved);
+    QCOMPARE(back.Line(0)->Cell(1)->CellLeft(), 77 + firstWidth);
+    QCOMPARE(back.Line(lineCount - 1)->LineTop(), 77 + (lineCount - 1) * std::max(dragHeight, 20));
+}
+
+namespace {
+
+// An uncompressed BMP of the given size and depth, all pixels zero.
+QByteArray blankBmp(int width, int height, int bits)
+{
+    const qint64 row = (qint64(width) * bits + 31) / 32 * 4;
+    const int palette = bits <= 8 ? (1 << bits) * 4 : 0;
+    const qint64 size = 14 + 40 + palette + row * height;
+    QByteArray b(size, '\0');
+    char *p = b.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(size), p + 2);
+    qToLittleEndian<quint32>(quint32(14 + 40 + palette), p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(width, p + 18);
+    qToLittleEndian<qint32>(height, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(quint16(bits), p + 28);
+    return b;
+}
+
+} // namespace
+
+void tst_ReportStreamUnit::largePictures_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("40 million pixels") << 8000 << 5000 << true;
+    QTest::newRow("64 Mi pixels, the largest") << 8192 << 8192 << true;
+    QTest::newRow("one line more") << 8192 << 8193 << false;
+}
+
+void tst_ReportStreamUnit::largePictures()
+{
+    // What the reader takes as a sound picture also decodes; what it refuses is refused as damage.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, loads);
+    TTestStream s = sampleStream();
+    s.lines[1][1].bmp = blankBmp(width, height, 1);
+    const QByteArray bytes = BuildTestStream(s);
+    TReportControl c;
+    UseA4Page(c);
+    c.NewTable(2, 2);
+    if (!loads) {
+        expectRefused(c, bytes);
+        return;
+    }
+    QVERIFY(c.LoadFromBytes(bytes));
+    QCOMPARE(c.Line(1)->Cell(1)->Picture().size(), QSize(width, height));
+    QVERIFY(c.Line(0)->Cell(0)->SetPictureBmp(s.lines[1][1].bmp));
+}
+
+namespace {
+
+// Lowers the address-space limit of this process for its lifetime.
+class TAddressSpaceLimit
+{
+public:
+    explicit TAddressSpaceLimit(qint64 headroom)
+    {
+        getrlimit(RLIMIT_AS, &m_old);
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 used = 0;
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmSize:"))
+                    used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+            }
+        }
+        rlimit lowered = m_old;
+        lowered.rlim_cur = rlim_t(used + headroom);
+        m_active = used > 0 && setrlimit(RLIMIT_AS, &lowered) == 0;
+    }
+    ~TAddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_old); }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    bool m_active = false;
+};
+
+} // namespace
+
+void tst_ReportStreamUnit::loadReservesWhatTheFileHolds()
+{
+    TReportControl c;
+    UseA4Page(c);
+    c.NewTable(3, 3);
+    c.Line(0)->Cell(0)->SetCellText(QStringLiteral("收费"));
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("000000000001"));
+    c.SaveToFile(name);
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QBuffer sequential;
+    sequential.setData(bytes);
+
+    // 64 MiB more than the process has: far more than a small template needs.
+    TReportControl back;
+    bool loaded = false;
+    bool loadedFromStream = false;
+    QString error;
+    {
+        TAddressSpaceLimit limit(64LL * 1024 * 1024);
+        if (!limit.active())
+            QSKIP("the address-space limit cannot be lowered here");
+        try {
+            loaded = back.LoadFromFile(name);
+            QVERIFY(sequential.open(QIODevice::ReadOnly));
+            file.seek(0);
+            loadedFromStream = back.LoadFromStream(file, 0);
+        } catch (const std::bad_alloc &) {
+            error = QStringLiteral("out of memory");
+        }
+    }
+    QCOMPARE(error, QString());
+    QVERIFY(loaded);
+    QVERIFY(loadedFromStream);
+    QCOMPARE(back.SaveToBytes(), bytes);
+}
+
+void tst_ReportStreamUnit::twoByteCodesRoundTrip()
+{
+    // Every two-byte code of the GBK space comes back as it was read, the user-defined areas included.
+    QByteArray all;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail != 0x7F)
+                all += char(lead) + QByteArray(1, char(trail));
+        }
+    }
+    bool ok = false;
+    const QString text = FromGbkCodes(all, &ok);
+    QVERIFY(ok);
+    QCOMPARE(text.toUcs4().size(), all.size() / 2); // one character each, a few beyond the BMP
+    QVERIFY(ToGbkCodes(text, &ok) == all);
+    QVERIFY(ok);
+
+    // Through a template: user-defined codes, U+01F9 and the euro sign of older files.
+    TTestStream s = sampleStream();
+    s.lines[0][1].text = QByteArray("\xA8\xBF\xAA\xA1\xFE\xFE\xA1\x40\xF8\xA1\x81\x40x");
+    s.lines[0][1].format = QByteArray("\xA2\xE3");
+    TReportControl c;
+    QVERIFY(c.LoadFromBytes(BuildTestStream(s)));
+    QCOMPARE(c.Line(0)->Cell(1)->CellText().left(1), QStringLiteral("ǹ"));
+    const QByteArray saved = c.SaveToBytes();
+    QHash<QString, int> at;
+    BuildTestStream(s, &at);
+    QCOMPARE(saved.mid(at.value(QStringLiteral("text0.1")), 4 + 13 + 4 + 2),
+             BuildTestStream(s).mid(at.value(QStringLiteral("text0.1")), 4 + 13 + 4 + 2));
+    // A character typed in is stored under its two-byte code too; one without such a code is '?'.
+    c.Line(0)->Cell(0)->SetCellText(QStringLiteral("ǹ€\U0001F600"));
+    TReportControl back;
+    QVERIFY(back.LoadFromBytes(c.SaveToBytes()));
+    QCOMPARE(back.Line(0)->Cell(0)->CellText(), QStringLiteral("ǹ€?"));
 }
 
 QTEST_MAIN(tst_ReportStreamUnit)
