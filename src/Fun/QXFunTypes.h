@@ -145,7 +145,23 @@ struct TCheckData
     bool NoRegenerate = false;
 };
 
+/// One field a printing window offers to its templates; entries with an empty name or caption are skipped.
+struct TPrintFields
+{
+    /// Column name in the data set.
+    QString FieldName;
+    /// The caption a template names the field by, in "{...}" or "[...]".
+    QString FieldCaption;
+    /// The binding name: "M" for the master set, "D" for the detail set.
+    QString DataSetName;
+    /// Usable in "{...}" (master) references.
+    bool InMaster = false;
+    /// Usable in "[...]" (detail) references.
+    bool InDetail = false;
+};
+
 using TFieldsDataArray = TQXDynArray<TFieldsData>;
+using TPrintFieldsArray = TQXDynArray<TPrintFields>;
 using TInsertDataArray = TQXDynArray<TInsertData>;
 using TEditDataArray = TQXDynArray<TEditData>;
 using TCheckDataArray = TQXDynArray<TCheckData>;

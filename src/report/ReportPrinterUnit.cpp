@@ -1,0 +1,111 @@
+// The printer service and the template's paper on the printer.
+#include "ReportPrinterUnit.h"
+
+#include "ReportCellUnit.h"
+#include "ReportControlUnit.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace {
+
+TReportPrinterService *&installedService()
+{
+    static TReportPrinterService *service = nullptr;
+    return service;
+}
+
+constexpr int ReportUserPaper = 256;
+
+} // namespace
+
+TSystemReportPrinters::TSystemReportPrinters() = default;
+TSystemReportPrinters::~TSystemReportPrinters() = default;
+
+QPrinter *TSystemReportPrinters::Printer()
+{
+    if (!m_printer) {
+        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        if (printers.isEmpty()) {
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+            m_pdfOnly = true;
+        } else {
+            QPrinterInfo info = QPrinterInfo::defaultPrinter();
+            if (info.isNull())
+                info = printers.first();
+            m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        }
+    }
+    return m_printer.get();
+}
+
+bool TSystemReportPrinters::WritesPdfOnly() const
+{
+    return m_pdfOnly;
+}
+
+TPdfReportPrinters::TPdfReportPrinters(const QString &fileName)
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setOutputFileName(fileName);
+}
+
+TPdfReportPrinters::~TPdfReportPrinters() = default;
+
+QPrinter *TPdfReportPrinters::Printer()
+{
+    return m_printer.get();
+}
+
+TReportPrinterService &ReportPrinters()
+{
+    if (TReportPrinterService *s = installedService())
+        return *s;
+    static TSystemReportPrinters system;
+    return system;
+}
+
+void SetReportPrinterService(TReportPrinterService *service)
+{
+    installedService() = service;
+}
+
+std::optional<QSize> ReportServicePrinterPage()
+{
+    TReportPrinterService &service = ReportPrinters();
+    QPrinter *printer = service.Printer();
+    if (!printer || service.WritesPdfOnly())
+        return std::nullopt;
+    const int dpi = printer->resolution();
+    if (dpi <= 0)
+        return std::nullopt;
+    const QRect paint = printer->pageLayout().paintRectPixels(dpi);
+    return QSize(ReportTruncHalf(static_cast<double>(paint.width()) / dpi * 96),
+                 ReportTruncHalf(static_cast<double>(paint.height()) / dpi * 96));
+}
+
+void ApplyReportPaper(QPrinter &printer, TReportPageSettings &page)
+{
+    if (page.PaperSize == 0)
+        return;
+    QPageLayout::Orientation orientation = page.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (page.PaperSize == ReportUserPaper) {
+        orientation = QPageLayout::Portrait;
+        page.Orientation = 1;
+        page.PaperLength = static_cast<int>(std::lround(page.PageHeight / ReportPxPerMmY * 10));
+        page.PaperWidth = static_cast<int>(std::lround(page.PageWidth / ReportPxPerMmX * 10));
+        if (page.PaperLength > 0 && page.PaperWidth > 0)
+            printer.setPageSize(QPageSize(QSizeF(page.PaperWidth / 10.0, page.PaperLength / 10.0),
+                                          QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    } else {
+        const QPageSize::PageSizeId id = QPageSize::id(page.PaperSize);
+        if (id != QPageSize::Custom)
+            printer.setPageSize(QPageSize(id));
+    }
+    printer.setPageOrientation(orientation);
+}
