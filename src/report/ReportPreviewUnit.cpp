@@ -90,7 +90,7 @@ void TPreviewForm::createControls()
         b->setToolTip(hint);
         b->setIcon(style()->standardIcon(icon));
         b->setText(hint);
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         row->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, handler] { QXGuard([this, handler] { (this->*handler)(); }); });
         return b;

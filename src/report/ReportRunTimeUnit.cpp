@@ -804,6 +804,7 @@ bool TReportRunTime::printPages(bool directPrint)
     const int count = PageCount();
     int from = 1;
     int to = count;
+    printer->setPrintRange(QPrinter::AllPages);
     printer->setFromTo(0, 0);
     if (!directPrint) {
         QPrintDialog dialog(printer, FPreview ? static_cast<QWidget *>(FPreview.data()) : QApplication::activeWindow());
