@@ -216,6 +216,34 @@ bool TReportRunTime::loadBytes(const QByteArray &data, qint64 position, const QS
     return true;
 }
 
+// ---------------------------------------------------------------- cell pictures
+
+bool TReportRunTime::LoadCellPicture(TReportCell *cell, const QString &fileName)
+{
+    if (!cell)
+        return false;
+    // An icon is drawn at its own size; any other picture is taken as it is.
+    const QImage picture(fileName);
+    if (picture.isNull())
+        return false;
+    QImage flat(picture.size(), QImage::Format_RGB888);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, picture);
+    cell->SetPicture(flat);
+    return cell->HasPicture();
+}
+
+QImage TReportRunTime::GetCellPicture(const TReportCell *cell) const
+{
+    return cell ? cell->Picture() : QImage();
+}
+
+void TReportRunTime::ClearCellPicture(TReportCell *cell)
+{
+    if (cell)
+        cell->ClearPicture();
+}
+
 // ---------------------------------------------------------------- variables and bindings
 
 void TReportRunTime::SetVarValue(const QString &name, const QString &value)
@@ -483,7 +511,6 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
     FReportSums.fill(0);
     // Both passes number the rows alike, so that a serial's width breaks lines the same way in each.
     FSerial = 0;
-    FSaving = savePages;
     FDetail = nullptr;
     int pageNumber = 1;
     const int T = FPage.TopMarginPx;
@@ -597,8 +624,10 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
                 for (TRowCopy &row : rows)
                     rowLines.push_back(std::move(row.Line));
                 const int firstFooter = static_cast<int>(header.lines.size() + rowLines.size());
-                if (FProgress && FProgress->isVisible())
+                if (FProgress && FProgress->isVisible()) {
                     FProgress->SetPage(pageNumber);
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                }
                 savePage(header.lines, rowLines, last ? lastFooter.lines : pageFooter.lines, firstFooter, pageNumber,
                          totalPages);
                 for (std::size_t i = 0; i < rows.size(); ++i)
@@ -954,6 +983,11 @@ bool TReportRunTime::EditReportProperties()
         FPreview->ShowPage();
     }
     return true;
+}
+
+TPreviewForm *TReportRunTime::PreviewForm() const
+{
+    return FPreview.data();
 }
 
 bool TReportRunTime::AbortPrinting()

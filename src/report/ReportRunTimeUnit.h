@@ -15,6 +15,7 @@
 #include "ReportStreamUnit.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -95,6 +96,13 @@ public:
     /// The template line repeated per detail record, −1 when there is none.
     int DetailLineIndex() const { return FDetailLine; }
 
+    // ---- cell pictures of a template (the designer's)
+    /// Loads a picture file into the cell (transparent parts on white) and sets its picture flag;
+    /// false when the file is no picture.
+    bool LoadCellPicture(TReportCell *cell, const QString &fileName);
+    QImage GetCellPicture(const TReportCell *cell) const;
+    void ClearCellPicture(TReportCell *cell);
+
     // ---- what the caller sets
     const TPrintFieldsArray &PrintFields() const { return FPrintFields; }
     /// Takes effect at the next template load (the references are rewritten when it loads).
@@ -148,7 +156,7 @@ public:
     /// Aborts a running print job; false when that fails.
     bool AbortPrinting();
     /// The preview while it is open.
-    TPreviewForm *PreviewForm() const { return FPreview; }
+    TPreviewForm *PreviewForm() const;
     /// The progress window of the saving pass.
     TREPmessform *ProgressForm() const { return FProgress.get(); }
 
@@ -217,7 +225,6 @@ private:
     std::array<double, 42> FReportSums{};
     int FSerial = 0;
     TQXRowSource *FDetail = nullptr;
-    bool FSaving = false;
     QPointer<TPreviewForm> FPreview;
     std::unique_ptr<TREPmessform> FProgress;
 };

@@ -180,6 +180,7 @@ private slots:
     void scriptFindsTheQueryOfAnOpenWindow();
     void unknownFieldEndsTheRequest();
     void damagedTemplateKeepsTheOneBefore();
+    void picturesTravelWithTheirCells();
     void printsToPdfInChinese();
     void noPrinterSaysSo();
     void previewPagesAndZooms();
@@ -524,6 +525,56 @@ void tst_ReportRunTimeUnit::damagedTemplateKeepsTheOneBefore()
     scope.dialogs().expectBox(TQXBoxKind::Information, ReportOpenErrorText);
     engine.SetReportFile(file.fileName());
     QCOMPARE(engine.TemplateLines().at(0)->Cell(0)->CellText(), QStringLiteral("甲"));
+    QVERIFY(scope.dialogs().failures().isEmpty());
+}
+
+void tst_ReportRunTimeUnit::picturesTravelWithTheirCells()
+{
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    QImage logo(6, 4, QImage::Format_ARGB32);
+    logo.fill(QColor(10, 20, 200));
+    const QString logoFile = dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(logo.save(logoFile));
+    QImage photo(3, 5, QImage::Format_RGB32);
+    photo.fill(QColor(200, 20, 10));
+    QByteArray photoBytes;
+    QBuffer buffer(&photoBytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(photo.save(&buffer, "PNG"));
+
+    auto master = std::make_unique<TTestRows>(QStringList{QStringLiteral("PHOTO")}, QList<TQXRowFieldType>{TQXRowFieldType::Blob});
+    master->addRow({photoBytes});
+    TPrintFieldsArray fields;
+    fields.append({QStringLiteral("PHOTO"), QStringLiteral("照片"), QStringLiteral("M"), true, false});
+
+    // A fixed picture, a field's picture into a cell that carries one, and into a cell that does not.
+    TReportControl control;
+    control.SetPageSize(794, 400);
+    control.NewTable(3, 1);
+    TReportRunTime designer;
+    QVERIFY(designer.LoadCellPicture(control.Line(0)->Cell(0), logoFile));
+    QVERIFY(!designer.LoadCellPicture(control.Line(0)->Cell(2), dir.filePath(QStringLiteral("none.png"))));
+    QCOMPARE(designer.GetCellPicture(control.Line(0)->Cell(0)).size(), QSize(6, 4));
+    control.Line(0)->Cell(1)->SetPicture(logo);
+    control.Line(0)->Cell(1)->SetCellText(QStringLiteral("{照片}"));
+    control.Line(0)->Cell(2)->SetCellText(QStringLiteral("{照片}"));
+
+    TReportRunTime engine;
+    engine.SetPrintFields(fields);
+    QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+    engine.BindDataSet(QStringLiteral("M"), master.get());
+    QCOMPARE(engine.BuildReport(), 1);
+    TReportPageSettings page;
+    TReportLineList lines;
+    QVERIFY(ReadReportStream(engine.Pages().at(0), 0, page, lines));
+    QCOMPARE(lines[0]->Cell(0)->Picture().size(), QSize(6, 4));
+    QCOMPARE(lines[0]->Cell(1)->Picture().size(), QSize(3, 5));
+    QCOMPARE(lines[0]->Cell(1)->Picture().pixelColor(1, 1), QColor(200, 20, 10));
+    QCOMPARE(lines[0]->Cell(1)->CellText(), QString());
+    QVERIFY(!lines[0]->Cell(2)->HasPicture());
+    designer.ClearCellPicture(control.Line(0)->Cell(0));
+    QVERIFY(!control.Line(0)->Cell(0)->HasPicture());
     QVERIFY(scope.dialogs().failures().isEmpty());
 }
 
