@@ -149,12 +149,9 @@ int TPreviewForm::ShowPages(const std::vector<QByteArray> *pages)
 {
     FPages = pages;
     FCurrentPage = 1;
-    FStreamMode = true;
     ShowPage();
     BestFitClick();
-    const int result = QXExecDialog(this);
-    FStreamMode = false;
-    return result;
+    return QXExecDialog(this);
 }
 
 void TPreviewForm::ReplacePages(const std::vector<QByteArray> *pages)

@@ -93,7 +93,6 @@ private:
     int FCurrentPage = 1;
     int FPageCount = 1;
     int FScale = 75;
-    bool FStreamMode = false;
     bool FPrinting = false;
 };
 

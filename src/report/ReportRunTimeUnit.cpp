@@ -801,16 +801,22 @@ int TReportRunTime::BuildReport()
     }
 }
 
-bool TReportRunTime::Print(bool directPrint)
+bool TReportRunTime::startRequest()
 {
     FPages.clear();
     if (FBindings.empty())
         runSetData();
-    if (!ReportPrinters().Printer()) {
-        showWarning(ReportNoPrinterText, QStringLiteral("警告"));
-        FreeBindings();
+    if (ReportPrinters().Printer())
+        return true;
+    showWarning(ReportNoPrinterText, QStringLiteral("警告"));
+    FreeBindings();
+    return false;
+}
+
+bool TReportRunTime::Print(bool directPrint)
+{
+    if (!startRequest())
         return false;
-    }
     try {
         const int count = BuildPages(false, 0);
         if (count > 0)
@@ -834,6 +840,9 @@ bool TReportRunTime::printPages(bool directPrint)
     int from = 1;
     int to = count;
     printer->setPrintRange(QPrinter::AllPages);
+    // A PDF printer asks for its file every time, so that no earlier report is written over unasked.
+    if (service.WritesPdfOnly())
+        printer->setOutputFileName(QString());
     printer->setFromTo(0, 0);
     if (!directPrint) {
         QPrintDialog dialog(printer, FPreview ? static_cast<QWidget *>(FPreview.data()) : QApplication::activeWindow());
@@ -915,14 +924,8 @@ void TReportRunTime::PrintPage(QPainter &painter, const QRect &printable)
 
 bool TReportRunTime::Preview(int flag)
 {
-    FPages.clear();
-    if (FBindings.empty())
-        runSetData();
-    if (!ReportPrinters().Printer()) {
-        showWarning(ReportNoPrinterText, QStringLiteral("警告"));
-        FreeBindings();
+    if (!startRequest())
         return false;
-    }
     bool shown = false;
     try {
         const int count = BuildPages(false, 0);

@@ -201,6 +201,8 @@ private:
     QString sumText(const QString &text, bool reportSum, const QString &format);
     void showWarning(const QString &text, const QString &caption) const;
     void reportError();
+    /// Frees the pages and binds the script when nothing is bound; false (said) without a printer.
+    bool startRequest();
     void showProgress(bool visible);
     bool printPages(bool directPrint);
 

@@ -109,6 +109,14 @@ QList<QStringList> listTemplate()
             {QStringLiteral("合计"), QString(), QStringLiteral("<Sum(3)>|0,.00"), QString()}};
 }
 
+/// The engine on the list report over the rows, bound as "D".
+bool prepareList(TReportRunTime &engine, TQXRowSource *rows, int pageHeight = 400)
+{
+    engine.SetPrintFields(printFields());
+    engine.BindDataSet(QStringLiteral("D"), rows);
+    return engine.LoadTemplateFromStream(makeTemplate(listTemplate(), pageHeight));
+}
+
 /// The texts of a page, line by line.
 QList<QStringList> pageTexts(const QByteArray &page)
 {
@@ -266,10 +274,8 @@ void tst_ReportRunTimeUnit::listRunsOverPagesWithSerialsAndSums()
     const auto rows = itemRows(25);
     const auto master = masterRows();
     TReportRunTime engine;
-    engine.SetPrintFields(printFields());
-    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate())));
+    QVERIFY(prepareList(engine, rows.get()));
     QCOMPARE(engine.DetailLineIndex(), 2);
-    engine.BindDataSet(QStringLiteral("D"), rows.get());
     engine.BindDataSet(QStringLiteral("M"), master.get());
     QCOMPARE(engine.BuildReport(), 3);
 
@@ -309,9 +315,7 @@ void tst_ReportRunTimeUnit::lastRowMovesForTheLastPageFooter()
     TReportTestScope scope;
     const auto rows = itemRows(10);
     TReportRunTime engine;
-    engine.SetPrintFields(printFields());
-    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate())));
-    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QVERIFY(prepareList(engine, rows.get()));
     QCOMPARE(engine.BuildReport(), 2);
     const QList<QStringList> first = pageTexts(engine.Pages().at(0));
     QCOMPARE(first.size(), 2 + 9 + 1);
@@ -331,9 +335,7 @@ void tst_ReportRunTimeUnit::emptyDataSetSaysNoData()
     TReportTestScope scope;
     const auto rows = itemRows(0);
     TReportRunTime engine;
-    engine.SetPrintFields(printFields());
-    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate())));
-    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QVERIFY(prepareList(engine, rows.get()));
     scope.dialogs().expectWarning(ReportNoDataText);
     QCOMPARE(engine.BuildReport(), 0);
     QCOMPARE(engine.PageCount(), 0);
@@ -346,10 +348,8 @@ void tst_ReportRunTimeUnit::emptyDataSetWithPaddingGivesOnePaddedPage()
     TReportTestScope scope;
     const auto rows = itemRows(0);
     TReportRunTime engine;
-    engine.SetPrintFields(printFields());
     engine.SetAddSpace(true);
-    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate())));
-    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QVERIFY(prepareList(engine, rows.get()));
     QCOMPARE(engine.BuildReport(), 1);
     // 400 − 77 − 58 − 40 header − 40 last-page footer leaves room for nine blank rows.
     const QList<QStringList> page = pageTexts(engine.Pages().at(0));
@@ -375,10 +375,8 @@ void tst_ReportRunTimeUnit::rowTallerThanThePageSaysNoData()
     TReportTestScope scope;
     const auto rows = itemRows(3);
     TReportRunTime engine;
-    engine.SetPrintFields(printFields());
     // 77 + 58 + 40 + 20 + 20 = 215: a 210-pixel page has no room for a row.
-    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate(), 210)));
-    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QVERIFY(prepareList(engine, rows.get(), 210));
     scope.dialogs().expectWarning(ReportNoDataText);
     QCOMPARE(engine.BuildReport(), 0);
     QVERIFY(scope.dialogs().failures().isEmpty());
@@ -591,9 +589,7 @@ void tst_ReportRunTimeUnit::printsToPdfInChinese()
     const auto rows = itemRows(25);
     const auto master = masterRows();
     TReportRunTime engine;
-    engine.SetPrintFields(printFields());
-    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate(), 1000)));
-    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QVERIFY(prepareList(engine, rows.get(), 1000));
     engine.BindDataSet(QStringLiteral("M"), master.get());
     QVERIFY(engine.Print(true));
     QCOMPARE(engine.BindingCount(), 0);
@@ -613,9 +609,7 @@ void tst_ReportRunTimeUnit::noPrinterSaysSo()
     const TPrinterScope printerScope(&none);
     const auto rows = itemRows(3);
     TReportRunTime engine;
-    engine.SetPrintFields(printFields());
-    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate())));
-    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QVERIFY(prepareList(engine, rows.get()));
     scope.dialogs().expectWarning(ReportNoPrinterText);
     QVERIFY(!engine.Print(true));
     scope.dialogs().expectWarning(ReportNoPrinterText);
@@ -641,9 +635,7 @@ void tst_ReportRunTimeUnit::previewPagesAndZooms()
     const TPrinterScope printerScope(&printers);
     const auto rows = itemRows(25);
     TReportRunTime engine;
-    engine.SetPrintFields(printFields());
-    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate())));
-    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QVERIFY(prepareList(engine, rows.get()));
     bool ran = false;
     scope.dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *dialog) {
         const auto body = [&] {
@@ -747,9 +739,7 @@ void tst_ReportRunTimeUnit::previewPrintsKeepingBindings()
     const auto rows = itemRows(25);
     TReportRunTime engine;
     engine.SetReportTitle(QStringLiteral("收费清单"));
-    engine.SetPrintFields(printFields());
-    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate())));
-    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QVERIFY(prepareList(engine, rows.get()));
     bool ran = false;
     scope.dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *dialog) {
         const auto body = [&] {
