@@ -283,9 +283,12 @@ void TPreviewForm::PrintClick()
     const TQXReentryGuard guard(FPrinting);
     if (!guard.entered() || !FEngine)
         return;
+    // The pages may not be rebuilt while they are being printed.
     ButtonAbort->setEnabled(true);
     ButtonPrint->setEnabled(false);
+    ButtonSetup->setEnabled(false);
     FEngine->Print(false);
+    ButtonSetup->setEnabled(true);
     ButtonPrint->setEnabled(true);
     ButtonAbort->setEnabled(false);
 }

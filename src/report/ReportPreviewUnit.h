@@ -15,7 +15,8 @@ class QToolButton;
 class TReportRunTime;
 
 /// The page on screen: the cell-table model painted at its zoom, as printed when PrintMode is set.
-/// It takes no mouse input.
+/// It takes no mouse input. The preview uses nothing of it but the model's interface and QWidget's,
+/// so the designer's editing control can take its place.
 class TReportPreviewControl : public QWidget, public TReportControl
 {
     Q_OBJECT

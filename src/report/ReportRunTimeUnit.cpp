@@ -335,7 +335,7 @@ bool TReportRunTime::RunScriptLine(const QString &line)
                 query = findIn(parent());
         } else {
             const QString form = arg2.left(dot).trimmed();
-            for (QWidget *w : QApplication::topLevelWidgets()) {
+            for (QWidget *w : QApplication::allWidgets()) {
                 if (w->objectName().compare(form, Qt::CaseInsensitive) == 0 && (query = findIn(w)))
                     break;
             }
@@ -550,19 +550,19 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
     // The footers are filled once, from the first detail record.
     TCopies pageFooter;
     TCopies lastFooter;
-    for (std::size_t i = static_cast<std::size_t>(FDetailLine) + 1; i < FTemplate.size(); ++i) {
-        const TReportLine &t = *FTemplate[i];
-        bool reportSum = false;
-        for (int j = 0; j < t.CellCount() && !reportSum; ++j)
-            reportSum = startsWithKeyword(t.Cell(j)->CellText(), QStringLiteral("`SUM("));
-        if (!reportSum) {
+    // One footer after the other, so that merges within the footer lines stay within each copy.
+    for (TCopies *footer : {&pageFooter, &lastFooter}) {
+        for (std::size_t i = static_cast<std::size_t>(FDetailLine) + 1; i < FTemplate.size(); ++i) {
+            const TReportLine &t = *FTemplate[i];
+            bool reportSum = false;
+            for (int j = 0; j < t.CellCount() && !reportSum; ++j)
+                reportSum = startsWithKeyword(t.Cell(j)->CellText(), QStringLiteral("`SUM("));
+            if (reportSum && footer == &pageFooter)
+                continue;
             auto copy = copyLine(t, false, 0);
-            pageFooter.height += lineHeight(*copy);
-            pageFooter.lines.push_back(std::move(copy));
+            footer->height += lineHeight(*copy);
+            footer->lines.push_back(std::move(copy));
         }
-        auto copy = copyLine(t, false, 0);
-        lastFooter.height += lineHeight(*copy);
-        lastFooter.lines.push_back(std::move(copy));
     }
     const int H = header.height;
     const int F = pageFooter.height;

@@ -182,6 +182,7 @@ private slots:
     void emptyDataSetSaysNoData();
     void emptyDataSetWithPaddingGivesOnePaddedPage();
     void rowTallerThanThePageSaysNoData();
+    void mergedCellsFollowTheirCopies();
     void sumExpressions_data();
     void sumExpressions();
     void scriptBindsAndLastBindingWins();
@@ -191,6 +192,8 @@ private slots:
     void picturesTravelWithTheirCells();
     void printsToPdfInChinese();
     void noPrinterSaysSo();
+    void templatePaperGoesToThePrinter_data();
+    void templatePaperGoesToThePrinter();
     void previewPagesAndZooms();
     void previewOfOnePage();
     void previewPrintsKeepingBindings();
@@ -379,6 +382,53 @@ void tst_ReportRunTimeUnit::rowTallerThanThePageSaysNoData()
     QVERIFY(prepareList(engine, rows.get(), 210));
     scope.dialogs().expectWarning(ReportNoDataText);
     QCOMPARE(engine.BuildReport(), 0);
+    QVERIFY(scope.dialogs().failures().isEmpty());
+}
+
+void tst_ReportRunTimeUnit::mergedCellsFollowTheirCopies()
+{
+    // A title merged down into the detail line, and a page-footer cell merged into the report-sum line.
+    TReportTestScope scope;
+    TReportControl control;
+    control.SetPageSize(794, 400);
+    control.NewTable(4, 4);
+    SelectAt(control, {{0, 0}, {1, 0}});
+    control.CombineCell();
+    SelectAt(control, {{2, 3}, {3, 3}});
+    control.CombineCell();
+    control.Line(0)->Cell(0)->SetCellText(QStringLiteral("标题"));
+    control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[名称]"));
+    control.Line(1)->Cell(2)->SetCellText(QStringLiteral("[金额]"));
+    control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<SumPage(3)>"));
+    control.Line(2)->Cell(3)->SetCellText(QStringLiteral("备注"));
+    control.Line(3)->Cell(0)->SetCellText(QStringLiteral("<Sum(3)>"));
+    control.UpdateLines();
+    QVERIFY(control.Line(0)->Cell(0)->IsOwner());
+    QVERIFY(control.Line(3)->Cell(3)->IsSlave());
+
+    const auto rows = itemRows(25);
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    const int pages = engine.BuildReport();
+    QVERIFY(pages >= 2);
+    for (int p = 0; p < pages; ++p) {
+        TReportPageSettings settings;
+        TReportLineList lines;
+        QString why;
+        QVERIFY2(ReadReportStream(engine.Pages().at(p), 0, settings, lines, &why), qPrintable(why));
+        const bool last = p == pages - 1;
+        const int detailRows = static_cast<int>(lines.size()) - 1 - (last ? 2 : 1);
+        // The title owns the first cell of every detail row on its page.
+        QCOMPARE(static_cast<int>(lines[0]->Cell(0)->OwnedCells().size()), detailRows);
+        QCOMPARE(lines[0]->Cell(0)->CellText(), QStringLiteral("标题"));
+        const TReportLine &pageFooter = *lines[static_cast<std::size_t>(1 + detailRows)];
+        QCOMPARE(pageFooter.Cell(3)->CellText(), QStringLiteral("备注"));
+        QCOMPARE(pageFooter.Cell(3)->IsOwner(), last);
+        if (last)
+            QCOMPARE(lines.back()->Cell(3)->OwnerCell(), pageFooter.Cell(3));
+    }
     QVERIFY(scope.dialogs().failures().isEmpty());
 }
 
@@ -625,6 +675,45 @@ static int fitScale(const QSize &window)
     const int vertical = window.height() - 110 < 400 ? static_cast<int>((window.height() - 110) / 400.0 * 100) : 100;
     const int horizontal = window.width() - 170 < 794 ? static_cast<int>((window.width() - 170) / 794.0 * 100) : 100;
     return std::clamp(std::min(vertical, horizontal), 10, 500);
+}
+
+void tst_ReportRunTimeUnit::templatePaperGoesToThePrinter_data()
+{
+    QTest::addColumn<int>("paperSize");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSizeF>("paperMm");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("printer's own") << 0 << 2 << QSizeF(148, 210) << false;
+    QTest::newRow("A4 landscape") << 9 << 2 << QSizeF(210, 297) << true;
+    QTest::newRow("B5 portrait") << 13 << 1 << QSizeF(182, 257) << false;
+    // A user size comes from the page in pixels (758 × 1037 is 210 × 297 mm) and is always portrait.
+    QTest::newRow("user size") << 256 << 2 << QSizeF(210, 297) << false;
+}
+
+void tst_ReportRunTimeUnit::templatePaperGoesToThePrinter()
+{
+    QFETCH(int, paperSize);
+    QFETCH(int, orientation);
+    QFETCH(QSizeF, paperMm);
+    QFETCH(bool, landscape);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    TReportPageSettings page;
+    page.PageWidth = 758;
+    page.PageHeight = 1037;
+    page.PaperSize = paperSize;
+    page.Orientation = orientation;
+    ApplyReportPaper(printer, page);
+    const QSizeF size = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    QVERIFY2(qAbs(size.width() - paperMm.width()) < 0.6 && qAbs(size.height() - paperMm.height()) < 0.6,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QCOMPARE(printer.pageLayout().orientation() == QPageLayout::Landscape, landscape);
+    if (paperSize == 256) {
+        QCOMPARE(page.PaperWidth, 2100);
+        QCOMPARE(page.PaperLength, 2970);
+        QCOMPARE(page.Orientation, 1);
+    }
 }
 
 void tst_ReportRunTimeUnit::previewPagesAndZooms()
