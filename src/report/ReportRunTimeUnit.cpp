@@ -507,6 +507,12 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
 {
     FPages.clear();
     FOwnerCopies.clear();
+    // The copies the map points into live only as long as this pass, also when it throws.
+    struct TForgetCopies
+    {
+        std::vector<std::pair<const TReportCell *, TReportCell *>> &map;
+        ~TForgetCopies() { map.clear(); }
+    } forget{FOwnerCopies};
     FPageSums.fill(0);
     FReportSums.fill(0);
     // Both passes number the rows alike, so that a serial's width breaks lines the same way in each.
@@ -533,7 +539,6 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
     if (FDetailLine < 0) {
         if (savePages)
             savePage(header.lines, none, none, 0, 1, totalPages);
-        FOwnerCopies.clear();
         return 1;
     }
 
@@ -579,7 +584,6 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
         if (!savePages)
             showWarning(text, QStringLiteral("提示信息"));
         rows.clear();
-        FOwnerCopies.clear();
         return pageNumber == 1 ? -1 : (savePages ? FDetailLine : pageNumber - 1);
     };
 
@@ -668,7 +672,6 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
         rows.push_back(std::move(row));
         ++Z;
     }
-    FOwnerCopies.clear();
     return savePages ? FDetailLine : pageNumber - 1;
 }
 
