@@ -1,7 +1,6 @@
 // The run-time report properties dialog.
 #include "ReportMarginFormUnit.h"
 
-#include "QXDialogServiceUnit.h"
 #include "QXGuardUnit.h"
 #include "ReportPrinterUnit.h"
 
@@ -9,7 +8,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -85,12 +83,7 @@ bool TMarginForm::LoadFile(const QString &fileName)
 
 void TMarginForm::SetupClick()
 {
-    QPrinter *printer = ReportPrinters().Printer();
-    if (!printer)
-        return;
-    QPageSetupDialog dialog(printer, this);
-    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
-    FResult = QXExecDialog(&dialog) == QDialog::Accepted ? 1 : 0;
+    FResult = ExecReportPageSetup(this) ? 1 : 0;
 }
 
 void TMarginForm::OkClick()

@@ -4,10 +4,17 @@
 #include "ReportCellUnit.h"
 #include "ReportControlUnit.h"
 
+#include "QXDialogServiceUnit.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <cmath>
 
 namespace {
@@ -79,7 +86,7 @@ std::optional<QSize> ReportServicePrinterPage()
 {
     TReportPrinterService &service = ReportPrinters();
     QPrinter *printer = service.Printer();
-    if (!printer || service.WritesPdfOnly())
+    if (!printer || (service.WritesPdfOnly() && !service.PaperChosen()))
         return std::nullopt;
     const int dpi = printer->resolution();
     if (dpi <= 0)
@@ -108,4 +115,59 @@ void ApplyReportPaper(QPrinter &printer, TReportPageSettings &page)
             printer.setPageSize(QPageSize(id));
     }
     printer.setPageOrientation(orientation);
+}
+
+namespace {
+
+// The papers a PDF printer offers.
+const QPageSize::PageSizeId PdfPapers[] = {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::B5,
+                                           QPageSize::Letter, QPageSize::Legal};
+
+} // namespace
+
+bool ExecReportPageSetup(QWidget *owner)
+{
+    TReportPrinterService &service = ReportPrinters();
+    QPrinter *printer = service.Printer();
+    if (!printer)
+        return false;
+    bool confirmed = false;
+    if (printer->outputFormat() == QPrinter::NativeFormat) {
+        QPageSetupDialog dialog(printer, owner);
+        dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+        confirmed = QXExecDialog(&dialog) == QDialog::Accepted;
+    } else {
+        // The system's page setup serves system printers only.
+        QDialog dialog(owner);
+        dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+        dialog.setWindowTitle(QStringLiteral("打印设置"));
+        auto *paper = new QComboBox(&dialog);
+        paper->setObjectName(QStringLiteral("PaperBox"));
+        for (const QPageSize::PageSizeId id : PdfPapers) {
+            paper->addItem(QPageSize::name(id), static_cast<int>(id));
+            if (printer->pageLayout().pageSize().id() == id)
+                paper->setCurrentIndex(paper->count() - 1);
+        }
+        auto *orientation = new QComboBox(&dialog);
+        orientation->setObjectName(QStringLiteral("OrientationBox"));
+        orientation->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
+        orientation->setCurrentIndex(printer->pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto *form = new QFormLayout(&dialog);
+        form->addRow(QStringLiteral("纸张:"), paper);
+        form->addRow(QStringLiteral("方向:"), orientation);
+        form->addRow(buttons);
+        confirmed = QXExecDialog(&dialog) == QDialog::Accepted;
+        if (confirmed) {
+            printer->setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(paper->currentData().toInt())));
+            printer->setPageOrientation(orientation->currentIndex() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        }
+    }
+    if (confirmed)
+        service.SetPaperChosen(true);
+    return confirmed;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QPrinter;
+class QWidget;
 
 class TReportPrinterService
 {
@@ -20,6 +21,13 @@ public:
     virtual QPrinter *Printer() = 0;
     /// True when the printer only writes PDF files: printing then asks for the file name.
     virtual bool WritesPdfOnly() const = 0;
+    /// Set once the user chose a paper in the page setup; until then a PDF-only printer gives
+    /// templates no page size of its own.
+    bool PaperChosen() const { return m_paperChosen; }
+    void SetPaperChosen(bool value) { m_paperChosen = value; }
+
+private:
+    bool m_paperChosen = false;
 };
 
 /// The system's printers: its default printer, or a PDF printer when it has none.
@@ -54,9 +62,13 @@ TReportPrinterService &ReportPrinters();
 /// Installs a service (not owned); nullptr restores the system one.
 void SetReportPrinterService(TReportPrinterService *service);
 
-/// The printable area of the service's system printer at 96 dots per inch; nothing for a PDF-only or
-/// missing printer (templates then keep their stored or default page).
+/// The printable area of the service's printer at 96 dots per inch; nothing for a missing printer,
+/// or a PDF-only one whose paper nobody chose (templates then keep their stored or default page).
 std::optional<QSize> ReportServicePrinterPage();
+
+/// The page setup of the service's printer ("PageSetupDialog"): the system's dialog for a system
+/// printer, a choice of paper and orientation for a PDF printer. True when confirmed.
+bool ExecReportPageSetup(QWidget *owner);
 
 /// Sets the printer's paper from a template's page: paper code (Windows numbering; 256 is a user
 /// size taken from the page size in pixels, always portrait) and orientation (1 portrait, 2 landscape).

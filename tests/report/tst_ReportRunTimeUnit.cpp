@@ -11,6 +11,7 @@
 #include "ReportRunTimeUnit.h"
 #include "ReportTestSupport.h"
 
+#include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -198,6 +199,7 @@ private slots:
     void previewOfOnePage();
     void previewPrintsKeepingBindings();
     void reportPropertiesRebuildThePreview();
+    void reportPropertiesDialog();
 };
 
 void tst_ReportRunTimeUnit::rewritesReferences_data()
@@ -938,6 +940,65 @@ void tst_ReportRunTimeUnit::reportPropertiesRebuildThePreview()
     QVERIFY(ran);
     QCOMPARE(saved.TopMarginMm(), 100);
     QCOMPARE(saved.PageHeight(), ReportDefaultPageHeight);
+    QVERIFY2(scope.dialogs().failures().isEmpty(), qPrintable(scope.dialogs().failures().join('\n')));
+}
+
+void tst_ReportRunTimeUnit::reportPropertiesDialog()
+{
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    TPdfReportPrinters printers(dir.filePath(QStringLiteral("out.pdf")));
+    const TPrinterScope printerScope(&printers);
+    const QString file = dir.filePath(QStringLiteral("BX000000000002"));
+    const QByteArray templ = makeTemplate(listTemplate());
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(templ);
+    }
+    // A file that is no template gives no dialog.
+    const QString other = dir.filePath(QStringLiteral("other"));
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a template");
+    }
+    scope.dialogs().expectBox(TQXBoxKind::Information, ReportBadFormatText);
+    QVERIFY(!ExecuteMargin(nullptr, other));
+
+    // A confirmed printer setup counts as a change even when the window is then closed; the
+    // template file is not written.
+    auto form = ExecuteMargin(nullptr, file);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("报表属性设置"));
+    QCOMPARE(form->LeftMargin->value(), 20);
+    QCOMPARE(form->RightMargin->value(), 10);
+    QCOMPARE(form->LeftMargin->minimum(), 0);
+    // A PDF printer gets its paper from a choice of its own.
+    scope.dialogs().expectDialog(QStringLiteral("PageSetupDialog"), [](QDialog *d) {
+        auto *paper = d->findChild<QComboBox *>(QStringLiteral("PaperBox"));
+        auto *orientation = d->findChild<QComboBox *>(QStringLiteral("OrientationBox"));
+        if (!paper || !orientation)
+            return int(QDialog::Rejected);
+        paper->setCurrentIndex(paper->findText(QPageSize::name(QPageSize::A5)));
+        orientation->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(form->SetupButton, Qt::LeftButton);
+    QCOMPARE(form->Result(), 1);
+    QCOMPARE(printers.Printer()->pageLayout().pageSize().id(), QPageSize::A5);
+    QCOMPARE(printers.Printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    QVERIFY(printers.PaperChosen());
+    const std::optional<QSize> chosen = ReportServicePrinterPage();
+    QVERIFY(chosen && chosen->width() > chosen->height());
+    form->reject();
+    QCOMPARE(form->Result(), 1);
+    scope.dialogs().expectDialog(QStringLiteral("PageSetupDialog"), [](QDialog *) { return int(QDialog::Rejected); });
+    QTest::mouseClick(form->SetupButton, Qt::LeftButton);
+    QCOMPARE(form->Result(), 0);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), templ);
     QVERIFY2(scope.dialogs().failures().isEmpty(), qPrintable(scope.dialogs().failures().join('\n')));
 }
 
