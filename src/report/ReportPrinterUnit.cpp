@@ -7,6 +7,7 @@
 #include "QXDialogServiceUnit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPageLayout>
@@ -69,12 +70,28 @@ QPrinter *TPdfReportPrinters::Printer()
     return m_printer.get();
 }
 
+namespace {
+
+TSystemReportPrinters *systemPrinters = nullptr;
+
+// The printer goes with the application object, before the window system it may hold is gone.
+void releaseSystemPrinters()
+{
+    delete systemPrinters;
+    systemPrinters = nullptr;
+}
+
+} // namespace
+
 TReportPrinterService &ReportPrinters()
 {
     if (TReportPrinterService *s = installedService())
         return *s;
-    static TSystemReportPrinters system;
-    return system;
+    if (!systemPrinters) {
+        systemPrinters = new TSystemReportPrinters;
+        qAddPostRoutine(releaseSystemPrinters);
+    }
+    return *systemPrinters;
 }
 
 void SetReportPrinterService(TReportPrinterService *service)

@@ -188,6 +188,7 @@ private slots:
     void sumExpressions();
     void scriptBindsAndLastBindingWins();
     void scriptFindsTheQueryOfAnOpenWindow();
+    void defaultDataSetStandsInForMissingBindings();
     void unknownFieldEndsTheRequest();
     void damagedTemplateKeepsTheOneBefore();
     void picturesTravelWithTheirCells();
@@ -535,6 +536,21 @@ void tst_ReportRunTimeUnit::scriptFindsTheQueryOfAnOpenWindow()
     QCOMPARE(page[1], texts({"退费", "", "", ""}));
     QCOMPARE(page[2][0], QStringLiteral("2.5"));
     QCOMPARE(query->RecNo(), 1);
+    QVERIFY(scope.dialogs().failures().isEmpty());
+}
+
+void tst_ReportRunTimeUnit::defaultDataSetStandsInForMissingBindings()
+{
+    TReportTestScope scope;
+    const auto rows = itemRows(2);
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    QVERIFY(engine.LoadTemplateFromStream(makeTemplate({{QStringLiteral("[名称]"), QStringLiteral("[金额]")}})));
+    engine.SetDefaultDataSet(rows.get());
+    QCOMPARE(engine.BuildReport(), 1);
+    const QList<QStringList> page = pageTexts(engine.Pages().at(0));
+    QCOMPARE(page.size(), 2);
+    QCOMPARE(page[1], texts({"项目2", "2.5", "", ""}));
     QVERIFY(scope.dialogs().failures().isEmpty());
 }
 
