@@ -20,7 +20,6 @@
 #include <QFileDialog>
 #include <QHash>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -158,13 +157,18 @@ TReportRunTime::~TReportRunTime()
     FTemplate.clear();
 }
 
+QWidget *TReportRunTime::dialogOwner() const
+{
+    return FPreview ? static_cast<QWidget *>(FPreview.data()) : QApplication::activeWindow();
+}
+
 void TReportRunTime::showWarning(const QString &text, const QString &caption) const
 {
     TQXBoxRequest r;
     r.kind = caption.isEmpty() ? TQXBoxKind::Information : TQXBoxKind::Warning;
     r.caption = caption;
     r.text = text;
-    r.owner = FPreview ? static_cast<QWidget *>(FPreview.data()) : QApplication::activeWindow();
+    r.owner = dialogOwner();
     r.topMost = !caption.isEmpty();
     QXDialogs().messageBox(r);
 }
@@ -848,7 +852,7 @@ bool TReportRunTime::printPages(bool directPrint)
         printer->setOutputFileName(QString());
     printer->setFromTo(0, 0);
     if (!directPrint) {
-        QPrintDialog dialog(printer, FPreview ? static_cast<QWidget *>(FPreview.data()) : QApplication::activeWindow());
+        QPrintDialog dialog(printer, dialogOwner());
         dialog.setObjectName(QStringLiteral("PrintDialog"));
         dialog.setMinMax(1, count);
         dialog.setFromTo(1, count);
@@ -861,7 +865,7 @@ bool TReportRunTime::printPages(bool directPrint)
         }
     }
     if (service.WritesPdfOnly() && printer->outputFileName().isEmpty()) {
-        QFileDialog dialog(FPreview ? static_cast<QWidget *>(FPreview.data()) : QApplication::activeWindow());
+        QFileDialog dialog(dialogOwner());
         dialog.setObjectName(QStringLiteral("PdfFileDialog"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
@@ -965,7 +969,7 @@ bool TReportRunTime::EditReportProperties()
 {
     if (FReportFile.isEmpty())
         return false;
-    std::unique_ptr<TMarginForm> form = ExecuteMargin(FPreview ? static_cast<QWidget *>(FPreview.data()) : nullptr, FReportFile);
+    std::unique_ptr<TMarginForm> form = ExecuteMargin(dialogOwner(), FReportFile);
     if (!form)
         return false;
     QXExecDialog(form.get());

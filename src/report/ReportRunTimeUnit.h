@@ -199,6 +199,8 @@ private:
     int lineHeight(TReportLine &line) const;
     void savePage(TReportLineList &header, TReportLineList &rows, TReportLineList &footer, int firstFooter, int page, int total);
     QString sumText(const QString &text, bool reportSum, const QString &format);
+    /// The open preview, else the active window: the owner of boxes and dialogs.
+    QWidget *dialogOwner() const;
     void showWarning(const QString &text, const QString &caption) const;
     void reportError();
     /// Frees the pages and binds the script when nothing is bound; false (said) without a printer.
