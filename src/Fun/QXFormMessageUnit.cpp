@@ -24,3 +24,8 @@ void PostFormMessage(TQXFormMessage message, QWidget *window)
         },
         Qt::QueuedConnection);
 }
+
+void NotifyTermsChanged()
+{
+    emit QXFormMessages().TermsChanged();
+}

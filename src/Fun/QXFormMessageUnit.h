@@ -17,6 +17,9 @@ signals:
     void HideFormMessage(QWidget *window);
     void ShowFormMessage(QWidget *window);
     void CloseFormMessage(QWidget *window);
+    /// The category or item term was renamed (MoneyTypeTitle, MoneyItemTitle and their window captions hold
+    /// the new wording): the main window renames its entries at once.
+    void TermsChanged();
 };
 
 TQXFormMessages &QXFormMessages();
@@ -24,3 +27,5 @@ TQXFormMessages &QXFormMessages();
 /// Posts a notice about the window. The pointer only identifies the window: it is never dereferenced
 /// by the receiver, so the window may be gone when the notice arrives.
 void PostFormMessage(TQXFormMessage message, QWidget *window);
+/// Tells the listeners at once that a term was renamed.
+void NotifyTermsChanged();

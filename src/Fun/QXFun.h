@@ -18,6 +18,8 @@ class QWidget;
 
 inline const QString QXPromptCaption = QStringLiteral("提示信息");
 inline const QString QXErrorCaption = QStringLiteral("错误信息");
+/// What a command says whose window or function is not part of the program yet.
+inline const QString QXNotAvailableText = QStringLiteral("此功能暂时还不能使用");
 
 /// Yes/No question; the text gets " ?" appended. True only for Yes.
 bool QuestionBox(const QString &text);

@@ -155,6 +155,12 @@ bool UpdateProgramName(const QString &baseName, const QString &composeId, const 
                    {SqlTextValue(baseName + suffix), compose, program});
 }
 
+bool QXTableExists(const QString &tableName)
+{
+    return GetSqlNumber(QXDatabaseName, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                        {tableName}) > 0;
+}
+
 QString FieldTypeLetter(const QString &typeName)
 {
     if (typeName == QStringLiteral("Integer") || typeName == QStringLiteral("Float"))

@@ -39,5 +39,8 @@ QString GetProgramBaseName(const QString &composeId, const QString &programId, c
 bool UpdateProgramName(const QString &baseName, const QString &composeId, const QString &programId,
                        const QString &suffix);
 
+/// True when the database has a table of that name.
+bool QXTableExists(const QString &tableName);
+
 /// "String" -> "C", "Integer" and "Float" -> "N", "Date" -> "D"; anything else "C" (exact comparison).
 QString FieldTypeLetter(const QString &typeName);

@@ -16,23 +16,6 @@
 
 QX_REGISTER_LIST_WINDOW(TDecimalForm)
 
-namespace {
-
-TFieldsData column(const QString &name, const QString &caption, const QString &kind, bool required, bool shown,
-                   QWidget *control = nullptr)
-{
-    TFieldsData f;
-    f.FieldName = name;
-    f.Caption = caption;
-    f.DataKind = kind;
-    f.Required = required;
-    f.Shown = shown;
-    f.Control = control;
-    return f;
-}
-
-} // namespace
-
 TDecimalForm::TDecimalForm(QWidget *owner) : TQXDForm(owner)
 {
     setObjectName(QStringLiteral("DecimalForm"));
@@ -104,13 +87,13 @@ void TDecimalForm::FormCreate()
 {
     TQXDForm::FormCreate();
     FieldsData = TFieldsDataArray{
-        column(QStringLiteral("FORM_NAME"), QStringLiteral("窗口名称"), QStringLiteral("C"), true, true, QXDBEdit1),
-        column(QStringLiteral("DECIMAL_NUMBER"), QStringLiteral("小数位数"), QStringLiteral("N"), true, true, QXDBEdit2),
-        column(QStringLiteral("SET_ABANDON"), QStringLiteral("进位方式"), QStringLiteral("C"), true, true, QXDBComboBox1),
-        column(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false, false),
-        column(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false, false),
-        column(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false, true),
-        column(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false, true),
+        QXFieldColumn(QStringLiteral("FORM_NAME"), QStringLiteral("窗口名称"), QStringLiteral("C"), true, true, QXDBEdit1),
+        QXFieldColumn(QStringLiteral("DECIMAL_NUMBER"), QStringLiteral("小数位数"), QStringLiteral("N"), true, true, QXDBEdit2),
+        QXFieldColumn(QStringLiteral("SET_ABANDON"), QStringLiteral("进位方式"), QStringLiteral("C"), true, true, QXDBComboBox1),
+        QXFieldColumn(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false, false),
+        QXFieldColumn(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false, false),
+        QXFieldColumn(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false, true),
+        QXFieldColumn(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false, true),
     };
     Query->SetFieldsData(FieldsData);
     QXDBGrid1->SetFieldsData(FieldsData);
@@ -146,20 +129,11 @@ void TDecimalForm::FormShow()
     button_add->setEnabled(false);
     button_delete->setEnabled(false);
 
-    TInsertData createName;
-    createName.FieldName = QStringLiteral("CREATE_NAME");
-    createName.Caption = QStringLiteral("建档人员");
-    createName.Kind = QStringLiteral("A");
-    createName.Value = CurrentUserName;
-    TInsertData createDate = createName;
-    createDate.FieldName = QStringLiteral("CREATE_DATE");
-    createDate.Caption = QStringLiteral("建档日期");
-    createDate.Value = WorkDate;
-    InsertData = TInsertDataArray{createName, createDate};
+    InsertData = TInsertDataArray{QXInsertConstant(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), CurrentUserName),
+                                  QXInsertConstant(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), WorkDate)};
     Query->SetInsertData(InsertData);
 
-    EditData = TEditDataArray{{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), CurrentUserName},
-                              {QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), WorkDate}};
+    EditData = QXAuditEditData();
     Query->SetEditData(EditData);
 }
 

@@ -3,6 +3,8 @@
 // entry whose window is not there yet says so instead of opening it.
 #pragma once
 
+#include "QXFun.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -53,8 +55,6 @@ TChildFormFactory ChildFormFactory(const QString &formName);
 
 /// "您没有在程序"name"中的权限".
 QString RightsRefusalText(const QString &programName);
-/// What an entry says whose window is not part of the program yet.
-inline const QString QXNotAvailableText = QStringLiteral("此功能暂时还不能使用");
 
 /// What the command decisions look at.
 struct TCommandContext

@@ -9,6 +9,7 @@
 #include "QXClockUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXFileUnit.h"
+#include "QXFormMessageUnit.h"
 #include "QXFun.h"
 #include "QXMainUnit.h"
 #include "QXProgramUnit.h"
@@ -57,15 +58,9 @@ QPixmap deskIcon(const QString &glyph, const QColor &colour)
     return pm;
 }
 
-bool tableExists(const QString &table)
-{
-    return GetSqlNumber(QXDatabaseName, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                        {table}) > 0;
-}
-
 QString fieldCaption(const QString &field, const QString &fallback)
 {
-    if (!tableExists(QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE")))
+    if (!QXTableExists(QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE")))
         return fallback;
     const QString caption = GetSqlText(QXDatabaseName,
                                        QStringLiteral("SELECT FIELD_DISPLAY_NAME FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = ?"),
@@ -89,6 +84,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("启晓收费管理系统"));
     RegisterAppForms();
     createComponents();
+    connect(&QXFormMessages(), &TQXFormMessages::TermsChanged, this, [this] { QXGuard([this] { ApplyTermCaptions(); }); });
     QXGuard([this] { FormCreate(); });
 }
 
@@ -397,17 +393,22 @@ void TMainForm::FormShow()
     Label45->setText(SettledItemQueryProgramName);
 
     MoneyTypeWindowCaption = MoneyTypeTitle + QStringLiteral("资料录入编辑");
-    N14->setText(MoneyTypeWindowCaption);
-    Label4->setText(MoneyTypeWindowCaption);
     MoneyItemWindowCaption = MoneyItemTitle + QStringLiteral("资料录入编辑");
-    N24->setText(MoneyItemWindowCaption);
-    Label6->setText(MoneyItemWindowCaption);
+    ApplyTermCaptions();
 
     Timer->start();
     centreDesk();
 
     if (!ReadSysIdFlag(QStringLiteral("不自动数据备份")) && !JustEnrolled && QuestionBox(QStringLiteral("是否备份数据")))
         BackupData();
+}
+
+void TMainForm::ApplyTermCaptions()
+{
+    N14->setText(MoneyTypeWindowCaption);
+    Label4->setText(MoneyTypeWindowCaption);
+    N24->setText(MoneyItemWindowCaption);
+    Label6->setText(MoneyItemWindowCaption);
 }
 
 void TMainForm::centreDesk()

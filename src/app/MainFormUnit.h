@@ -67,6 +67,9 @@ public:
     void BackupData();
     void RestoreData();
 
+    /// The category and item entries of the menu and desk take the window captions of the two terms.
+    void ApplyTermCaptions();
+
     /// The date text of the status bar: "YYYY年MM月DD日".
     static QString StatusDateText();
 

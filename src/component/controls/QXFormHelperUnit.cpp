@@ -19,6 +19,27 @@ QPushButton *QXBitButton(QWidget *panel, const char *name, const QString &captio
     return b;
 }
 
+TQXEscOkDialog::TQXEscOkDialog(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setFont(QXSongFont(9));
+}
+
+void TQXEscOkDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (OkButton && OkButton->isEnabled() && OkButton->isVisible())
+            OkButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TQXEscOkDialog::reject()
+{
+    done(2);
+}
+
 QFont QXSongFont(int pointSize)
 {
     QFont f;

@@ -1,6 +1,7 @@
 // Small things the plain dialog windows share: their font and the key preview of the old forms.
 #pragma once
 
+#include <QDialog>
 #include <QFont>
 #include <QObject>
 #include <QPointer>
@@ -38,4 +39,20 @@ private:
     // A key press the form did not consume travels up to the parents; it is handled only where it arrived.
     const QEvent *m_lastPress = nullptr;
     QPointer<QObject> m_lastReceiver;
+};
+
+/// A plain modal dialog whose OK button is also its cancel button: Esc clicks OkButton (its handler decides
+/// whether the dialog closes), and the title-bar close box answers 2, as a 关闭 button does.
+class TQXEscOkDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TQXEscOkDialog(QWidget *owner = nullptr);
+
+protected:
+    /// The button Esc clicks; set by the dialog when it builds its buttons.
+    QPointer<QPushButton> OkButton;
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
 };

@@ -271,6 +271,35 @@ QFrame *QXPanel(QWidget *parent, const char *name)
     return panel;
 }
 
+TFieldsData QXFieldColumn(const QString &name, const QString &caption, const QString &kind, bool required, bool shown,
+                          QWidget *control)
+{
+    TFieldsData f;
+    f.FieldName = name;
+    f.Caption = caption;
+    f.DataKind = kind;
+    f.Required = required;
+    f.Shown = shown;
+    f.Control = control;
+    return f;
+}
+
+TInsertData QXInsertConstant(const QString &field, const QString &caption, const QString &value)
+{
+    TInsertData d;
+    d.FieldName = field;
+    d.Caption = caption;
+    d.Kind = QStringLiteral("A");
+    d.Value = value;
+    return d;
+}
+
+TEditDataArray QXAuditEditData()
+{
+    return TEditDataArray{{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), CurrentUserName},
+                          {QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), WorkDate}};
+}
+
 QVBoxLayout *QXColumn(QWidget *w)
 {
     auto *layout = new QVBoxLayout(w);

@@ -32,6 +32,7 @@
 #pragma once
 
 #include "QXChildUnit.h"
+#include "QXFunTypes.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -145,6 +146,15 @@ QVBoxLayout *QXColumn(QWidget *w);
 /// the error goes on, so no control keeps the enabled state it was built with.
 void QXReadRights(TQXChild *child, const QString &groupName, const QString &programName, TProgramRights &rights,
                   const std::function<void()> &apply);
+
+/// One entry of a window's column list; the fields a window does not name keep their defaults.
+TFieldsData QXFieldColumn(const QString &name, const QString &caption, const QString &kind, bool required, bool shown,
+                          QWidget *control = nullptr);
+/// A generated value of kind "A": the constant value (the audit columns CREATE_NAME and CREATE_DATE take the
+/// current user's name and the working date this way).
+TInsertData QXInsertConstant(const QString &field, const QString &caption, const QString &value);
+/// The values written when editing starts: EDIT_NAME the current user's name, EDIT_DATE the working date.
+TEditDataArray QXAuditEditData();
 
 /// The root of the data windows: rights, query preparation, data-source set-up, input methods; frees itself
 /// when closed.

@@ -1,0 +1,75 @@
+// Rows the catalogue tests start from.
+#pragma once
+
+#include "QXFileUnit.h"
+#include "QXFun.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QtTest>
+
+/// The charge-mode terms, as the main window reads them at start.
+inline void setChargeTerms()
+{
+    MoneyTypeTitle = QStringLiteral("收费类别");
+    MoneyItemTitle = QStringLiteral("收费项目");
+    MoneyTypeWindowCaption = QStringLiteral("收费类别资料录入编辑");
+    MoneyItemWindowCaption = QStringLiteral("收费项目资料录入编辑");
+}
+
+/// A category row written directly (audit columns empty).
+inline void addMoneyType(const QString &id, const QString &prior, const QString &name, int order)
+{
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_MONEY_TYPE_TABLE (MONEY_TYPE_ID, PRIOR_ID, MONEY_TYPE_NAME, ORDER_ID) VALUES (?, ?, ?, ?)",
+                    {id, prior, name, order}));
+}
+
+/// A charge item of a category.
+inline void addMoneyItem(const QString &recordId, const QString &typeId, const QString &itemId, const QString &name)
+{
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_MONEY_ITEM_TABLE (MONEY_ITEM_RECORD_ID, MONEY_TYPE_ID, MONEY_ITEM_ID, MONEY_ITEM_NAME) "
+                    "VALUES (?, ?, ?, ?)",
+                    {recordId, typeId, itemId, name}));
+}
+
+/// A line that refers to a category in an open bill (QX_SELL_DETAIL_TABLE) or a settlement
+/// (QX_SELL_SUM_DETAIL_TABLE); the table is made with its key columns where the schema has none yet.
+inline void addCategoryLine(const QString &table, const QString &typeId)
+{
+    const QString key = table == QLatin1String("QX_SELL_DETAIL_TABLE") ? QStringLiteral("BILL_RECORD_ID")
+                                                                        : QStringLiteral("SUM_RECORD_ID");
+    QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT NOT NULL, DETAIL_RECORD_ID TEXT NOT "
+                                                   "NULL, MONEY_TYPE_ID TEXT, PRIMARY KEY (%2, DETAIL_RECORD_ID))")
+                                        .arg(table, key)));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    QStringLiteral("INSERT INTO %1 (%2, DETAIL_RECORD_ID, MONEY_TYPE_ID) VALUES ('B1', '1', ?)").arg(table, key),
+                    {typeId}));
+}
+
+/// Types the text key by key, as the keyboard or an input method would (QTest::keyClicks takes ASCII only).
+inline void typeText(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+inline QString moneyTypeRow(const QString &id)
+{
+    return GetSqlText(QXDatabaseName,
+                      "SELECT PRIOR_ID || '/' || MONEY_TYPE_NAME || '/' || ORDER_ID || '/' || IFNULL(CREATE_NAME, '') || '/' "
+                      "|| IFNULL(CREATE_DATE, '') || '/' || IFNULL(EDIT_NAME, '') FROM QX_MONEY_TYPE_TABLE WHERE MONEY_TYPE_ID = ?",
+                      {id});
+}
+
+inline QString programName(int program)
+{
+    return GetSqlText(QXDatabaseName, "SELECT PROGRAM_NAME FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = 2 AND PROGRAM_ID = ?",
+                      {program});
+}
