@@ -271,7 +271,7 @@ void tst_ReportRunTimeUnit::templateWithoutDetailIsOnePage()
     // Captions that are not print fields print as they stand; midnight leaves the time out.
     QCOMPARE(page[1], texts({"{未知}", "x{单位}", "2024-03-05", "第 1/1 页"}));
     TQXClock::reset();
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::listRunsOverPagesWithSerialsAndSums()
@@ -311,7 +311,7 @@ void tst_ReportRunTimeUnit::listRunsOverPagesWithSerialsAndSums()
     // The next report numbers from 1 again.
     QCOMPARE(engine.BuildReport(), 3);
     QCOMPARE(pageTexts(engine.Pages().at(0))[2][0], QStringLiteral("1"));
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::lastRowMovesForTheLastPageFooter()
@@ -333,7 +333,7 @@ void tst_ReportRunTimeUnit::lastRowMovesForTheLastPageFooter()
     QCOMPARE(second[4], texts({"合计", "", "60.00", ""}));
     // Without a master binding its field stays empty.
     QCOMPARE(second[0][1], QString());
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::emptyDataSetSaysNoData()
@@ -345,7 +345,7 @@ void tst_ReportRunTimeUnit::emptyDataSetSaysNoData()
     scope.dialogs().expectWarning(ReportNoDataText);
     QCOMPARE(engine.BuildReport(), 0);
     QCOMPARE(engine.PageCount(), 0);
-    QVERIFY2(scope.dialogs().failures().isEmpty(), qPrintable(scope.dialogs().failures().join('\n')));
+    QX_VERIFY_DIALOGS(scope);
     QCOMPARE(scope.dialogs().shown().at(0).caption, QStringLiteral("提示信息"));
 }
 
@@ -373,7 +373,7 @@ void tst_ReportRunTimeUnit::emptyDataSetWithPaddingGivesOnePaddedPage()
     QCOMPARE(filled.size(), 2 + 9 + 2);
     QCOMPARE(filled[4][0], QStringLiteral("3"));
     QCOMPARE(filled[5][0], QString());
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::rowTallerThanThePageSaysNoData()
@@ -385,7 +385,7 @@ void tst_ReportRunTimeUnit::rowTallerThanThePageSaysNoData()
     QVERIFY(prepareList(engine, rows.get(), 210));
     scope.dialogs().expectWarning(ReportNoDataText);
     QCOMPARE(engine.BuildReport(), 0);
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::mergedCellsFollowTheirCopies()
@@ -432,7 +432,7 @@ void tst_ReportRunTimeUnit::mergedCellsFollowTheirCopies()
         if (last)
             QCOMPARE(lines.back()->Cell(3)->OwnerCell(), pageFooter.Cell(3));
     }
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::sumExpressions_data()
@@ -478,7 +478,7 @@ void tst_ReportRunTimeUnit::sumExpressions()
         scope.dialogs().expectWarning(message);
     QCOMPARE(engine.BuildReport(), 1);
     QCOMPARE(pageTexts(engine.Pages().at(0)).last().at(0), text);
-    QVERIFY2(scope.dialogs().failures().isEmpty(), qPrintable(scope.dialogs().failures().join('\n')));
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::scriptBindsAndLastBindingWins()
@@ -507,7 +507,7 @@ void tst_ReportRunTimeUnit::scriptBindsAndLastBindingWins()
     engine.FreeBindings();
     QCOMPARE(engine.BuildReport(), 1);
     QCOMPARE(engine.BindingCount(), 2);
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::scriptFindsTheQueryOfAnOpenWindow()
@@ -536,7 +536,7 @@ void tst_ReportRunTimeUnit::scriptFindsTheQueryOfAnOpenWindow()
     QCOMPARE(page[1], texts({"退费", "", "", ""}));
     QCOMPARE(page[2][0], QStringLiteral("2.5"));
     QCOMPARE(query->RecNo(), 1);
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::defaultDataSetStandsInForMissingBindings()
@@ -551,7 +551,7 @@ void tst_ReportRunTimeUnit::defaultDataSetStandsInForMissingBindings()
     const QList<QStringList> page = pageTexts(engine.Pages().at(0));
     QCOMPARE(page.size(), 2);
     QCOMPARE(page[1], texts({"项目2", "2.5", "", ""}));
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::unknownFieldEndsTheRequest()
@@ -571,7 +571,7 @@ void tst_ReportRunTimeUnit::unknownFieldEndsTheRequest()
     QVERIFY(!engine.Print(true));
     QCOMPARE(engine.BindingCount(), 0);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::damagedTemplateKeepsTheOneBefore()
@@ -591,7 +591,7 @@ void tst_ReportRunTimeUnit::damagedTemplateKeepsTheOneBefore()
     scope.dialogs().expectBox(TQXBoxKind::Information, ReportOpenErrorText);
     engine.SetReportFile(file.fileName());
     QCOMPARE(engine.TemplateLines().at(0)->Cell(0)->CellText(), QStringLiteral("甲"));
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::picturesTravelWithTheirCells()
@@ -641,7 +641,7 @@ void tst_ReportRunTimeUnit::picturesTravelWithTheirCells()
     QVERIFY(!lines[0]->Cell(2)->HasPicture());
     designer.ClearCellPicture(control.Line(0)->Cell(0));
     QVERIFY(!control.Line(0)->Cell(0)->HasPicture());
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::printsToPdfInChinese()
@@ -667,7 +667,7 @@ void tst_ReportRunTimeUnit::printsToPdfInChinese()
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
     QCOMPARE(text.count(QLatin1Char('\f')), engine.PageCount());
     QCOMPARE(printers.Printer()->docName(), ReportUntitledText);
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::noPrinterSaysSo()
@@ -683,7 +683,7 @@ void tst_ReportRunTimeUnit::noPrinterSaysSo()
     scope.dialogs().expectWarning(ReportNoPrinterText);
     QVERIFY(!engine.Preview(1));
     QCOMPARE(engine.PageCount(), 0);
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
     QCOMPARE(scope.dialogs().shown().at(0).caption, QStringLiteral("警告"));
 }
 
@@ -804,7 +804,7 @@ void tst_ReportRunTimeUnit::previewPagesAndZooms()
     QCOMPARE(engine.PageCount(), 0);
     QCOMPARE(engine.BindingCount(), 0);
     QVERIFY(!engine.ProgressForm()->isVisible());
-    QVERIFY2(scope.dialogs().failures().isEmpty(), qPrintable(scope.dialogs().failures().join('\n')));
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::previewOfOnePage()
@@ -831,7 +831,7 @@ void tst_ReportRunTimeUnit::previewOfOnePage()
     });
     QVERIFY(engine.Preview(1));
     QVERIFY(ran);
-    QVERIFY(scope.dialogs().failures().isEmpty());
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::previewPrintsKeepingBindings()
@@ -880,7 +880,7 @@ void tst_ReportRunTimeUnit::previewPrintsKeepingBindings()
     QCOMPARE(text.count(QLatin1Char('\f')), 1);
     QCOMPARE(printers.Printer()->docName(), QStringLiteral("收费清单"));
     QCOMPARE(engine.BindingCount(), 0);
-    QVERIFY2(scope.dialogs().failures().isEmpty(), qPrintable(scope.dialogs().failures().join('\n')));
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::reportPropertiesRebuildThePreview()
@@ -956,7 +956,7 @@ void tst_ReportRunTimeUnit::reportPropertiesRebuildThePreview()
     QVERIFY(ran);
     QCOMPARE(saved.TopMarginMm(), 100);
     QCOMPARE(saved.PageHeight(), ReportDefaultPageHeight);
-    QVERIFY2(scope.dialogs().failures().isEmpty(), qPrintable(scope.dialogs().failures().join('\n')));
+    QX_VERIFY_DIALOGS(scope);
 }
 
 void tst_ReportRunTimeUnit::reportPropertiesDialog()
@@ -1015,7 +1015,7 @@ void tst_ReportRunTimeUnit::reportPropertiesDialog()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), templ);
-    QVERIFY2(scope.dialogs().failures().isEmpty(), qPrintable(scope.dialogs().failures().join('\n')));
+    QX_VERIFY_DIALOGS(scope);
 }
 
 QTEST_MAIN(tst_ReportRunTimeUnit)
