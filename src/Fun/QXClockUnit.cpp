@@ -1,6 +1,8 @@
 // The system clock, fixable for tests.
 #include "QXClockUnit.h"
 
+#include "QXGuardUnit.h"
+
 namespace {
 QDateTime fixedMoment;
 }
@@ -34,4 +36,15 @@ void TQXClock::reset()
 bool TQXClock::isFixed()
 {
     return fixedMoment.isValid();
+}
+
+QString FreeTimeStampId(const QString &prefix, const std::function<bool(const QString &)> &taken)
+{
+    QDateTime moment = TQXClock::now();
+    for (int attempt = 0; attempt < 100000; ++attempt, moment = moment.addSecs(1)) {
+        const QString id = prefix + moment.toString(QStringLiteral("yyMMddhhmmss"));
+        if (!taken || !taken(id))
+            return id;
+    }
+    throw EQXDatabaseError(QStringLiteral("no free time stamp after \"%1\"").arg(prefix), 0);
 }

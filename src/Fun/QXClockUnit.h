@@ -3,6 +3,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QString>
+
+#include <functional>
 
 class TQXClock
 {
@@ -16,3 +19,8 @@ public:
     static void reset();
     static bool isFixed();
 };
+
+/// A time-stamp id: the prefix and the clock's moment as yymmddhhnnss, moved on a second at a time
+/// (same width) while taken(id) says the id is in use. Throws EQXDatabaseError when 100000 seconds on
+/// are all taken.
+QString FreeTimeStampId(const QString &prefix, const std::function<bool(const QString &)> &taken);

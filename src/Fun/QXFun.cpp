@@ -96,6 +96,12 @@ bool ExecSql(const QString &databaseName, const QString &sql, const QVariantList
     return q.exec();
 }
 
+int ExecSqlChecked(const QString &databaseName, const QString &sql, const QVariantList &args)
+{
+    QSqlQuery q = OpenSql(databaseName, sql, args);
+    return q.numRowsAffected();
+}
+
 QSqlQuery OpenSql(const QString &databaseName, const QString &sql, const QVariantList &args)
 {
     if (!IsQXDatabaseOpen(databaseName))

@@ -31,6 +31,9 @@ void ErrorBoxWnd(QWidget *owner, const QString &text);
 
 /// Runs one statement with bound values; false on failure, nothing shown.
 bool ExecSql(const QString &databaseName, const QString &sql, const QVariantList &args = {});
+/// Runs one statement with bound values inside a caller's transaction; throws EQXDatabaseError on
+/// failure. Returns the number of rows it changed.
+int ExecSqlChecked(const QString &databaseName, const QString &sql, const QVariantList &args = {});
 /// Opens a read-only result positioned before the first row; throws EQXDatabaseError on failure.
 QSqlQuery OpenSql(const QString &databaseName, const QString &sql, const QVariantList &args = {});
 /// As OpenSql, giving the focus back to the window first.

@@ -133,13 +133,24 @@ int modeOffset(const QString &mode)
 double MoneyTextToFloat(const QString &text)
 {
     QString s = text;
+    // A "-" standing alone before the yuan sign ("-￥12.50") is the amount's sign: a typed refund must
+    // not turn positive because the text before the sign is dropped.
+    bool negated = false;
     const qsizetype yuan = s.indexOf(QChar(0xFFE5));
-    if (yuan >= 0)
+    if (yuan >= 0) {
+        const QString before = s.left(yuan).trimmed();
+        negated = before == QLatin1String("-") || before.endsWith(QLatin1String(" -"));
         s = s.mid(yuan + 1);
+    }
     s.remove(QLatin1Char(','));
     s = s.trimmed();
     if (s.isEmpty())
         return 0.0;
+    if (negated) {
+        if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+')))
+            return 0.0;
+        s.prepend(QLatin1Char('-'));
+    }
     // Plain decimal only: no inf/nan words, no hex, no group separators left.
     static const QRegularExpression number(
         QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));

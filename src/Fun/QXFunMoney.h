@@ -4,7 +4,8 @@
 #include <QString>
 
 /// Reads money text as a number: drops what precedes the first "￥" and every ",", trims, then reads a
-/// plain decimal number in the C locale (sign, digits, ".", exponent). Anything else (including "inf",
+/// plain decimal number in the C locale (sign, digits, ".", exponent). A "-" standing alone before the
+/// "￥" ("-￥12.50", "合计 -￥3") makes the value negative; the number after it then carries no sign. Anything else (including "inf",
 /// "nan" and hex text) gives 0; never shows a message.
 double MoneyTextToFloat(const QString &text);
 /// The data components' reader of money text: the same rules as MoneyTextToFloat.

@@ -29,6 +29,11 @@ void tst_QXFunMoney::moneyTextToFloat_data()
     QTest::newRow("yuan sign") << "￥12.50" << 12.5;
     QTest::newRow("text before yuan sign") << "合计￥ 1,234.5 " << 1234.5;
     QTest::newRow("negative after yuan sign") << "￥-3" << -3.0;
+    QTest::newRow("minus before yuan sign") << "-￥12.50" << -12.5;
+    QTest::newRow("minus and blank before yuan sign") << " - ￥1,000" << -1000.0;
+    QTest::newRow("caption then minus before yuan sign") << "合计 -￥3" << -3.0;
+    QTest::newRow("minus inside a caption is dropped") << "A-B￥3" << 3.0;
+    QTest::newRow("two signs") << "-￥-3" << 0.0;
     QTest::newRow("blanks") << "  42  " << 42.0;
     QTest::newRow("comma next to blank") << ", 5" << 5.0;
     QTest::newRow("exponent") << "-1.5e2" << -150.0;

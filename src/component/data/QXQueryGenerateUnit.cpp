@@ -129,21 +129,14 @@ QString TQXQuery::uniqueTimeStamp(const TInsertData &entry, TQXField *field) con
 {
     // A stamp already in the table or in another row here moves on by a second: same width, never repeated.
     const bool inTable = !m_tableName.isEmpty() && TableColumns().contains(field->FieldName().toUpper());
-    QDateTime moment = TQXClock::now();
-    for (int attempt = 0; attempt < 100000; ++attempt, moment = moment.addSecs(1)) {
-        const QString value = entry.Prefix + moment.toString(QStringLiteral("yyMMddhhmmss"));
-        if (rowHasValue(field, value, m_cursor))
-            continue;
-        if (inTable) {
-            QSqlQuery q = OpenSql(m_databaseName,
-                                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(m_tableName, field->FieldName().toUpper()),
-                                  {value});
-            if (q.next())
-                continue;
-        }
-        return value;
+    const QString probe = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(m_tableName, field->FieldName().toUpper());
+    try {
+        return FreeTimeStampId(entry.Prefix, [&](const QString &value) {
+            return rowHasValue(field, value, m_cursor) || (inTable && OpenSql(m_databaseName, probe, {value}).next());
+        });
+    } catch (const EQXDatabaseError &) {
+        throw EQXDatabaseError(objectName() + QStringLiteral(": no free time stamp for %1").arg(field->FieldName()), 0);
     }
-    throw EQXDatabaseError(objectName() + QStringLiteral(": no free time stamp for %1").arg(field->FieldName()), 0);
 }
 
 bool TQXQuery::rowHasValue(const TQXField *field, const QVariant &value, int exceptRow) const
