@@ -145,16 +145,19 @@ struct TCheckData
     bool NoRegenerate = false;
 };
 
-/// One field offered to the template designer: listed among the header fields when MasterBox is set and
-/// among the row fields when DetailBox is set.
+/// One field a printing window offers to its templates; entries with an empty name or caption are skipped.
 struct TPrintFields
 {
+    /// Column name in the data set.
     QString FieldName;
-    QString Caption;
-    /// "M" header band, "D" row band.
-    QString Band;
-    bool MasterBox = false;
-    bool DetailBox = false;
+    /// The caption a template names the field by, in "{...}" or "[...]".
+    QString FieldCaption;
+    /// The binding name: "M" for the master set, "D" for the detail set.
+    QString DataSetName;
+    /// Usable in "{...}" (master) references.
+    bool InMaster = false;
+    /// Usable in "[...]" (detail) references.
+    bool InDetail = false;
 };
 
 using TFieldsDataArray = TQXDynArray<TFieldsData>;

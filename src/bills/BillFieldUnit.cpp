@@ -258,7 +258,7 @@ void BuildBillExcelColumns(const TPrintFieldsArray &listPrintFields, const std::
     for (const TPrintFields &p : listPrintFields) {
         if (p.FieldName.isEmpty())
             continue;
-        fields.append(TExcelFieldName(p.FieldName, QString(), p.Caption));
+        fields.append(TExcelFieldName(p.FieldName, QString(), p.FieldCaption));
         const bool summed = p.FieldName.contains(QLatin1String("_MONEY")) || p.FieldName.contains(QLatin1String("BILL_NUMBER"));
         totals.append(TExcelFieldName(summed && footerSum ? footerSum(p.FieldName) : QString()));
     }

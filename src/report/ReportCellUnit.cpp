@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 
 int ReportTruncHalf(double x)
@@ -199,32 +200,47 @@ void TReportCell::RemoveAllOwnedCells()
     CalcMinCellHeight();
 }
 
+void TReportCell::copyFormatFields(const TReportCell &source)
+{
+    FLeftMargin = source.FLeftMargin;
+    FCellIndex = source.FCellIndex;
+    FCellLeft = source.FCellLeft;
+    FCellWidth = source.FCellWidth;
+    FDragCellHeight = source.FDragCellHeight;
+    FMinCellHeight = source.FMinCellHeight;
+    FLeftLine = source.FLeftLine;
+    FLeftLineWidth = source.FLeftLineWidth;
+    FTopLine = source.FTopLine;
+    FTopLineWidth = source.FTopLineWidth;
+    FRightLine = source.FRightLine;
+    FRightLineWidth = source.FRightLineWidth;
+    FBottomLine = source.FBottomLine;
+    FBottomLineWidth = source.FBottomLineWidth;
+    FDiagonal = source.FDiagonal;
+    FTextColor = source.FTextColor;
+    FBackColor = source.FBackColor;
+    FHorzAlign = source.FHorzAlign;
+    FVertAlign = source.FVertAlign;
+    FLogFont = source.FLogFont;
+    FCellRect = TReportRect();
+    FTextRect = TReportRect();
+}
+
+void TReportCell::CopyCellFormat(const TReportCell *source)
+{
+    if (!source)
+        return;
+    copyFormatFields(*source);
+    FDisplayFormat = source->FDisplayFormat;
+    FPictureBmp = source->FPictureBmp;
+    FHasPicture = source->FHasPicture;
+}
+
 void TReportCell::CopyCell(const TReportCell *source, bool insert)
 {
     if (!source)
         return;
-    FLeftMargin = source->FLeftMargin;
-    FCellIndex = source->FCellIndex;
-    FCellLeft = source->FCellLeft;
-    FCellWidth = source->FCellWidth;
-    FDragCellHeight = source->FDragCellHeight;
-    FMinCellHeight = source->FMinCellHeight;
-    FLeftLine = source->FLeftLine;
-    FLeftLineWidth = source->FLeftLineWidth;
-    FTopLine = source->FTopLine;
-    FTopLineWidth = source->FTopLineWidth;
-    FRightLine = source->FRightLine;
-    FRightLineWidth = source->FRightLineWidth;
-    FBottomLine = source->FBottomLine;
-    FBottomLineWidth = source->FBottomLineWidth;
-    FDiagonal = source->FDiagonal;
-    FTextColor = source->FTextColor;
-    FBackColor = source->FBackColor;
-    FHorzAlign = source->FHorzAlign;
-    FVertAlign = source->FVertAlign;
-    FLogFont = source->FLogFont;
-    FCellRect = TReportRect();
-    FTextRect = TReportRect();
+    copyFormatFields(*source);
 
     TReportCell *owner = source->FOwnerCell;
     if (owner && owner != this) {
@@ -450,6 +466,30 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
         }
     }
     painter.restore();
+}
+
+void PaintReportPage(QPainter &painter, const TReportLineList &lines, bool printing)
+{
+    for (const auto &line : lines) {
+        for (int i = 0; i < line->CellCount(); ++i) {
+            const TReportCell *c = line->Cell(i);
+            if (c->IsSlave())
+                continue;
+            if (c->HasPicture()) {
+                const QImage picture = c->Picture();
+                if (!picture.isNull()) {
+                    const TReportRect r = c->CellRect();
+                    const int left = r.Left + ReportTruncHalf((r.Width() - picture.width()) / 2.0 + 0.5);
+                    const int top = r.Top + std::min(3, static_cast<int>(std::lround((r.Height() - picture.height()) / 2.0)));
+                    painter.save();
+                    painter.setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
+                    painter.drawImage(QRect(left, top, picture.width(), picture.height()), picture);
+                    painter.restore();
+                }
+            }
+            c->PaintCell(painter, printing);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- TReportLine

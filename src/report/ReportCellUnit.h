@@ -152,6 +152,9 @@ public:
     /// Takes the format of another cell (not its text, display format or picture); when the source
     /// is a slave this cell joins its merge, just before the source (insert) or at the end.
     void CopyCell(const TReportCell *source, bool insert);
+    /// Takes everything of another cell but its text, rectangles and merges, display format and
+    /// picture included, without measuring: the run-time engine's copies set their text and height next.
+    void CopyCellFormat(const TReportCell *source);
 
     /// Height of the cell's line (0 without a line).
     int CellHeight() const;
@@ -178,6 +181,7 @@ private:
     friend class TReportLine;
     friend class TReportStreamAccess;
     void borderChanged();
+    void copyFormatFields(const TReportCell &source);
     void growLowestSlave(TReportCell *owner);
     int measuredHeight() const;
 
@@ -285,6 +289,11 @@ void RecalcReportCellHeights(const TReportLineList &lines);
 /// The same pass reporting each line's rectangle before and after (the control invalidates with it).
 void LayoutLinesWith(const TReportLineList &lines, int topMargin,
                      const std::function<void(TReportLine *, const TReportRect &, const TReportRect &)> &moved);
+
+/// Paints laid-out lines in page pixels: for every cell that is not a slave, its picture (at its own
+/// size, centred across the cell, near its top, clipped to the cell), then the cell itself. The
+/// printed pages and the run-time preview paint through this.
+void PaintReportPage(QPainter &painter, const TReportLineList &lines, bool printing);
 
 /// trunc(x + 0.5) as the layout rules write it (towards zero for negative sums).
 int ReportTruncHalf(double x);

@@ -3,11 +3,10 @@
 
 #include "QXDialogServiceUnit.h"
 #include "QXGuardUnit.h"
+#include "ReportPrinterUnit.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -19,23 +18,6 @@ namespace {
 constexpr qint64 MaxTemplateBytes = 256LL * 1024 * 1024;
 // Every layout is made at this resolution, whatever the screen.
 constexpr int ScreenDpi = 96;
-
-std::optional<QSize> installedPrinterPage()
-{
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    if (printers.isEmpty())
-        return std::nullopt;
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        info = printers.first();
-    QPrinter printer(info, QPrinter::HighResolution);
-    const int dpi = printer.resolution();
-    if (dpi <= 0)
-        return std::nullopt;
-    const QRect paint = printer.pageLayout().paintRectPixels(dpi);
-    return QSize(ReportTruncHalf(static_cast<double>(paint.width()) / dpi * ScreenDpi),
-                 ReportTruncHalf(static_cast<double>(paint.height()) / dpi * ScreenDpi));
-}
 
 TReportPrinterPage &printerProvider()
 {
@@ -60,7 +42,7 @@ int roundEven(double x)
 std::optional<QSize> ReportPrinterPage()
 {
     const TReportPrinterPage &p = printerProvider();
-    return p ? p() : installedPrinterPage();
+    return p ? p() : ReportServicePrinterPage();
 }
 
 void SetReportPrinterPageProvider(TReportPrinterPage provider)
@@ -175,6 +157,12 @@ void TReportControl::UpdatePageSize()
     FSavedPageWidth = FPage.PageWidth;
     FSavedPageHeight = FPage.PageHeight;
     applyControlSize();
+}
+
+void TReportControl::UpdatePageSizeFromPrinter()
+{
+    FSavedPageWidth = 0;
+    UpdatePageSize();
 }
 
 void TReportControl::SetPageSize(int width, int height)

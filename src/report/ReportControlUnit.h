@@ -25,8 +25,8 @@ inline const QString ReportBadFormatText = QStringLiteral("格式不正确");
 /// The message of NewTable on a control that already shows a table.
 inline const QString ReportCloseFirstText = QStringLiteral("关闭正在编辑的报表后，才能建立新表格。");
 
-/// The printable page of the installed printer in screen pixels (96 dots per inch), or nothing
-/// when the system knows no printer.
+/// The printable page of the printer service's system printer in screen pixels (96 dots per inch),
+/// or nothing when there is no system printer.
 using TReportPrinterPage = std::function<std::optional<QSize>()>;
 std::optional<QSize> ReportPrinterPage();
 /// Replaces the printer lookup (tests install a fixed answer); an empty function restores the real one.
@@ -99,6 +99,8 @@ public:
     /// Page size from the stored size, else from the printer, else 758 × 1037; the window follows.
     void UpdatePageSize();
     void SetPageSize(int width, int height);
+    /// Forgets the stored size and takes the printer's page as it is now set up (else 758 × 1037).
+    void UpdatePageSizeFromPrinter();
     void SetScale(int percent);
     /// The four millimetre margins: left, top, right, bottom.
     TReportRect GetMargin() const;

@@ -128,11 +128,11 @@ void tst_BillFieldUnit::defaultHeaderBuild()
     QCOMPARE(oweFind->FindKind, QStringLiteral("T"));
     QCOMPARE(find(l.ColumnSettings, QStringLiteral("VERIFY_DATE"))->FindKind, QStringLiteral("D"));
 
-    QCOMPARE(l.ListPrintFields[3].Band, QStringLiteral("D"));
-    QVERIFY(l.ListPrintFields[3].MasterBox && l.ListPrintFields[3].DetailBox);
-    QCOMPARE(l.MasterPrintFields[3].Band, QStringLiteral("M"));
-    QVERIFY(l.MasterPrintFields[3].MasterBox && !l.MasterPrintFields[3].DetailBox);
-    QCOMPARE(l.MasterPrintFields[3].Caption, QStringLiteral("单据日期"));
+    QCOMPARE(l.ListPrintFields[3].DataSetName, QStringLiteral("D"));
+    QVERIFY(l.ListPrintFields[3].InMaster && l.ListPrintFields[3].InDetail);
+    QCOMPARE(l.MasterPrintFields[3].DataSetName, QStringLiteral("M"));
+    QVERIFY(l.MasterPrintFields[3].InMaster && !l.MasterPrintFields[3].InDetail);
+    QCOMPARE(l.MasterPrintFields[3].FieldCaption, QStringLiteral("单据日期"));
     QVERIFY(l.SortCaptions.isEmpty());
     QCOMPARE(BillListOrderText(QString()), QStringLiteral(" ORDER BY BILL_ID,BILL_DATE"));
     QCOMPARE(BillListOrderText(QStringLiteral("BILL_DATE DESC")), QStringLiteral(" ORDER BY BILL_DATE DESC"));
@@ -225,9 +225,9 @@ void tst_BillFieldUnit::lineBuild()
     QCOMPARE(find(l.ColumnSettings, QStringLiteral("NDETAIL_SELL_NUMBER"))->FooterKind, QStringLiteral("@Sum"));
     QCOMPARE(names(l.PrintFields), (QStringList{"DETAIL_RECORD_ID", "MONEY_ITEM_ID", "MONEY_ITEM_UNIT", "NDETAIL_SELL_NUMBER",
                                                 "DETAIL_SELL_PRICE", "DETAIL_REAL_SELL_PRICE", "NDETAIL_SELL_MONEY", "SELL_NOTE"}));
-    QCOMPARE(l.PrintFields[5].Caption, QStringLiteral("实售价格"));
-    QVERIFY(!l.PrintFields[5].MasterBox && l.PrintFields[5].DetailBox);
-    QCOMPARE(l.PrintFields[5].Band, QStringLiteral("D"));
+    QCOMPARE(l.PrintFields[5].FieldCaption, QStringLiteral("实售价格"));
+    QVERIFY(!l.PrintFields[5].InMaster && l.PrintFields[5].InDetail);
+    QCOMPARE(l.PrintFields[5].DataSetName, QStringLiteral("D"));
 
     const TBillLineColumns money = BuildBillLineColumns(BillDetailDefaultFields(), true);
     const TFieldsData *amount = find(money.ColumnSettings, QStringLiteral("NDETAIL_SELL_MONEY"));

@@ -60,6 +60,11 @@ int TQXQueryRowSource::recordCount() const
     return isActive() ? m_query->RecordCount() : 0;
 }
 
+int TQXQueryRowSource::currentRow() const
+{
+    return isActive() && m_query->RecNo() > 0 ? m_query->RecNo() - 1 : 0;
+}
+
 QVariant TQXQueryRowSource::value(int row, int field) const
 {
     return m_query->ValueAt(row, m_query->Fields(field));

@@ -20,6 +20,7 @@ public:
     bool fieldVisible(int field) const override;
     int fieldDisplayWidth(int field) const override;
     int recordCount() const override;
+    int currentRow() const override;
     QVariant value(int row, int field) const override;
 
 private:

@@ -60,6 +60,8 @@ public:
     virtual int fieldDisplayWidth(int field) const = 0;
 
     virtual int recordCount() const = 0;
+    /// The record the data set stands on (a report's master record); 0 for a source without a cursor.
+    virtual int currentRow() const { return 0; }
     /// The value of a field in a record; a null QVariant for NULL.
     virtual QVariant value(int row, int field) const = 0;
     /// The value as text; a data set with its own formatting overrides this.

@@ -1,0 +1,116 @@
+// The run-time report properties dialog.
+#include "ReportMarginFormUnit.h"
+
+#include "QXGuardUnit.h"
+#include "ReportPrinterUnit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+TMarginForm::TMarginForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TMarginForm"));
+    setWindowTitle(QStringLiteral("报表属性设置"));
+    createControls();
+}
+
+void TMarginForm::createControls()
+{
+    auto *group = new QGroupBox(QStringLiteral("输入参数"), this);
+    auto *grid = new QGridLayout(group);
+    const auto spin = [&](const char *name, const QString &caption, int row, int column) {
+        auto *box = new QSpinBox(group);
+        box->setObjectName(QString::fromLatin1(name));
+        // Margins are never negative.
+        box->setRange(0, 500);
+        grid->addWidget(new QLabel(caption, group), row, column);
+        grid->addWidget(box, row, column + 1);
+        return box;
+    };
+    TopMargin = spin("TopMargin", QStringLiteral("上边距:"), 0, 0);
+    BottomMargin = spin("BottomMargin", QStringLiteral("下边距:"), 0, 2);
+    LeftMargin = spin("LeftMargin", QStringLiteral("左边距:"), 1, 0);
+    RightMargin = spin("RightMargin", QStringLiteral("右边距:"), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("打印纸:"), group), 2, 0);
+    SetupButton = new QPushButton(QStringLiteral("Setup"), group);
+    SetupButton->setObjectName(QStringLiteral("SetupButton"));
+    grid->addWidget(SetupButton, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("单位:毫米"), group), 2, 2, 1, 2);
+
+    OkButton = new QPushButton(QStringLiteral("确定"), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("取消"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    connect(SetupButton, &QPushButton::clicked, this, [this] { QXGuard([this] { SetupClick(); }); });
+    connect(OkButton, &QPushButton::clicked, this, [this] { QXGuard([this] { OkClick(); }); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { QXGuard([this] { CancelClick(); }); });
+}
+
+bool TMarginForm::LoadFile(const QString &fileName)
+{
+    FFileName = fileName;
+    FResult = 0;
+    if (!ReportControl1.LoadFromFile(fileName))
+        return false;
+    const TReportRect margins = ReportControl1.GetMargin();
+    LeftMargin->setValue(margins.Left);
+    TopMargin->setValue(margins.Top);
+    RightMargin->setValue(margins.Right);
+    BottomMargin->setValue(margins.Bottom);
+    // The printer setup starts from the template's paper.
+    if (QPrinter *printer = ReportPrinters().Printer()) {
+        TReportPageSettings page = ReportControl1.PageSettings();
+        ApplyReportPaper(*printer, page);
+    }
+    return true;
+}
+
+void TMarginForm::SetupClick()
+{
+    FResult = ExecReportPageSetup(this) ? 1 : 0;
+}
+
+void TMarginForm::OkClick()
+{
+    ReportControl1.UpdatePageSizeFromPrinter();
+    ReportControl1.SetMargin(LeftMargin->value(), TopMargin->value(), RightMargin->value(), BottomMargin->value());
+    ReportControl1.SaveToFile(FFileName);
+    ReportControl1.ResetContent();
+    FResult = 1;
+    accept();
+}
+
+void TMarginForm::CancelClick()
+{
+    FResult = 0;
+    reject();
+}
+
+std::unique_ptr<TMarginForm> ExecuteMargin(QWidget *owner, const QString &fileName)
+{
+    auto form = std::make_unique<TMarginForm>(owner);
+    try {
+        if (!form->LoadFile(fileName))
+            return nullptr;
+    } catch (const std::exception &e) {
+        HandleException(e);
+        return nullptr;
+    }
+    return form;
+}

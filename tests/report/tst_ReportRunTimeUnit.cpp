@@ -1,0 +1,1022 @@
+// The run-time engine: templates made in code, filled from a small row source; the decoded pages are
+// checked text by text, and printing goes to PDF.
+#include "OtherFunUnit.h"
+#include "QXClockUnit.h"
+#include "QXFun.h"
+#include "QXQueryUnit.h"
+#include "QXRowSourceUnit.h"
+#include "ReportMarginFormUnit.h"
+#include "ReportPreviewUnit.h"
+#include "ReportPrinterUnit.h"
+#include "ReportRunTimeUnit.h"
+#include "ReportTestSupport.h"
+
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QProcess>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+/// Rows in memory: the fixture data set.
+class TTestRows : public TQXRowSource
+{
+public:
+    TTestRows(QStringList names, QList<TQXRowFieldType> types) : m_names(std::move(names)), m_types(std::move(types)) {}
+    void addRow(const QVariantList &row) { m_rows << row; }
+    void setCurrent(int row) { m_current = row; }
+
+    bool isActive() const override { return true; }
+    int fieldCount() const override { return static_cast<int>(m_names.size()); }
+    QString fieldName(int field) const override { return m_names.at(field); }
+    QString fieldCaption(int field) const override { return m_names.at(field); }
+    TQXRowFieldType fieldType(int field) const override { return m_types.at(field); }
+    bool fieldVisible(int) const override { return true; }
+    int fieldDisplayWidth(int) const override { return 10; }
+    int recordCount() const override { return static_cast<int>(m_rows.size()); }
+    int currentRow() const override { return m_current; }
+    QVariant value(int row, int field) const override { return m_rows.at(row).at(field); }
+
+private:
+    QStringList m_names;
+    QList<TQXRowFieldType> m_types;
+    QList<QVariantList> m_rows;
+    int m_current = 0;
+};
+
+/// Items 项目1 .. 项目n with amounts i + 0.5.
+std::unique_ptr<TTestRows> itemRows(int n, const QString &prefix = QStringLiteral("项目"))
+{
+    auto rows = std::make_unique<TTestRows>(QStringList{QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
+                                            QList<TQXRowFieldType>{TQXRowFieldType::String, TQXRowFieldType::Float});
+    for (int i = 1; i <= n; ++i)
+        rows->addRow({prefix + QString::number(i), i + 0.5});
+    return rows;
+}
+
+std::unique_ptr<TTestRows> masterRows()
+{
+    auto rows = std::make_unique<TTestRows>(QStringList{QStringLiteral("UNIT"), QStringLiteral("TOTAL")},
+                                            QList<TQXRowFieldType>{TQXRowFieldType::String, TQXRowFieldType::Float});
+    rows->addRow({QStringLiteral("第一单位"), 10.0});
+    rows->addRow({QStringLiteral("第二单位"), 1234.5});
+    rows->setCurrent(1);
+    return rows;
+}
+
+TPrintFieldsArray printFields()
+{
+    TPrintFieldsArray fields;
+    fields.append({QStringLiteral("NAME"), QStringLiteral("名称"), QStringLiteral("D"), false, true});
+    fields.append({QStringLiteral("AMOUNT"), QStringLiteral("金额"), QStringLiteral("D"), false, true});
+    fields.append({QStringLiteral("UNIT"), QStringLiteral("单位"), QStringLiteral("M"), true, false});
+    fields.append({QStringLiteral("TOTAL"), QStringLiteral("总额"), QStringLiteral("M"), true, false});
+    fields.append({QString(), QStringLiteral("空字段"), QStringLiteral("M"), true, true});
+    return fields;
+}
+
+/// A template of four columns: lines of texts, with display formats where given ("text|format").
+QByteArray makeTemplate(const QList<QStringList> &lines, int pageHeight = 400, int columns = 4)
+{
+    TReportControl control;
+    control.SetPageSize(794, pageHeight);
+    control.NewTable(columns, static_cast<int>(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        for (int j = 0; j < lines[i].size() && j < columns; ++j) {
+            const QStringList parts = lines[i][j].split(QLatin1Char('|'));
+            control.Line(i)->Cell(j)->SetCellText(parts.at(0));
+            if (parts.size() > 1)
+                control.Line(i)->Cell(j)->SetDisplayFormat(parts.at(1));
+        }
+    }
+    control.UpdateLines();
+    return control.SaveToBytes();
+}
+
+/// The list report of the fixture: title, captions, detail, page footer, last-page footer. With the
+/// fixed measurer every line is 20 pixels high; a 400-pixel page holds 10 detail rows.
+QList<QStringList> listTemplate()
+{
+    return {{QStringLiteral("收费清单"), QStringLiteral("{单位}"), QString(), QStringLiteral("<PageNum->")},
+            {QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("金额"), QStringLiteral("大写")},
+            {QStringLiteral("<序号>"), QStringLiteral("[名称]"), QStringLiteral("[金额]|0.00"), QStringLiteral("[金额]|大写金额")},
+            {QStringLiteral("本页小计"), QString(), QStringLiteral("<SumPage(3)>|0.00"), QStringLiteral("<PageNum/>")},
+            {QStringLiteral("合计"), QString(), QStringLiteral("<Sum(3)>|0,.00"), QString()}};
+}
+
+/// The engine on the list report over the rows, bound as "D".
+bool prepareList(TReportRunTime &engine, TQXRowSource *rows, int pageHeight = 400)
+{
+    engine.SetPrintFields(printFields());
+    engine.BindDataSet(QStringLiteral("D"), rows);
+    return engine.LoadTemplateFromStream(makeTemplate(listTemplate(), pageHeight));
+}
+
+/// The texts of a page, line by line.
+QList<QStringList> pageTexts(const QByteArray &page)
+{
+    TReportPageSettings settings;
+    TReportLineList lines;
+    QString why;
+    if (!ReadReportStream(page, 0, settings, lines, &why))
+        return {{QStringLiteral("unreadable: ") + why}};
+    QList<QStringList> out;
+    for (const auto &line : lines) {
+        QStringList texts;
+        for (int i = 0; i < line->CellCount(); ++i)
+            texts << line->Cell(i)->CellText();
+        out << texts;
+    }
+    return out;
+}
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *s : items)
+        out << QString::fromUtf8(s);
+    return out;
+}
+
+/// Installs a printer service for one test.
+class TPrinterScope
+{
+public:
+    explicit TPrinterScope(TReportPrinterService *service) { SetReportPrinterService(service); }
+    ~TPrinterScope() { SetReportPrinterService(nullptr); }
+};
+
+class TNoPrinters : public TReportPrinterService
+{
+public:
+    QPrinter *Printer() override { return nullptr; }
+    bool WritesPdfOnly() const override { return false; }
+};
+
+QString pdfText(const QString &file)
+{
+    QProcess proc;
+    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    proc.waitForFinished(30000);
+    return QString::fromUtf8(proc.readAllStandardOutput());
+}
+
+} // namespace
+
+class tst_ReportRunTimeUnit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rewritesReferences_data();
+    void rewritesReferences();
+    void formatsNumbers_data();
+    void formatsNumbers();
+    void templateWithoutDetailIsOnePage();
+    void listRunsOverPagesWithSerialsAndSums();
+    void lastRowMovesForTheLastPageFooter();
+    void emptyDataSetSaysNoData();
+    void emptyDataSetWithPaddingGivesOnePaddedPage();
+    void rowTallerThanThePageSaysNoData();
+    void mergedCellsFollowTheirCopies();
+    void sumExpressions_data();
+    void sumExpressions();
+    void scriptBindsAndLastBindingWins();
+    void scriptFindsTheQueryOfAnOpenWindow();
+    void defaultDataSetStandsInForMissingBindings();
+    void unknownFieldEndsTheRequest();
+    void damagedTemplateKeepsTheOneBefore();
+    void picturesTravelWithTheirCells();
+    void printsToPdfInChinese();
+    void noPrinterSaysSo();
+    void templatePaperGoesToThePrinter_data();
+    void templatePaperGoesToThePrinter();
+    void previewPagesAndZooms();
+    void previewOfOnePage();
+    void previewPrintsKeepingBindings();
+    void reportPropertiesRebuildThePreview();
+    void reportPropertiesDialog();
+};
+
+void tst_ReportRunTimeUnit::rewritesReferences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rewritten");
+    QTest::newRow("master field") << "{单位}" << "@M.UNIT";
+    QTest::newRow("blanks inside") << "{ 单位 }" << "@M.UNIT";
+    QTest::newRow("detail field") << "[金额]" << "#D.AMOUNT";
+    QTest::newRow("detail caption in braces") << "{金额}" << "{金额}";
+    QTest::newRow("caption not offered") << "{未知}" << "{未知}";
+    QTest::newRow("text before the bracket") << "x{单位}" << "x{单位}";
+    QTest::newRow("field without a name") << "{空字段}" << "{空字段}";
+    QTest::newRow("variable") << "<单位名称>" << "`单位名称";
+    QTest::newRow("keyword") << "<Sum(3+4-1)>" << "`Sum(3+4-1)";
+    QTest::newRow("brackets reversed") << "}单位{" << "}单位{";
+    QTest::newRow("empty brackets") << "<>" << "<>";
+    QTest::newRow("plain") << "合计" << "合计";
+}
+
+void tst_ReportRunTimeUnit::rewritesReferences()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, rewritten);
+    QCOMPARE(ReportRewriteCellText(text, printFields()), rewritten);
+}
+
+void tst_ReportRunTimeUnit::formatsNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 12.6 << "0" << "13";
+    QTest::newRow("0.0") << 0.46 << "0.0" << "0.5";
+    QTest::newRow("0.00") << 3.0 << "0.00" << "3.00";
+    QTest::newRow("0,.00") << 1234567.5 << "0,.00" << "1,234,567.50";
+    QTest::newRow("0,.000") << -1234.5 << "0,.000" << "-1,234.500";
+    QTest::newRow("0,.0000") << 0.12345 << "0,.0000" << "0.1235";
+    QTest::newRow("capitals") << 23.5 << "大写金额" << "贰拾叁元伍角整";
+    QTest::newRow("general") << 2.25 << "" << "2.25";
+}
+
+void tst_ReportRunTimeUnit::formatsNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QCOMPARE(ReportFormatNumber(value, format), text);
+}
+
+void tst_ReportRunTimeUnit::templateWithoutDetailIsOnePage()
+{
+    TReportTestScope scope;
+    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    const auto master = masterRows();
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    engine.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("某某公司"));
+    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(
+        {{QStringLiteral("<单位名称>"), QStringLiteral("{单位}"), QStringLiteral("{总额}|0,.00"), QStringLiteral("{总额}|大写金额")},
+         {QStringLiteral("{未知}"), QStringLiteral("x{单位}"), QStringLiteral("<DateTime>"), QStringLiteral("<PageNum/>")}})));
+    QCOMPARE(engine.DetailLineIndex(), -1);
+    engine.BindDataSet(QStringLiteral("m"), master.get());
+    QCOMPARE(engine.BuildReport(), 1);
+    const QList<QStringList> page = pageTexts(engine.Pages().at(0));
+    QCOMPARE(page.size(), 2);
+    QCOMPARE(page[0], texts({"某某公司", "第二单位", "1,234.50", "壹仟贰佰叁拾肆元伍角整"}));
+    // Captions that are not print fields print as they stand; midnight leaves the time out.
+    QCOMPARE(page[1], texts({"{未知}", "x{单位}", "2024-03-05", "第 1/1 页"}));
+    TQXClock::reset();
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::listRunsOverPagesWithSerialsAndSums()
+{
+    TReportTestScope scope;
+    const auto rows = itemRows(25);
+    const auto master = masterRows();
+    TReportRunTime engine;
+    QVERIFY(prepareList(engine, rows.get()));
+    QCOMPARE(engine.DetailLineIndex(), 2);
+    engine.BindDataSet(QStringLiteral("M"), master.get());
+    QCOMPARE(engine.BuildReport(), 3);
+
+    int serial = 0;
+    const double pageSums[] = {60, 160, 117.5};
+    const int rowsPerPage[] = {10, 10, 5};
+    for (int p = 0; p < 3; ++p) {
+        const QList<QStringList> page = pageTexts(engine.Pages().at(p));
+        const bool last = p == 2;
+        QCOMPARE(page.size(), 2 + rowsPerPage[p] + (last ? 2 : 1));
+        QCOMPARE(page[0], (QStringList{QStringLiteral("收费清单"), QStringLiteral("第二单位"), QString(),
+                                       QStringLiteral("第 3-%1 页").arg(p + 1)}));
+        for (int r = 0; r < rowsPerPage[p]; ++r) {
+            ++serial;
+            const QString amount = QString::number(serial + 0.5, 'f', 2);
+            QCOMPARE(page[2 + r], (QStringList{QString::number(serial), QStringLiteral("项目%1").arg(serial), amount,
+                                               ChineseCapitalsText(amount)}));
+        }
+        QCOMPARE(page[2 + rowsPerPage[p]],
+                 (QStringList{QStringLiteral("本页小计"), QString(), QString::number(pageSums[p], 'f', 2),
+                              QStringLiteral("第 %1/3 页").arg(p + 1)}));
+    }
+    QCOMPARE(serial, 25);
+    QCOMPARE(pageTexts(engine.Pages().at(2)).last(), texts({"合计", "", "337.50", ""}));
+    QCOMPARE(pageTexts(engine.Pages().at(0))[5][3], QStringLiteral("肆元伍角整"));
+
+    // The next report numbers from 1 again.
+    QCOMPARE(engine.BuildReport(), 3);
+    QCOMPARE(pageTexts(engine.Pages().at(0))[2][0], QStringLiteral("1"));
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::lastRowMovesForTheLastPageFooter()
+{
+    // Ten rows fit with the page footer but not with the two-line last-page footer: the tenth row
+    // moves to a page of its own and keeps its number.
+    TReportTestScope scope;
+    const auto rows = itemRows(10);
+    TReportRunTime engine;
+    QVERIFY(prepareList(engine, rows.get()));
+    QCOMPARE(engine.BuildReport(), 2);
+    const QList<QStringList> first = pageTexts(engine.Pages().at(0));
+    QCOMPARE(first.size(), 2 + 9 + 1);
+    QCOMPARE(first.last(), texts({"本页小计", "", "49.50", "第 1/2 页"}));
+    const QList<QStringList> second = pageTexts(engine.Pages().at(1));
+    QCOMPARE(second.size(), 2 + 1 + 2);
+    QCOMPARE(second[2][0], QStringLiteral("10"));
+    QCOMPARE(second[3], texts({"本页小计", "", "10.50", "第 2/2 页"}));
+    QCOMPARE(second[4], texts({"合计", "", "60.00", ""}));
+    // Without a master binding its field stays empty.
+    QCOMPARE(second[0][1], QString());
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::emptyDataSetSaysNoData()
+{
+    TReportTestScope scope;
+    const auto rows = itemRows(0);
+    TReportRunTime engine;
+    QVERIFY(prepareList(engine, rows.get()));
+    scope.dialogs().expectWarning(ReportNoDataText);
+    QCOMPARE(engine.BuildReport(), 0);
+    QCOMPARE(engine.PageCount(), 0);
+    QX_VERIFY_DIALOGS(scope);
+    QCOMPARE(scope.dialogs().shown().at(0).caption, QStringLiteral("提示信息"));
+}
+
+void tst_ReportRunTimeUnit::emptyDataSetWithPaddingGivesOnePaddedPage()
+{
+    TReportTestScope scope;
+    const auto rows = itemRows(0);
+    TReportRunTime engine;
+    engine.SetAddSpace(true);
+    QVERIFY(prepareList(engine, rows.get()));
+    QCOMPARE(engine.BuildReport(), 1);
+    // 400 − 77 − 58 − 40 header − 40 last-page footer leaves room for nine blank rows.
+    const QList<QStringList> page = pageTexts(engine.Pages().at(0));
+    QCOMPARE(page.size(), 2 + 9 + 2);
+    for (int r = 2; r < 11; ++r)
+        QCOMPARE(page[r], QStringList(4, QString()));
+    QCOMPARE(page[11], texts({"本页小计", "", "", "第 1/1 页"}));
+    QCOMPARE(page[12], texts({"合计", "", "0", ""}));
+
+    // With rows, the last page is filled up to the same bottom.
+    const auto three = itemRows(3);
+    engine.BindDataSet(QStringLiteral("D"), three.get());
+    QCOMPARE(engine.BuildReport(), 1);
+    const QList<QStringList> filled = pageTexts(engine.Pages().at(0));
+    QCOMPARE(filled.size(), 2 + 9 + 2);
+    QCOMPARE(filled[4][0], QStringLiteral("3"));
+    QCOMPARE(filled[5][0], QString());
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::rowTallerThanThePageSaysNoData()
+{
+    TReportTestScope scope;
+    const auto rows = itemRows(3);
+    TReportRunTime engine;
+    // 77 + 58 + 40 + 20 + 20 = 215: a 210-pixel page has no room for a row.
+    QVERIFY(prepareList(engine, rows.get(), 210));
+    scope.dialogs().expectWarning(ReportNoDataText);
+    QCOMPARE(engine.BuildReport(), 0);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::mergedCellsFollowTheirCopies()
+{
+    // A title merged down into the detail line, and a page-footer cell merged into the report-sum line.
+    TReportTestScope scope;
+    TReportControl control;
+    control.SetPageSize(794, 400);
+    control.NewTable(4, 4);
+    SelectAt(control, {{0, 0}, {1, 0}});
+    control.CombineCell();
+    SelectAt(control, {{2, 3}, {3, 3}});
+    control.CombineCell();
+    control.Line(0)->Cell(0)->SetCellText(QStringLiteral("标题"));
+    control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[名称]"));
+    control.Line(1)->Cell(2)->SetCellText(QStringLiteral("[金额]"));
+    control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<SumPage(3)>"));
+    control.Line(2)->Cell(3)->SetCellText(QStringLiteral("备注"));
+    control.Line(3)->Cell(0)->SetCellText(QStringLiteral("<Sum(3)>"));
+    control.UpdateLines();
+    QVERIFY(control.Line(0)->Cell(0)->IsOwner());
+    QVERIFY(control.Line(3)->Cell(3)->IsSlave());
+
+    const auto rows = itemRows(25);
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    const int pages = engine.BuildReport();
+    QVERIFY(pages >= 2);
+    for (int p = 0; p < pages; ++p) {
+        TReportPageSettings settings;
+        TReportLineList lines;
+        QString why;
+        QVERIFY2(ReadReportStream(engine.Pages().at(p), 0, settings, lines, &why), qPrintable(why));
+        const bool last = p == pages - 1;
+        const int detailRows = static_cast<int>(lines.size()) - 1 - (last ? 2 : 1);
+        // The title owns the first cell of every detail row on its page.
+        QCOMPARE(static_cast<int>(lines[0]->Cell(0)->OwnedCells().size()), detailRows);
+        QCOMPARE(lines[0]->Cell(0)->CellText(), QStringLiteral("标题"));
+        const TReportLine &pageFooter = *lines[static_cast<std::size_t>(1 + detailRows)];
+        QCOMPARE(pageFooter.Cell(3)->CellText(), QStringLiteral("备注"));
+        QCOMPARE(pageFooter.Cell(3)->IsOwner(), last);
+        if (last)
+            QCOMPARE(lines.back()->Cell(3)->OwnerCell(), pageFooter.Cell(3));
+    }
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::sumExpressions_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    // Detail positions: 1 serial, 2 amount (1.5, 2.5, 3.5), 3 amount × 10, 4 name.
+    QTest::newRow("one position") << "<Sum(2)>" << "7.5" << "";
+    QTest::newRow("plus and minus") << "<Sum(3+2-2)>" << "75" << "";
+    QTest::newRow("format") << "<Sum(3)>|0,.00" << "75.00" << "";
+    QTest::newRow("capitals") << "<Sum(2)>|大写金额" << "柒元伍角整" << "";
+    QTest::newRow("zero total") << "<Sum(2-2)>" << "0" << "";
+    QTest::newRow("zero page total") << "<SumPage(2-2)>" << "" << "";
+    QTest::newRow("text field") << "<Sum(4)>" << "0" << "";
+    QTest::newRow("beyond 41") << "<Sum(2+42)>" << "7.5" << "";
+    QTest::newRow("position 0") << "<Sum(0+2)>" << "7.5" << "模板中`SumAll()括号内参数不应为零";
+    QTest::newRow("page position 0") << "<SumPage(0)>" << "" << "模板中`Sumpage()括号内参数不应为零";
+    QTest::newRow("no number") << "<Sum(2+a)>" << "0" << "统计时发生错误，请检查`SumAll()设置是否正确";
+    QTest::newRow("no parenthesis") << "<SumPage(2>" << "" << "统计时发生错误，请检查`Sumpage()设置是否正确";
+}
+
+void tst_ReportRunTimeUnit::sumExpressions()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TReportTestScope scope;
+    auto rows = std::make_unique<TTestRows>(
+        QStringList{QStringLiteral("NAME"), QStringLiteral("AMOUNT"), QStringLiteral("TEN")},
+        QList<TQXRowFieldType>{TQXRowFieldType::String, TQXRowFieldType::Float, TQXRowFieldType::Integer});
+    for (int i = 1; i <= 3; ++i)
+        rows->addRow({QStringLiteral("项目%1").arg(i), i + 0.5, QVariant(i * 10 + 5)});
+    TPrintFieldsArray fields = printFields();
+    fields.append({QStringLiteral("TEN"), QStringLiteral("十倍"), QStringLiteral("D"), false, true});
+    TReportRunTime engine;
+    engine.SetPrintFields(fields);
+    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(
+        {{QStringLiteral("<序号>"), QStringLiteral("[金额]"), QStringLiteral("[十倍]"), QStringLiteral("[名称]")},
+         {cell}})));
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    if (!message.isEmpty())
+        scope.dialogs().expectWarning(message);
+    QCOMPARE(engine.BuildReport(), 1);
+    QCOMPARE(pageTexts(engine.Pages().at(0)).last().at(0), text);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::scriptBindsAndLastBindingWins()
+{
+    TReportTestScope scope;
+    const auto first = itemRows(2, QStringLiteral("甲"));
+    const auto second = itemRows(3, QStringLiteral("乙"));
+    const TReportDataSetRegistration a(QStringLiteral("TestForm.First"), first.get());
+    const TReportDataSetRegistration b(QStringLiteral("TestForm.Second"), second.get());
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    QVERIFY(engine.LoadTemplateFromStream(makeTemplate({{QStringLiteral("<序号>"), QStringLiteral("[名称]")},
+                                                        {QStringLiteral("<单位名称>")}})));
+    engine.SetSetData({QStringLiteral("SetDataSet(d,TestForm.First);"), QStringLiteral("SetVarValue(单位名称,某某公司) tail"),
+                       QStringLiteral("setdataset(D, testform.second);"), QStringLiteral("SetDataSet(D,NoForm.Query);"),
+                       QStringLiteral("nonsense"), QStringLiteral("Other(a,b)")});
+    QCOMPARE(engine.BindingCount(), 2);
+    QCOMPARE(engine.VarValue(QStringLiteral("单位名称")), QStringLiteral("某某公司"));
+    QCOMPARE(engine.BuildReport(), 1);
+    const QList<QStringList> page = pageTexts(engine.Pages().at(0));
+    QCOMPARE(page.size(), 4);
+    QCOMPARE(page[2][1], QStringLiteral("乙3"));
+    QCOMPARE(page[3][0], QStringLiteral("某某公司"));
+
+    // The request frees the bindings; the next one binds the script again.
+    engine.FreeBindings();
+    QCOMPARE(engine.BuildReport(), 1);
+    QCOMPARE(engine.BindingCount(), 2);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::scriptFindsTheQueryOfAnOpenWindow()
+{
+    TQXTestEnvironment env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    TReportTestScope scope;
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE T (NAME TEXT, AMOUNT REAL)"));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO T VALUES ('收费', 2.5), ('退费', NULL)"));
+    QWidget form;
+    form.setObjectName(QStringLiteral("ItemListForm"));
+    auto *query = new TQXQuery(&form);
+    query->setObjectName(QStringLiteral("Query"));
+    query->SetSQL(QStringLiteral("SELECT * FROM T ORDER BY NAME"));
+
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    QVERIFY(engine.LoadTemplateFromStream(makeTemplate({{QStringLiteral("[名称]"), QStringLiteral("[金额]|0.00")},
+                                                        {QStringLiteral("<Sum(2)>")}})));
+    engine.SetSetData({QStringLiteral("SetDataSet(D,ItemListForm.Query);")});
+    QCOMPARE(engine.BindingCount(), 1);
+    QVERIFY(query->Active());
+    QCOMPARE(engine.BuildReport(), 1);
+    const QList<QStringList> page = pageTexts(engine.Pages().at(0));
+    QCOMPARE(page[0], texts({"收费", "2.50", "", ""}));
+    QCOMPARE(page[1], texts({"退费", "", "", ""}));
+    QCOMPARE(page[2][0], QStringLiteral("2.5"));
+    QCOMPARE(query->RecNo(), 1);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::defaultDataSetStandsInForMissingBindings()
+{
+    TReportTestScope scope;
+    const auto rows = itemRows(2);
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    QVERIFY(engine.LoadTemplateFromStream(makeTemplate({{QStringLiteral("[名称]"), QStringLiteral("[金额]")}})));
+    engine.SetDefaultDataSet(rows.get());
+    QCOMPARE(engine.BuildReport(), 1);
+    const QList<QStringList> page = pageTexts(engine.Pages().at(0));
+    QCOMPARE(page.size(), 2);
+    QCOMPARE(page[1], texts({"项目2", "2.5", "", ""}));
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::unknownFieldEndsTheRequest()
+{
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    TPdfReportPrinters printers(dir.filePath(QStringLiteral("out.pdf")));
+    const TPrinterScope printerScope(&printers);
+    const auto rows = itemRows(3);
+    TPrintFieldsArray fields = printFields();
+    fields[0].FieldName = QStringLiteral("NO_SUCH_FIELD");
+    TReportRunTime engine;
+    engine.SetPrintFields(fields);
+    QVERIFY(engine.LoadTemplateFromStream(makeTemplate(listTemplate())));
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    scope.dialogs().expectWarning(ReportBuildErrorText);
+    QVERIFY(!engine.Print(true));
+    QCOMPARE(engine.BindingCount(), 0);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::damagedTemplateKeepsTheOneBefore()
+{
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    TReportRunTime engine;
+    QVERIFY(engine.LoadTemplateFromStream(makeTemplate({{QStringLiteral("甲")}})));
+    QByteArray damaged = makeTemplate({{QStringLiteral("乙")}});
+    damaged[0] = 0x58;
+    scope.dialogs().expectBox(TQXBoxKind::Information, ReportStreamErrorText);
+    QVERIFY(!engine.LoadTemplateFromStream(damaged));
+    QFile file(dir.filePath(QStringLiteral("BX1")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(damaged.left(200));
+    file.close();
+    scope.dialogs().expectBox(TQXBoxKind::Information, ReportOpenErrorText);
+    engine.SetReportFile(file.fileName());
+    QCOMPARE(engine.TemplateLines().at(0)->Cell(0)->CellText(), QStringLiteral("甲"));
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::picturesTravelWithTheirCells()
+{
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    QImage logo(6, 4, QImage::Format_ARGB32);
+    logo.fill(QColor(10, 20, 200));
+    const QString logoFile = dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(logo.save(logoFile));
+    QImage photo(3, 5, QImage::Format_RGB32);
+    photo.fill(QColor(200, 20, 10));
+    QByteArray photoBytes;
+    QBuffer buffer(&photoBytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(photo.save(&buffer, "PNG"));
+
+    auto master = std::make_unique<TTestRows>(QStringList{QStringLiteral("PHOTO")}, QList<TQXRowFieldType>{TQXRowFieldType::Blob});
+    master->addRow({photoBytes});
+    TPrintFieldsArray fields;
+    fields.append({QStringLiteral("PHOTO"), QStringLiteral("照片"), QStringLiteral("M"), true, false});
+
+    // A fixed picture, a field's picture into a cell that carries one, and into a cell that does not.
+    TReportControl control;
+    control.SetPageSize(794, 400);
+    control.NewTable(3, 1);
+    TReportRunTime designer;
+    QVERIFY(designer.LoadCellPicture(control.Line(0)->Cell(0), logoFile));
+    QVERIFY(!designer.LoadCellPicture(control.Line(0)->Cell(2), dir.filePath(QStringLiteral("none.png"))));
+    QCOMPARE(designer.GetCellPicture(control.Line(0)->Cell(0)).size(), QSize(6, 4));
+    control.Line(0)->Cell(1)->SetPicture(logo);
+    control.Line(0)->Cell(1)->SetCellText(QStringLiteral("{照片}"));
+    control.Line(0)->Cell(2)->SetCellText(QStringLiteral("{照片}"));
+
+    TReportRunTime engine;
+    engine.SetPrintFields(fields);
+    QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+    engine.BindDataSet(QStringLiteral("M"), master.get());
+    QCOMPARE(engine.BuildReport(), 1);
+    TReportPageSettings page;
+    TReportLineList lines;
+    QVERIFY(ReadReportStream(engine.Pages().at(0), 0, page, lines));
+    QCOMPARE(lines[0]->Cell(0)->Picture().size(), QSize(6, 4));
+    QCOMPARE(lines[0]->Cell(1)->Picture().size(), QSize(3, 5));
+    QCOMPARE(lines[0]->Cell(1)->Picture().pixelColor(1, 1), QColor(200, 20, 10));
+    QCOMPARE(lines[0]->Cell(1)->CellText(), QString());
+    QVERIFY(!lines[0]->Cell(2)->HasPicture());
+    designer.ClearCellPicture(control.Line(0)->Cell(0));
+    QVERIFY(!control.Line(0)->Cell(0)->HasPicture());
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::printsToPdfInChinese()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    TReportTestScope scope;
+    SetReportTextMeasurer(nullptr); // the real fonts
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    TPdfReportPrinters printers(file);
+    const TPrinterScope printerScope(&printers);
+    const auto rows = itemRows(25);
+    const auto master = masterRows();
+    TReportRunTime engine;
+    QVERIFY(prepareList(engine, rows.get(), 1000));
+    engine.BindDataSet(QStringLiteral("M"), master.get());
+    QVERIFY(engine.Print(true));
+    QCOMPARE(engine.BindingCount(), 0);
+    const QString text = pdfText(file);
+    for (const QString &expected : {QStringLiteral("收费清单"), QStringLiteral("第二单位"), QStringLiteral("项目25"),
+                                    QStringLiteral("贰拾伍元伍角整"), QStringLiteral("合计"), QStringLiteral("337.50")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
+    QCOMPARE(text.count(QLatin1Char('\f')), engine.PageCount());
+    QCOMPARE(printers.Printer()->docName(), ReportUntitledText);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::noPrinterSaysSo()
+{
+    TReportTestScope scope;
+    TNoPrinters none;
+    const TPrinterScope printerScope(&none);
+    const auto rows = itemRows(3);
+    TReportRunTime engine;
+    QVERIFY(prepareList(engine, rows.get()));
+    scope.dialogs().expectWarning(ReportNoPrinterText);
+    QVERIFY(!engine.Print(true));
+    scope.dialogs().expectWarning(ReportNoPrinterText);
+    QVERIFY(!engine.Preview(1));
+    QCOMPARE(engine.PageCount(), 0);
+    QX_VERIFY_DIALOGS(scope);
+    QCOMPARE(scope.dialogs().shown().at(0).caption, QStringLiteral("警告"));
+}
+
+// The scale best fit gives a 794 × 400 page in a window of this size.
+static int fitScale(const QSize &window)
+{
+    const int vertical = window.height() - 110 < 400 ? static_cast<int>((window.height() - 110) / 400.0 * 100) : 100;
+    const int horizontal = window.width() - 170 < 794 ? static_cast<int>((window.width() - 170) / 794.0 * 100) : 100;
+    return std::clamp(std::min(vertical, horizontal), 10, 500);
+}
+
+void tst_ReportRunTimeUnit::templatePaperGoesToThePrinter_data()
+{
+    QTest::addColumn<int>("paperSize");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSizeF>("paperMm");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("printer's own") << 0 << 2 << QSizeF(148, 210) << false;
+    QTest::newRow("A4 landscape") << 9 << 2 << QSizeF(210, 297) << true;
+    QTest::newRow("B5 portrait") << 13 << 1 << QSizeF(182, 257) << false;
+    // A user size comes from the page in pixels (758 × 1037 is 210 × 297 mm) and is always portrait.
+    QTest::newRow("user size") << 256 << 2 << QSizeF(210, 297) << false;
+}
+
+void tst_ReportRunTimeUnit::templatePaperGoesToThePrinter()
+{
+    QFETCH(int, paperSize);
+    QFETCH(int, orientation);
+    QFETCH(QSizeF, paperMm);
+    QFETCH(bool, landscape);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    TReportPageSettings page;
+    page.PageWidth = 758;
+    page.PageHeight = 1037;
+    page.PaperSize = paperSize;
+    page.Orientation = orientation;
+    ApplyReportPaper(printer, page);
+    const QSizeF size = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    QVERIFY2(qAbs(size.width() - paperMm.width()) < 0.6 && qAbs(size.height() - paperMm.height()) < 0.6,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QCOMPARE(printer.pageLayout().orientation() == QPageLayout::Landscape, landscape);
+    if (paperSize == 256) {
+        QCOMPARE(page.PaperWidth, 2100);
+        QCOMPARE(page.PaperLength, 2970);
+        QCOMPARE(page.Orientation, 1);
+    }
+}
+
+void tst_ReportRunTimeUnit::previewPagesAndZooms()
+{
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    TPdfReportPrinters printers(dir.filePath(QStringLiteral("out.pdf")));
+    const TPrinterScope printerScope(&printers);
+    const auto rows = itemRows(25);
+    TReportRunTime engine;
+    QVERIFY(prepareList(engine, rows.get()));
+    bool ran = false;
+    scope.dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *dialog) {
+        const auto body = [&] {
+            auto *preview = qobject_cast<TPreviewForm *>(dialog);
+            QVERIFY(preview);
+            ran = true;
+            QCOMPARE(preview->windowTitle(), QStringLiteral("打印预览"));
+            QCOMPARE(preview->size(), QSize(715, 550));
+            QCOMPARE(preview->StatusText(), QStringLiteral("第1／3页"));
+            QVERIFY(preview->ReportControl()->PrintMode());
+            QCOMPARE(preview->property("Tag").toInt(), 2);
+            QVERIFY(engine.InPreview());
+            QVERIFY(!preview->ButtonFirst->isEnabled());
+            QVERIFY(!preview->ButtonPrior->isEnabled());
+            QVERIFY(preview->ButtonNext->isEnabled());
+            QVERIFY(preview->ButtonLast->isEnabled());
+            QVERIFY(!preview->ButtonAbort->isEnabled());
+            QCOMPARE(preview->Scale(), fitScale(preview->size()));
+            QTest::mouseClick(preview->ButtonNext, Qt::LeftButton);
+            QCOMPARE(preview->StatusText(), QStringLiteral("第2／3页"));
+            QCOMPARE(preview->ReportControl()->Line(0)->Cell(3)->CellText(), QStringLiteral("第 3-2 页"));
+            QCOMPARE(preview->ReportControl()->Line(2)->Cell(0)->CellText(), QStringLiteral("11"));
+            QTest::mouseClick(preview->ButtonLast, Qt::LeftButton);
+            QCOMPARE(preview->CurrentPage(), 3);
+            QVERIFY(!preview->ButtonNext->isEnabled());
+            QVERIFY(preview->ButtonFirst->isEnabled());
+            QTest::mouseClick(preview->ButtonPrior, Qt::LeftButton);
+            QCOMPARE(preview->CurrentPage(), 2);
+            QTest::mouseClick(preview->ButtonFirst, Qt::LeftButton);
+            QCOMPARE(preview->CurrentPage(), 1);
+
+            const int fit = preview->Scale();
+            QTest::mouseClick(preview->ButtonZoomIn, Qt::LeftButton);
+            QCOMPARE(preview->Scale(), fit + 10);
+            QCOMPARE(preview->ReportControl()->ControlHeight(), ReportTruncHalf(400 * (fit + 10) / 100.0));
+            QCOMPARE(preview->ReportControl()->ReportScale(), fit + 10);
+            for (int i = 0; i < 60; ++i)
+                QTest::mouseClick(preview->ButtonZoomOut, Qt::LeftButton);
+            QCOMPARE(preview->Scale(), 10);
+            QTest::mouseClick(preview->ButtonFit, Qt::LeftButton);
+            QCOMPARE(preview->Scale(), fit);
+            // A smaller window lowers the scale until the page fits; a larger one never passes 100.
+            preview->show();
+            preview->resize(700, 320);
+            QCOMPARE(preview->Scale(), fitScale(preview->size()));
+            QVERIFY(preview->Scale() < fit);
+            preview->resize(1400, 1200);
+            QCOMPARE(preview->Scale(), 100);
+            QTest::mouseClick(preview->ButtonClose, Qt::LeftButton);
+            QVERIFY(!preview->isVisible());
+        };
+        body();
+        return 0;
+    });
+    QVERIFY(engine.Preview(1));
+    QVERIFY(ran);
+    QVERIFY(!engine.InPreview());
+    QVERIFY(!engine.PreviewForm());
+    QCOMPARE(engine.PageCount(), 0);
+    QCOMPARE(engine.BindingCount(), 0);
+    QVERIFY(!engine.ProgressForm()->isVisible());
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::previewOfOnePage()
+{
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    TPdfReportPrinters printers(dir.filePath(QStringLiteral("out.pdf")));
+    const TPrinterScope printerScope(&printers);
+    TReportRunTime engine;
+    QVERIFY(engine.LoadTemplateFromStream(makeTemplate({{QStringLiteral("标题")}})));
+    bool ran = false;
+    scope.dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *dialog) {
+        const auto body = [&] {
+            auto *preview = qobject_cast<TPreviewForm *>(dialog);
+            QVERIFY(preview);
+            QCOMPARE(preview->StatusText(), QStringLiteral("第1／1页"));
+            for (QToolButton *b : {preview->ButtonFirst, preview->ButtonPrior, preview->ButtonNext, preview->ButtonLast})
+                QVERIFY(!b->isEnabled());
+            QCOMPARE(preview->ReportControl()->Line(0)->Cell(0)->CellText(), QStringLiteral("标题"));
+            ran = true;
+        };
+        body();
+        return 0;
+    });
+    QVERIFY(engine.Preview(1));
+    QVERIFY(ran);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::previewPrintsKeepingBindings()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.pdf"));
+    TPdfReportPrinters printers(file);
+    const TPrinterScope printerScope(&printers);
+    const auto rows = itemRows(25);
+    TReportRunTime engine;
+    engine.SetReportTitle(QStringLiteral("收费清单"));
+    QVERIFY(prepareList(engine, rows.get()));
+    bool ran = false;
+    scope.dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *dialog) {
+        const auto body = [&] {
+            auto *preview = qobject_cast<TPreviewForm *>(dialog);
+            QVERIFY(preview);
+            // The print dialog offers pages 1 to 3; the second page alone is printed.
+            bool printDialog = false;
+            scope.dialogs().expectDialog(QStringLiteral("PrintDialog"), [&](QDialog *d) {
+                auto *print = qobject_cast<QPrintDialog *>(d);
+                printDialog = print && print->minPage() == 1 && print->maxPage() == 3 && preview->ButtonAbort->isEnabled();
+                if (!print)
+                    return 0;
+                print->printer()->setPrintRange(QPrinter::PageRange);
+                print->printer()->setFromTo(2, 2);
+                return int(QDialog::Accepted);
+            });
+            QTest::mouseClick(preview->ButtonPrint, Qt::LeftButton);
+            QVERIFY(printDialog);
+            QVERIFY(!preview->ButtonAbort->isEnabled());
+            QCOMPARE(engine.BindingCount(), 1);
+            QCOMPARE(engine.PageCount(), 3);
+            ran = true;
+        };
+        body();
+        return 0;
+    });
+    QVERIFY(engine.Preview(1));
+    QVERIFY(ran);
+    const QString text = pdfText(file);
+    QVERIFY2(text.contains(QStringLiteral("项目11")) && !text.contains(QStringLiteral("项目10")), qPrintable(text));
+    QCOMPARE(text.count(QLatin1Char('\f')), 1);
+    QCOMPARE(printers.Printer()->docName(), QStringLiteral("收费清单"));
+    QCOMPARE(engine.BindingCount(), 0);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::reportPropertiesRebuildThePreview()
+{
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    TPdfReportPrinters printers(dir.filePath(QStringLiteral("out.pdf")));
+    const TPrinterScope printerScope(&printers);
+    const QString file = dir.filePath(QStringLiteral("BX000000000001"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(makeTemplate(listTemplate(), 1037));
+    }
+    const auto rows = itemRows(100);
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    engine.SetReportFile(file);
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    bool ran = false;
+    scope.dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *dialog) {
+        const auto body = [&] {
+            auto *preview = qobject_cast<TPreviewForm *>(dialog);
+            QVERIFY(preview);
+            QCOMPARE(preview->PageCount(), 3);
+            QTest::mouseClick(preview->ButtonLast, Qt::LeftButton);
+            // Cancelled: nothing changes.
+            scope.dialogs().expectDialog(QStringLiteral("TMarginForm"), [&](QDialog *d) {
+                auto *form = qobject_cast<TMarginForm *>(d);
+                if (!form)
+                    return 0;
+                form->TopMargin->setValue(100);
+                QTest::mouseClick(form->CancelButton, Qt::LeftButton);
+                return form->Result();
+            });
+            QTest::mouseClick(preview->ButtonSetup, Qt::LeftButton);
+            QCOMPARE(preview->CurrentPage(), 3);
+            QCOMPARE(preview->PageCount(), 3);
+
+            // A top margin of 100 millimetres leaves room for 28 rows a page: four pages.
+            int top = 0;
+            int bottom = 0;
+            scope.dialogs().expectDialog(QStringLiteral("TMarginForm"), [&](QDialog *d) {
+                auto *form = qobject_cast<TMarginForm *>(d);
+                if (!form)
+                    return 0;
+                top = form->TopMargin->value();
+                bottom = form->BottomMargin->value();
+                form->TopMargin->setValue(100);
+                QTest::mouseClick(form->OkButton, Qt::LeftButton);
+                return form->Result();
+            });
+            QTest::mouseClick(preview->ButtonSetup, Qt::LeftButton);
+            QCOMPARE(top, 20);
+            QCOMPARE(bottom, 15);
+            QCOMPARE(preview->PageCount(), 4);
+            QCOMPARE(preview->CurrentPage(), 1);
+            QCOMPARE(preview->StatusText(), QStringLiteral("第1／4页"));
+            QTest::mouseClick(preview->ButtonNext, Qt::LeftButton);
+            const TReportControl *page = preview->ReportControl();
+            QCOMPARE(page->TopMarginMm(), 100);
+            QCOMPARE(page->FirstFooterLine(), 2 + 28);
+            QCOMPARE(page->Line(page->FirstFooterLine())->Cell(3)->CellText(), QStringLiteral("第 2/4 页"));
+            ran = true;
+        };
+        body();
+        return 0;
+    });
+    QVERIFY(engine.Preview(1));
+    // The template file keeps the new margin.
+    TReportControl saved;
+    QVERIFY(saved.LoadFromFile(file));
+    QVERIFY(ran);
+    QCOMPARE(saved.TopMarginMm(), 100);
+    QCOMPARE(saved.PageHeight(), ReportDefaultPageHeight);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::reportPropertiesDialog()
+{
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    TPdfReportPrinters printers(dir.filePath(QStringLiteral("out.pdf")));
+    const TPrinterScope printerScope(&printers);
+    const QString file = dir.filePath(QStringLiteral("BX000000000002"));
+    const QByteArray templ = makeTemplate(listTemplate());
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(templ);
+    }
+    // A file that is no template gives no dialog.
+    const QString other = dir.filePath(QStringLiteral("other"));
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a template");
+    }
+    scope.dialogs().expectBox(TQXBoxKind::Information, ReportBadFormatText);
+    QVERIFY(!ExecuteMargin(nullptr, other));
+
+    // A confirmed printer setup counts as a change even when the window is then closed; the
+    // template file is not written.
+    auto form = ExecuteMargin(nullptr, file);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("报表属性设置"));
+    QCOMPARE(form->LeftMargin->value(), 20);
+    QCOMPARE(form->RightMargin->value(), 10);
+    QCOMPARE(form->LeftMargin->minimum(), 0);
+    // A PDF printer gets its paper from a choice of its own.
+    scope.dialogs().expectDialog(QStringLiteral("PageSetupDialog"), [](QDialog *d) {
+        auto *paper = d->findChild<QComboBox *>(QStringLiteral("PaperBox"));
+        auto *orientation = d->findChild<QComboBox *>(QStringLiteral("OrientationBox"));
+        if (!paper || !orientation)
+            return int(QDialog::Rejected);
+        paper->setCurrentIndex(paper->findText(QPageSize::name(QPageSize::A5)));
+        orientation->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(form->SetupButton, Qt::LeftButton);
+    QCOMPARE(form->Result(), 1);
+    QCOMPARE(printers.Printer()->pageLayout().pageSize().id(), QPageSize::A5);
+    QCOMPARE(printers.Printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    QVERIFY(printers.PaperChosen());
+    const std::optional<QSize> chosen = ReportServicePrinterPage();
+    QVERIFY(chosen && chosen->width() > chosen->height());
+    form->reject();
+    QCOMPARE(form->Result(), 1);
+    scope.dialogs().expectDialog(QStringLiteral("PageSetupDialog"), [](QDialog *) { return int(QDialog::Rejected); });
+    QTest::mouseClick(form->SetupButton, Qt::LeftButton);
+    QCOMPARE(form->Result(), 0);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), templ);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+QTEST_MAIN(tst_ReportRunTimeUnit)
+#include "tst_ReportRunTimeUnit.moc"
