@@ -3,10 +3,13 @@
 
 #include "ExceptUnit.h"
 #include "QXGuardUnit.h"
+#include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFunData.h"
 #include "QXQueryUnit.h"
 #include "QXSqlUnit.h"
+
+#include <QLabel>
 
 #include <exception>
 
@@ -279,4 +282,62 @@ int MoneyItemIdWidth(const TSlotLayout &layout, const TSlotLayoutDescriptor &d)
     for (int k = 1; k <= 3 && empty(k + 1); ++k)
         width = d.EditorWidth + k * pitch;
     return width;
+}
+
+void CreateMoneyItemEditors(QWidget *panel, TQXDataSource *dataSource, const TSlotLayoutDescriptor &d)
+{
+    for (int i = 1; i <= 21; ++i) {
+        auto *l = new QLabel(i == 1 ? QStringLiteral("产品名称") : d.EmptyCaption, panel);
+        l->setObjectName(QStringLiteral("Label") + QString::number(i));
+        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
+    auto place = [&](QWidget *w, const QString &name) {
+        w->setObjectName(name);
+        w->setGeometry(d.ColumnLefts.value(0), d.HiddenTop, d.EditorWidth, d.EditorHeight);
+        w->setFocusPolicy(Qt::NoFocus);
+    };
+    auto plain = [&](const QString &name, const QString &field) {
+        auto *e = new TQXDBEdit(panel);
+        place(e, name);
+        e->setDataSource(dataSource);
+        e->setDataField(field);
+        return e;
+    };
+    for (const TSlotFixedField &f : d.FixedFields)
+        plain(f.EditorName, f.FieldName);
+    for (const TSlotEditor &e : d.Editors) {
+        const bool price = e.FieldName == SellPrice;
+        if (e.Kind == TSlotEditorKind::Date || e.Kind == TSlotEditorKind::PickList || price) {
+            auto *c = new TQXDBComboEdit(panel);
+            place(c, e.EditorName);
+            c->setDataSource(dataSource);
+            c->setDataField(e.FieldName);
+            if (e.Kind == TSlotEditorKind::Date)
+                c->setEditType(TEditTypes::etDate);
+            if (price) {
+                c->setEditType(TEditTypes::etFloat);
+                c->setMaxLength(10);
+            }
+        } else {
+            TQXDBEdit *edit = plain(e.EditorName, e.FieldName);
+            if (e.Kind == TSlotEditorKind::Number) {
+                edit->setEditType(TEditTypes::etFloat);
+                edit->setMaxLength(12);
+            }
+        }
+    }
+}
+
+TSlotLayout LayoutMoneyItemEditors(QWidget *panel, const TSlotLayoutDescriptor &d, const TFieldDefinitionList &rows)
+{
+    const TSlotLayout layout = ComputeSlotLayout(d, SlotRowsFromDefinitions(rows));
+    ApplySlotLayout(layout, panel, d.ColumnLefts.value(0) - 3);
+    if (QWidget *id = panel->findChild<QWidget *>(QStringLiteral("QXDBEdit_MONEY_ITEM_ID")))
+        id->resize(MoneyItemIdWidth(layout, d), id->height());
+    // Label 2 has no caption of its own while slot 2 is empty; the widened id lies over it.
+    if (auto *label2 = panel->findChild<QLabel *>(QStringLiteral("Label2"))) {
+        const QString text = layout.Labels.value(2).Text;
+        label2->setVisible(!text.isEmpty() && text != d.EmptyCaption);
+    }
+    return layout;
 }

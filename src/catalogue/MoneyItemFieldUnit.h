@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QWidget;
+class TQXDataSource;
 class TQXQuery;
 
 /// The four rows written into an empty SYS_MONEY_ITEM_FIELD_TABLE: id, unit, sell price and remark.
@@ -60,3 +62,10 @@ inline const QString MoneyItemDefaultOrder = QStringLiteral(" ORDER BY MONEY_ITE
 TSlotLayoutDescriptor MoneyItemSlotDescriptor(bool picker);
 /// The width the fixed id editor takes over the empty slots 2, 3 and 4 (none, one, two or three of them).
 int MoneyItemIdWidth(const TSlotLayout &layout, const TSlotLayoutDescriptor &descriptor);
+
+/// Builds Label1 .. Label21 and one editor per item column of the descriptor under panel, bound to the data
+/// source and out of sight until laid out: plain edits (numbers as floats of at most 12 characters), button
+/// edits for dates, pick lists and the sell price (a float of at most 10 characters).
+void CreateMoneyItemEditors(QWidget *panel, TQXDataSource *dataSource, const TSlotLayoutDescriptor &descriptor);
+/// Places the editors and labels under panel by the rows and widens the id editor; returns the layout.
+TSlotLayout LayoutMoneyItemEditors(QWidget *panel, const TSlotLayoutDescriptor &descriptor, const TFieldDefinitionList &rows);

@@ -101,41 +101,11 @@ void TSelectMoneyItemForm::createControls()
     bindClick(button_find, &TSelectMoneyItemForm::button_findClick);
 
     // The field displays, out of sight until the layout places them.
-    for (int i = 1; i <= 21; ++i) {
-        auto *l = new QLabel(i == 1 ? QStringLiteral("产品名称") : QStringLiteral("未定义"), Panel3);
-        l->setObjectName(QStringLiteral("Label") + QString::number(i));
-        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        Labels[static_cast<size_t>(i)] = l;
-    }
-    const TSlotLayoutDescriptor d = MoneyItemSlotDescriptor(true);
-    auto bind = [this](QWidget *w, const QString &name, const QString &field) {
-        w->setObjectName(name);
-        w->setGeometry(59, 1000, 130, 20);
-        if (auto *e = dynamic_cast<TQXDBEdit *>(w)) {
-            e->setDataSource(DS);
-            e->setDataField(field);
-        } else if (auto *c = dynamic_cast<TQXDBComboEdit *>(w)) {
-            c->setDataSource(DS);
-            c->setDataField(field);
-        }
-    };
-    for (const TSlotFixedField &f : d.FixedFields) {
-        auto *e = new TQXDBEdit(Panel3);
-        bind(e, f.EditorName, f.FieldName);
-        if (f.FieldName == QLatin1String("MONEY_ITEM_ID"))
-            QXDBEdit_MONEY_ITEM_ID = e;
-    }
-    for (const TSlotEditor &e : d.Editors) {
-        if (e.Kind == TSlotEditorKind::Date || e.Kind == TSlotEditorKind::PickList
-            || e.FieldName == QLatin1String("MONEY_ITEM_SELL_PRICE")) {
-            auto *c = new TQXDBComboEdit(Panel3);
-            bind(c, e.EditorName, e.FieldName);
-            if (e.FieldName == QLatin1String("MONEY_ITEM_SELL_PRICE"))
-                QXDBComboEdit_MONEY_ITEM_SELL_PRICE = c;
-        } else {
-            bind(new TQXDBEdit(Panel3), e.EditorName, e.FieldName);
-        }
-    }
+    CreateMoneyItemEditors(Panel3, DS, MoneyItemSlotDescriptor(true));
+    for (int i = 1; i <= 21; ++i)
+        Labels[static_cast<size_t>(i)] = Panel3->findChild<QLabel *>(QStringLiteral("Label") + QString::number(i));
+    QXDBEdit_MONEY_ITEM_ID = Panel3->findChild<TQXDBEdit *>(QStringLiteral("QXDBEdit_MONEY_ITEM_ID"));
+    QXDBComboEdit_MONEY_ITEM_SELL_PRICE = Panel3->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEdit_MONEY_ITEM_SELL_PRICE"));
     connect(QXDBComboEdit_MONEY_ITEM_SELL_PRICE, &TQXCustomComboEdit::OnButtonClick, this,
             [this] { QXGuard([this] { QXDBComboEdit_MONEY_ITEM_SELL_PRICEButtonClick(); }); });
     connect(DBGrid, &TQXNDBGrid::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &) {
@@ -218,10 +188,10 @@ void TSelectMoneyItemForm::prepareShow()
 void TSelectMoneyItemForm::setupColumns()
 {
     // The definitions are read at every show: a designer change shows at the next use, never half-way.
-    const TFieldDefinitionList rows = LoadMoneyItemDefinitions();
+    m_rows = LoadMoneyItemDefinitions();
     Query->CloseQuery();
-    ArrangeMoneyItemFields(Query, rows);
-    const TMoneyItemColumns columns = BuildMoneyItemColumns(rows, Rights.CurrencyRight);
+    ArrangeMoneyItemFields(Query, m_rows);
+    const TMoneyItemColumns columns = BuildMoneyItemColumns(m_rows, Rights.CurrencyRight);
     m_fieldsData = columns.Columns;
     SortCaptions = columns.Sort.Captions;
     SortFields = columns.Sort.FieldNames;
@@ -233,19 +203,13 @@ void TSelectMoneyItemForm::setupColumns()
 
 void TSelectMoneyItemForm::layoutEditors()
 {
-    const TSlotLayoutDescriptor d = MoneyItemSlotDescriptor(true);
-    const TSlotLayout layout = ComputeSlotLayout(d, SlotRowsFromDefinitions(TFieldDefinitionRepository(TFieldFamily::MoneyItem).Load()));
-    ApplySlotLayout(layout, Panel3, 56);
-    // The id display widens over the empty slots 2 to 4; label 2 lies under it.
-    QXDBEdit_MONEY_ITEM_ID->resize(MoneyItemIdWidth(layout, d), QXDBEdit_MONEY_ITEM_ID->height());
-    if (Labels[2]->text().isEmpty() || Labels[2]->text() == d.EmptyCaption)
-        Labels[2]->hide();
+    const TSlotLayout layout = LayoutMoneyItemEditors(Panel3, MoneyItemSlotDescriptor(true), m_rows);
     int bottom = 0;
     for (int i = 3; i <= 21; ++i)
         if (layout.Labels.value(i).Visible)
             bottom = std::max(bottom, layout.Labels.value(i).Top);
     Panel3->setFixedHeight(bottom + 25);
-    // The displays never edit: the picker's data source never leaves browse state.
+    // The displays only show: the picker's data source never leaves browse state.
     for (QWidget *w : Panel3->findChildren<QWidget *>())
         if (dynamic_cast<TQXFieldLinkControl *>(w))
             w->setFocusPolicy(Qt::NoFocus);

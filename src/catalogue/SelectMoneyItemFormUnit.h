@@ -11,6 +11,7 @@
 #pragma once
 
 #include "QXAppPopFormUnit.h"
+#include "FieldDefinitionUnit.h"
 #include "QXFunTypes.h"
 
 #include <QStringList>
@@ -104,4 +105,5 @@ private:
     QStringList m_findFragments;
     bool m_findActive = false;
     TFieldsDataArray m_fieldsData;
+    TFieldDefinitionList m_rows;
 };
