@@ -6,6 +6,7 @@
 #include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFunData.h"
+#include "QXPickListUnit.h"
 #include "QXQueryUnit.h"
 #include "QXSqlUnit.h"
 
@@ -340,4 +341,18 @@ TSlotLayout LayoutMoneyItemEditors(QWidget *panel, const TSlotLayoutDescriptor &
         label2->setVisible(!text.isEmpty() && text != d.EmptyCaption);
     }
     return layout;
+}
+
+void PickMoneyItemFindValue(QString &value, QString &id, const QString &fieldName)
+{
+    using TPick = void (*)(QString &, QString &, const QString &);
+    static const TPick picks[] = {PickMoneyItemTextField1, PickMoneyItemTextField2, PickMoneyItemTextField3,
+                                  PickMoneyItemTextField4, PickMoneyItemTextField5, PickMoneyItemTextField6};
+    for (int i = 1; i <= 6; ++i) {
+        const QString field = QStringLiteral("MONEY_ITEM_TEXT_FIELD") + QString::number(i);
+        if (fieldName == field) {
+            picks[i - 1](value, id, FieldCaptions.value(field));
+            return;
+        }
+    }
 }

@@ -69,3 +69,7 @@ int MoneyItemIdWidth(const TSlotLayout &layout, const TSlotLayoutDescriptor &des
 void CreateMoneyItemEditors(QWidget *panel, TQXDataSource *dataSource, const TSlotLayoutDescriptor &descriptor);
 /// Places the editors and labels under panel by the rows and widens the id editor; returns the layout.
 TSlotLayout LayoutMoneyItemEditors(QWidget *panel, const TSlotLayoutDescriptor &descriptor, const TFieldDefinitionList &rows);
+
+/// The find windows' pop-up over an item column: the pick list of MONEY_ITEM_TEXT_FIELD1 .. 6, titled by the
+/// column's FieldCaptions entry; other columns get none.
+void PickMoneyItemFindValue(QString &value, QString &id, const QString &fieldName);

@@ -16,7 +16,6 @@
 #include "QXFunText.h"
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
-#include "QXPickListUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTreeViewUnit.h"
 
@@ -333,14 +332,5 @@ void TSelectMoneyItemForm::QXDBComboEdit_MONEY_ITEM_SELL_PRICEButtonClick()
 
 void TSelectMoneyItemForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    using TPick = void (*)(QString &, QString &, const QString &);
-    static const TPick picks[] = {PickMoneyItemTextField1, PickMoneyItemTextField2, PickMoneyItemTextField3,
-                                  PickMoneyItemTextField4, PickMoneyItemTextField5, PickMoneyItemTextField6};
-    for (int i = 1; i <= 6; ++i) {
-        const QString field = QStringLiteral("MONEY_ITEM_TEXT_FIELD") + QString::number(i);
-        if (fieldName == field) {
-            picks[i - 1](value, id, FieldCaptions.value(field));
-            return;
-        }
-    }
+    PickMoneyItemFindValue(value, id, fieldName);
 }
