@@ -1,6 +1,7 @@
 // The charge-item list reached from the main window: items added under a category through the edit window,
 // found, moved and deleted with their attachments, the columns following the definition rows.
 #include "CatalogueTestSupport.h"
+#include "CostPriceFormUnit.h"
 #include "DMUnit.h"
 #include "EditMoneyItemFormUnit.h"
 #include "ExceptUnit.h"
@@ -91,6 +92,8 @@ private slots:
     void deleteWithAttachments_data();
     void deleteWithAttachments();
     void definitionChangeRebuildsColumns();
+    void editWindowCategoryCostAndPickers();
+    void moveNeedsTheAddRight();
 
 private:
     void makeMainForm();
@@ -459,6 +462,73 @@ void tst_MoneyItemFormUnit::definitionChangeRebuildsColumns()
     QVERIFY(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD1"))->Visible());
     QCOMPARE(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD1"))->DisplayLabel(), QStringLiteral("产地"));
     QCOMPARE(FieldCaptions.value(QStringLiteral("MONEY_ITEM_TEXT_FIELD1")), QStringLiteral("产地"));
+}
+
+void tst_MoneyItemFormUnit::editWindowCategoryCostAndPickers()
+{
+    addMoneyItem("E240101000001", "001001", "A1", "甲");
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    expectEditWindow([this](TEditMoneyItemForm *e) {
+        QCOMPARE(e->Label240->Caption(), QStringLiteral("门诊-挂号"));
+        // The category button works only while the item is edited.
+        QVERIFY(!e->Button_Type->isEnabled());
+        QTest::keyClick(e, Qt::Key_F6);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsEdit);
+        QVERIFY(e->Button_Type->isEnabled());
+        env->dialogs().expectDialog(QStringLiteral("SelectMoneyTypeForm"), [](QDialog *d) {
+            auto *chooser = qobject_cast<TSelectMoneyTypeForm *>(d);
+            chooser->show();
+            TTreeNode *root = chooser->QXTreeView->RootNode();
+            chooser->QXTreeView->expandItem(root);
+            chooser->QXTreeView->setCurrentItem(childNamed(root, QStringLiteral("住院")));
+            chooser->Button_ok->click();
+            return chooser->result();
+        });
+        QTest::mouseClick(e->Button_Type, Qt::LeftButton);
+        QCOMPARE(e->Label240->Caption(), QStringLiteral("住院"));
+        // The cost price through the sell price's button, writable while editing.
+        env->dialogs().expectDialog(QStringLiteral("TCostPriceForm"), [](QDialog *d) {
+            auto *cost = static_cast<TCostPriceForm *>(d);
+            cost->show();
+            [&] { QVERIFY(!cost->QXEdit1->isReadOnly()); }();
+            cost->QXEdit1->setText(QStringLiteral("3.5"));
+            cost->Button_ok->click();
+            return cost->result();
+        });
+        e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->ButtonClick();
+        // Enter in the empty unit editor opens the unit list; closed without a choice the focus stays.
+        auto *unit = e->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEdit_MONEY_ITEM_UNIT"));
+        unit->setFocus();
+        env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [](QDialog *) { return QDialog::Rejected; });
+        QTest::keyClick(unit, Qt::Key_Return);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(e->focusWidget(), unit);
+        typeText(unit, QStringLiteral("次"));
+        QTest::keyClick(unit, Qt::Key_Return);
+        QX_VERIFY_DIALOGS(*env);
+        QTest::keyClick(e, Qt::Key_F8);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F6);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(GetSqlText(QXDatabaseName,
+                        "SELECT MONEY_TYPE_ID || '/' || MONEY_ITEM_COST_PRICE || '/' || MONEY_ITEM_UNIT || '/' || EDIT_NAME FROM "
+                        "QX_MONEY_ITEM_TABLE"),
+             QStringLiteral("002/3.5/次/张三"));
+}
+
+void tst_MoneyItemFormUnit::moveNeedsTheAddRight()
+{
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_RIGHT_TABLE SET ADD_RIGHT = '否', VERIFY_RIGHT = '是'"));
+    addMoneyItem("E240101000001", "001", "A1", "甲");
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QCOMPARE(w->Query->RecordCount(), 1);
+    QVERIFY(w->button_check->isVisible());
+    QVERIFY(!w->button_check->isEnabled());
+    QVERIFY(!w->button_add->isEnabled());
+    QVERIFY(w->SpeedButton2->isEnabled());
 }
 
 QTEST_MAIN(tst_MoneyItemFormUnit)
