@@ -11,6 +11,9 @@
 #include <QVariantList>
 
 class QWidget;
+class TFindFormDialog;
+class TQXNDBGrid;
+class TQXTreeView;
 class TQXDataSource;
 class TQXQuery;
 
@@ -73,3 +76,18 @@ TSlotLayout LayoutMoneyItemEditors(QWidget *panel, const TSlotLayoutDescriptor &
 /// The find windows' pop-up over an item column: the pick list of MONEY_ITEM_TEXT_FIELD1 .. 6, titled by the
 /// column's FieldCaptions entry; other columns get none.
 void PickMoneyItemFindValue(QString &value, QString &id, const QString &fieldName);
+
+/// The column set-up of an item window: reads (and seeds) the rows, orders the closed query's fields by them and
+/// hands the columns to the query, the grid and the find dialog. Returns the rows and the columns built.
+struct TMoneyItemSetup
+{
+    TFieldDefinitionList Rows;
+    TMoneyItemColumns Columns;
+};
+TMoneyItemSetup SetupMoneyItemColumns(TQXQuery *query, TQXNDBGrid *grid, TFindFormDialog *findDialog, bool costRight);
+
+/// Reopens an item query on the tree's selected category (and all below it) and the filter. The order is chosen
+/// with the sort question when orderClause is empty and at least minSortKeys keys are offered; cancelled or not
+/// asked, the default order. Returns the category condition used.
+QString OpenMoneyItems(TQXQuery *query, const TQXTreeView *tree, const QString &typeId, const TMoneyItemCondition &filter,
+                       QString &orderClause, const TFieldSortOffers &sort, int minSortKeys);

@@ -236,17 +236,11 @@ void TMoneyItemForm::applyTermCaptions()
 
 void TMoneyItemForm::setupColumns()
 {
-    FieldRows = LoadMoneyItemDefinitions();
-    Query->CloseQuery();
-    ArrangeMoneyItemFields(Query, FieldRows);
-    const TMoneyItemColumns columns = BuildMoneyItemColumns(FieldRows, Rights.CurrencyRight);
-    FieldsData = columns.Columns;
-    SortCaptions = columns.Sort.Captions;
-    SortFields = columns.Sort.FieldNames;
-    Query->SetFieldsData(FieldsData);
-    DBGrid1->SetFieldsData(FieldsData);
-    DBGrid1->ColumnsApplied = false;
-    FindFormDialog->SetFields(FieldsData);
+    const TMoneyItemSetup setup = SetupMoneyItemColumns(Query, DBGrid1, FindFormDialog, Rights.CurrencyRight);
+    FieldRows = setup.Rows;
+    FieldsData = setup.Columns.Columns;
+    SortCaptions = setup.Columns.Sort.Captions;
+    SortFields = setup.Columns.Sort.FieldNames;
 }
 
 bool TMoneyItemForm::runFind()
@@ -266,20 +260,10 @@ void TMoneyItemForm::RefreshItems()
     if (Query->IsEditing() || (Query->Active() && QueriedTypeID == CurrentTypeID))
         return;
     // The selected node always narrows the list, also when the query is reopened on the same node.
-    const TTreeNode *node = TQXTreeView::AsNode(QXTreeView->currentItem());
-    TypeCondition = MoneyTypeCodeCondition(CurrentTypeID, node ? node->Level() : 0, QString());
     QueriedTypeID = CurrentTypeID;
-    if (OrderClause.isEmpty() && !SortCaptions.isEmpty())
-        OrderClause = SelectSortOrder(SortCaptions, SortFields, QString(), QStringLiteral("排序方式选择"));
-    if (OrderClause.isEmpty())
-        OrderClause = MoneyItemDefaultOrder;
     TMoneyItemCondition find;
     find.Sql = FindCondition;
-    const TMoneyItemCondition statement = MoneyItemStatement(find, TypeCondition, OrderClause);
-    Query->CloseQuery();
-    Query->SetSQL(statement.Sql);
-    Query->SetParams(statement.Params);
-    Query->OpenQuery();
+    TypeCondition = OpenMoneyItems(Query, QXTreeView, CurrentTypeID, find, OrderClause, {SortCaptions, SortFields}, 1);
 }
 
 void TMoneyItemForm::QXTreeViewChange(TTreeNode *node)

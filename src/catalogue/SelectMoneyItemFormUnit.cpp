@@ -187,17 +187,11 @@ void TSelectMoneyItemForm::prepareShow()
 void TSelectMoneyItemForm::setupColumns()
 {
     // The definitions are read at every show: a designer change shows at the next use, never half-way.
-    m_rows = LoadMoneyItemDefinitions();
-    Query->CloseQuery();
-    ArrangeMoneyItemFields(Query, m_rows);
-    const TMoneyItemColumns columns = BuildMoneyItemColumns(m_rows, Rights.CurrencyRight);
-    m_fieldsData = columns.Columns;
-    SortCaptions = columns.Sort.Captions;
-    SortFields = columns.Sort.FieldNames;
-    Query->SetFieldsData(m_fieldsData);
-    DBGrid->SetFieldsData(m_fieldsData);
-    DBGrid->ColumnsApplied = false;
-    FindFormDialog->SetFields(m_fieldsData);
+    const TMoneyItemSetup setup = SetupMoneyItemColumns(Query, DBGrid, FindFormDialog, Rights.CurrencyRight);
+    m_rows = setup.Rows;
+    m_fieldsData = setup.Columns.Columns;
+    SortCaptions = setup.Columns.Sort.Captions;
+    SortFields = setup.Columns.Sort.FieldNames;
 }
 
 void TSelectMoneyItemForm::layoutEditors()
@@ -246,10 +240,7 @@ TMoneyItemChoice TSelectMoneyItemForm::CurrentItem() const
 void TSelectMoneyItemForm::RefreshItems()
 {
     Loading = false;
-    const TTreeNode *node = TQXTreeView::AsNode(QXTreeView->currentItem());
-    TypeCondition = MoneyTypeCodeCondition(CurrentTypeID, node ? node->Level() : 0, QString());
     QueriedTypeID = CurrentTypeID;
-
     TMoneyItemCondition filter;
     if (m_findActive)
         filter = MoneyItemFindCondition(m_findFragments);
@@ -257,18 +248,8 @@ void TSelectMoneyItemForm::RefreshItems()
         filter = MoneyItemCodeCondition(m_filterText);
     else if (m_filterKind == TMoneyItemFilterKind::Name)
         filter = MoneyItemNameCondition(m_filterText);
-
     // One sort key is no choice.
-    if (OrderClause.isEmpty() && SortCaptions.size() >= 2)
-        OrderClause = SelectSortOrder(SortCaptions, SortFields, QString(), QStringLiteral("排序方式选择"));
-    if (OrderClause.isEmpty())
-        OrderClause = MoneyItemDefaultOrder + QLatin1Char(' ');
-
-    const TMoneyItemCondition statement = MoneyItemStatement(filter, TypeCondition, OrderClause);
-    Query->CloseQuery();
-    Query->SetSQL(statement.Sql);
-    Query->SetParams(statement.Params);
-    Query->OpenQuery();
+    TypeCondition = OpenMoneyItems(Query, QXTreeView, CurrentTypeID, filter, OrderClause, {SortCaptions, SortFields}, 2);
 }
 
 void TSelectMoneyItemForm::QXTreeViewChange(TTreeNode *node)
