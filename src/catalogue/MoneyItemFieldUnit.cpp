@@ -11,6 +11,8 @@
 #include "QXPickListUnit.h"
 #include "FindFormDialogUnit.h"
 #include "QXTreeViewUnit.h"
+#include "QX3DLABELUnit.h"
+#include "MoneyTypeDataUnit.h"
 #include "QXQueryUnit.h"
 #include "QXSqlUnit.h"
 
@@ -390,4 +392,23 @@ QString OpenMoneyItems(TQXQuery *query, const TQXTreeView *tree, const QString &
     query->SetParams(statement.Params);
     query->OpenQuery();
     return typeCondition;
+}
+
+bool TakeMoneyTypeNode(const TQXTreeView *tree, TTreeNode *node, QString &typeId, QString &typeName)
+{
+    if (!node || !node->Data) {
+        typeId = MoneyTypeRootID;
+        typeName = MoneyTypeTitle;
+        return false;
+    }
+    typeId = tree->GetNodeID(node);
+    typeName = tree->GetNodeName(node);
+    return true;
+}
+
+void ShowMoneyItemFindTitle(TQX3DLabel *label, const QString &conditionText, int width)
+{
+    label->setCaption(QStringLiteral("查找条件：") + conditionText);
+    label->resize(width, label->height());
+    label->setAlignment(Qt::AlignCenter);
 }

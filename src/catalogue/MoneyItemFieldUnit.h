@@ -14,6 +14,8 @@ class QWidget;
 class TFindFormDialog;
 class TQXNDBGrid;
 class TQXTreeView;
+class TTreeNode;
+class TQX3DLabel;
 class TQXDataSource;
 class TQXQuery;
 
@@ -91,3 +93,9 @@ TMoneyItemSetup SetupMoneyItemColumns(TQXQuery *query, TQXNDBGrid *grid, TFindFo
 /// asked, the default order. Returns the category condition used.
 QString OpenMoneyItems(TQXQuery *query, const TQXTreeView *tree, const QString &typeId, const TMoneyItemCondition &filter,
                        QString &orderClause, const TFieldSortOffers &sort, int minSortKeys);
+
+/// The tree's changed node as the item windows take it: its code and stored name, true; without a node the root
+/// code and the category term, false (the windows then close their query).
+bool TakeMoneyTypeNode(const TQXTreeView *tree, TTreeNode *node, QString &typeId, QString &typeName);
+/// The title strip of an item window after a find: "查找条件：" + the condition text, centred over width.
+void ShowMoneyItemFindTitle(TQX3DLabel *label, const QString &conditionText, int width);

@@ -248,9 +248,7 @@ bool TMoneyItemForm::runFind()
     if (!FindFormDialog->Execute())
         return false;
     FindCondition = FindFormDialog->IsAllData() ? QString() : MoneyItemFindCondition(FindFormDialog->GetConditions()).Sql;
-    QX3DLabel1->setCaption(FindTitle + FindFormDialog->GetConditionText());
-    QX3DLabel1->resize(Panel4->width() - 10, QX3DLabel1->height());
-    QX3DLabel1->setAlignment(Qt::AlignCenter);
+    ShowMoneyItemFindTitle(QX3DLabel1, FindFormDialog->GetConditionText(), Panel4->width() - 10);
     return true;
 }
 
@@ -268,15 +266,11 @@ void TMoneyItemForm::RefreshItems()
 
 void TMoneyItemForm::QXTreeViewChange(TTreeNode *node)
 {
-    if (!node || !node->Data) {
+    if (!TakeMoneyTypeNode(QXTreeView, node, CurrentTypeID, CurrentTypeName)) {
         Query->CloseQuery();
-        CurrentTypeID = MoneyTypeRootID;
-        CurrentTypeName = MoneyTypeTitle;
         return;
     }
     TypeCondition.clear();
-    CurrentTypeID = QXTreeView->GetNodeID(node);
-    CurrentTypeName = QXTreeView->GetNodeName(node);
     if (!Loading)
         QXGuard([this] { RefreshItems(); });
 }

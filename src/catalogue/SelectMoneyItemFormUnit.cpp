@@ -254,15 +254,11 @@ void TSelectMoneyItemForm::RefreshItems()
 
 void TSelectMoneyItemForm::QXTreeViewChange(TTreeNode *node)
 {
-    if (!node || !node->Data) {
+    if (!TakeMoneyTypeNode(QXTreeView, node, CurrentTypeID, CurrentTypeName)) {
         Query->CloseQuery();
-        CurrentTypeID = MoneyTypeRootID;
-        CurrentTypeName = MoneyTypeTitle;
         return;
     }
     TypeCondition.clear();
-    CurrentTypeID = QXTreeView->GetNodeID(node);
-    CurrentTypeName = QXTreeView->GetNodeName(node);
     if (!Loading)
         QXGuard([this] { RefreshItems(); });
 }
@@ -273,9 +269,7 @@ void TSelectMoneyItemForm::button_findClick()
         return;
     m_findActive = true;
     m_findFragments = FindFormDialog->IsAllData() ? QStringList() : FindFormDialog->GetConditions();
-    QX3DLabel1->setCaption(FilterTitle + FindFormDialog->GetConditionText());
-    QX3DLabel1->resize(Panel4->width() - 10, QX3DLabel1->height());
-    QX3DLabel1->setAlignment(Qt::AlignCenter);
+    ShowMoneyItemFindTitle(QX3DLabel1, FindFormDialog->GetConditionText(), Panel4->width() - 10);
     QueriedTypeID.clear();
     OrderClause.clear();
     RefreshItems();

@@ -1,5 +1,6 @@
 // The charge-item list reached from the main window: items added under a category through the edit window,
 // found, moved and deleted with their attachments, the columns following the definition rows.
+#include "CatalogueShellSupport.h"
 #include "CatalogueTestSupport.h"
 #include "CostPriceFormUnit.h"
 #include "DMUnit.h"
@@ -35,16 +36,6 @@
 namespace {
 
 const QString User = QStringLiteral("A01");
-
-TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    if (!parent)
-        return nullptr;
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return TQXTreeView::AsNode(parent->child(i));
-    return nullptr;
-}
 
 /// Walks a list to an item with the arrow keys, as the user does.
 void choose(QComboBox *combo, const QString &text)
@@ -110,8 +101,8 @@ private:
     static void typeItem(TEditMoneyItemForm *e, const QString &id, const QString &name, const QString &price);
 
     std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
+    TCatalogueShell shell;
+    TMainForm *form = nullptr;
 };
 
 void tst_MoneyItemFormUnit::init()
@@ -137,13 +128,7 @@ void tst_MoneyItemFormUnit::init()
 
 void tst_MoneyItemFormUnit::cleanup()
 {
-    if (form) {
-        for (QWidget *w : form->findChildren<TMoneyItemForm *>())
-            delete w;
-    }
-    form.reset();
-    DM = nullptr;
-    dm.reset();
+    shell.reset<TMoneyItemForm>();
     const QStringList failures = env->dialogs().failures();
     env.reset();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
@@ -151,15 +136,8 @@ void tst_MoneyItemFormUnit::cleanup()
 
 void tst_MoneyItemFormUnit::makeMainForm()
 {
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
-    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
-    CurrentUserID = User;
-    CurrentUserName = QStringLiteral("张三");
+    shell.make(User, QStringLiteral("张三"));
+    form = shell.form();
     InstallAppExceptionHandler();
 }
 
@@ -196,16 +174,8 @@ void tst_MoneyItemFormUnit::expectFind(const QString &field, const QString &rela
 
 TMoneyItemForm *tst_MoneyItemFormUnit::openFromMenu()
 {
-    form->show();
     expectAllData();
-    form->N24->trigger();
-    auto *w = form->findChild<TMoneyItemForm *>(QStringLiteral("MoneyItemForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return shell.open<TMoneyItemForm>(form->N24, QStringLiteral("MoneyItemForm"));
 }
 
 TTreeNode *tst_MoneyItemFormUnit::select(TMoneyItemForm *w, const QStringList &path)
@@ -305,15 +275,7 @@ void tst_MoneyItemFormUnit::addFindAndMoveItems()
     QCOMPARE(shownIds(w), QStringList{"G'02"});
 
     // 移动 to 住院 through the category chooser.
-    env->dialogs().expectDialog(QStringLiteral("SelectMoneyTypeForm"), [](QDialog *d) {
-        auto *chooser = qobject_cast<TSelectMoneyTypeForm *>(d);
-        chooser->show();
-        TTreeNode *root = chooser->QXTreeView->RootNode();
-        chooser->QXTreeView->expandItem(root);
-        chooser->QXTreeView->setCurrentItem(childNamed(root, QStringLiteral("住院")));
-        chooser->Button_ok->click();
-        return chooser->result();
-    });
+    env->dialogs().expectDialog(QStringLiteral("SelectMoneyTypeForm"), [](QDialog *d) { return chooseTopCategory(d, QStringLiteral("住院")); });
     QTest::mouseClick(w->button_check, Qt::LeftButton);
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(itemRow("G'02"), QStringLiteral("002/专家挂号/12.0/张三/2024-03-05"));
@@ -476,15 +438,7 @@ void tst_MoneyItemFormUnit::editWindowCategoryCostAndPickers()
         QTest::keyClick(e, Qt::Key_F6);
         QCOMPARE(e->EditDataSet->State(), TDataSetState::dsEdit);
         QVERIFY(e->Button_Type->isEnabled());
-        env->dialogs().expectDialog(QStringLiteral("SelectMoneyTypeForm"), [](QDialog *d) {
-            auto *chooser = qobject_cast<TSelectMoneyTypeForm *>(d);
-            chooser->show();
-            TTreeNode *root = chooser->QXTreeView->RootNode();
-            chooser->QXTreeView->expandItem(root);
-            chooser->QXTreeView->setCurrentItem(childNamed(root, QStringLiteral("住院")));
-            chooser->Button_ok->click();
-            return chooser->result();
-        });
+        env->dialogs().expectDialog(QStringLiteral("SelectMoneyTypeForm"), [](QDialog *d) { return chooseTopCategory(d, QStringLiteral("住院")); });
         QTest::mouseClick(e->Button_Type, Qt::LeftButton);
         QCOMPARE(e->Label240->Caption(), QStringLiteral("住院"));
         // The cost price through the sell price's button, writable while editing.

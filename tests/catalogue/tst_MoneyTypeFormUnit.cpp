@@ -1,5 +1,6 @@
 // The category window reached from the main window: the code tree built by adding, editing and deleting,
 // the refusals, the rights, and the category term renamed through 设置 with the main window following.
+#include "CatalogueShellSupport.h"
 #include "CatalogueTestSupport.h"
 #include "DMUnit.h"
 #include "MainFormUnit.h"
@@ -36,16 +37,6 @@ void grantCategories(const QString &addRight, const QString &printRight = QStrin
                     {User, addRight, printRight}));
 }
 
-TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    if (!parent)
-        return nullptr;
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return TQXTreeView::AsNode(parent->child(i));
-    return nullptr;
-}
-
 QStringList childTexts(QTreeWidgetItem *parent)
 {
     QStringList l;
@@ -80,8 +71,8 @@ private:
     QString addChild(TMoneyTypeForm *w, const QString &name);
 
     std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
+    TCatalogueShell shell;
+    TMainForm *form = nullptr;
 };
 
 void tst_MoneyTypeFormUnit::init()
@@ -92,13 +83,7 @@ void tst_MoneyTypeFormUnit::init()
 
 void tst_MoneyTypeFormUnit::cleanup()
 {
-    if (form) {
-        for (QWidget *w : form->findChildren<TMoneyTypeForm *>())
-            delete w;
-    }
-    form.reset();
-    DM = nullptr;
-    dm.reset();
+    shell.reset<TMoneyTypeForm>();
     const QStringList failures = env->dialogs().failures();
     env.reset();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
@@ -106,28 +91,13 @@ void tst_MoneyTypeFormUnit::cleanup()
 
 void tst_MoneyTypeFormUnit::makeMainForm()
 {
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
-    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
-    CurrentUserID = User;
-    CurrentUserName = QStringLiteral("张三");
+    shell.make(User, QStringLiteral("张三"));
+    form = shell.form();
 }
 
 TMoneyTypeForm *tst_MoneyTypeFormUnit::openFromMenu()
 {
-    form->show();
-    form->N14->trigger();
-    auto *w = form->findChild<TMoneyTypeForm *>(QStringLiteral("MoneyTypeForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return shell.open<TMoneyTypeForm>(form->N14, QStringLiteral("MoneyTypeForm"));
 }
 
 TTreeNode *tst_MoneyTypeFormUnit::select(TMoneyTypeForm *w, const QStringList &path)
