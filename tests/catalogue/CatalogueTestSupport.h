@@ -88,6 +88,20 @@ inline TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
     return nullptr;
 }
 
+/// Selects a node by its path of names from the root, opening the nodes on the way; nullptr when one is missing.
+inline TTreeNode *selectPath(TQXTreeView *tree, const QStringList &path)
+{
+    TTreeNode *node = tree->RootNode();
+    for (const QString &name : path) {
+        tree->expandItem(node);
+        node = childNamed(node, name);
+        if (!node)
+            return nullptr;
+    }
+    tree->setCurrentItem(node);
+    return node;
+}
+
 /// Answers the category chooser shown through the dialog service: the top-level category of that name, 确定.
 inline int chooseTopCategory(QDialog *dialog, const QString &name)
 {

@@ -180,15 +180,7 @@ TMoneyItemForm *tst_MoneyItemFormUnit::openFromMenu()
 
 TTreeNode *tst_MoneyItemFormUnit::select(TMoneyItemForm *w, const QStringList &path)
 {
-    TTreeNode *node = w->QXTreeView->RootNode();
-    for (const QString &name : path) {
-        w->QXTreeView->expandItem(node);
-        node = childNamed(node, name);
-        if (!node)
-            return nullptr;
-    }
-    w->QXTreeView->setCurrentItem(node);
-    return node;
+    return selectPath(w->QXTreeView, path);
 }
 
 void tst_MoneyItemFormUnit::expectEditWindow(const std::function<void(TEditMoneyItemForm *)> &drive)

@@ -102,15 +102,7 @@ TMoneyTypeForm *tst_MoneyTypeFormUnit::openFromMenu()
 
 TTreeNode *tst_MoneyTypeFormUnit::select(TMoneyTypeForm *w, const QStringList &path)
 {
-    TTreeNode *node = w->QXTreeView->RootNode();
-    for (const QString &name : path) {
-        w->QXTreeView->expandItem(node);
-        node = childNamed(node, name);
-        if (!node)
-            return nullptr;
-    }
-    w->QXTreeView->setCurrentItem(node);
-    return node;
+    return selectPath(w->QXTreeView, path);
 }
 
 QString tst_MoneyTypeFormUnit::addChild(TMoneyTypeForm *w, const QString &name)
