@@ -20,7 +20,9 @@
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
+#include "SelectItemQueryFormUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
+#include "SetTitleNameFormUnit.h"
 #include "QX3DLABELUnit.h"
 
 #include <QClipboard>
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -85,6 +88,7 @@ private slots:
     void definitionChangeRebuildsColumns();
     void editWindowCategoryCostAndPickers();
     void moveNeedsTheAddRight();
+    void settingsForAnAdministrator();
 
 private:
     void makeMainForm();
@@ -475,6 +479,46 @@ void tst_MoneyItemFormUnit::moveNeedsTheAddRight()
     QVERIFY(!w->button_check->isEnabled());
     QVERIFY(!w->button_add->isEnabled());
     QVERIFY(w->SpeedButton2->isEnabled());
+}
+
+void tst_MoneyItemFormUnit::settingsForAnAdministrator()
+{
+    IsAdministrator = true;
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QVERIFY(w->Button_Other->isVisible());
+    auto choose = [this](int choice) {
+        env->dialogs().expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *d) {
+            auto *f = qobject_cast<TSelectItemQueryForm *>(d);
+            f->show();
+            f->RadioGroup->Button(choice - 1)->setChecked(true);
+            QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+            return f->result();
+        });
+    };
+    // The field designer is not part of the program yet.
+    choose(1);
+    env->dialogs().expectWarning(QXNotAvailableText);
+    QTest::mouseClick(w->Button_Other, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    // The item term: the window's captions and the main window follow.
+    choose(2);
+    env->dialogs().expectDialog(QStringLiteral("SetTitleNameForm"), [](QDialog *d) {
+        auto *dialog = static_cast<TSetTitleNameForm *>(d);
+        dialog->show();
+        dialog->QXEdit1->selectAll();
+        typeText(dialog->QXEdit1, QStringLiteral("服务项目"));
+        QTest::mouseClick(dialog->Button_ok, Qt::LeftButton);
+        return dialog->result();
+    });
+    QTest::mouseClick(w->Button_Other, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(w->windowTitle(), QStringLiteral("服务项目资料录入编辑窗口"));
+    QCOMPARE(w->SpeedButton2->text(), QStringLiteral("服务项目说明"));
+    QCOMPARE(w->SpeedButton1->text(), QStringLiteral("服务项目图片资料"));
+    QCOMPARE(w->SpeedButton4->text(), QStringLiteral("服务项目电子文档"));
+    QCOMPARE(MoneyItemNoteCaption, QStringLiteral("服务项目说明"));
+    QCOMPARE(form->N24->text(), QStringLiteral("服务项目资料录入编辑"));
 }
 
 QTEST_MAIN(tst_MoneyItemFormUnit)
