@@ -85,6 +85,8 @@ public:
     void SetZoom(int percent);
     /// Applies the fields to the engine and the field lists (the show handler; also run by showEvent).
     void FormShow();
+    /// Leaving the window: the save question when the sheet was changed.
+    void reject() override;
 
     // ---- commands (menus and buttons)
     void OpenClick();
@@ -151,7 +153,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void reject() override;
 
 private:
     void createControls();
