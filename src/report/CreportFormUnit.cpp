@@ -444,14 +444,8 @@ void TCreportForm::SetZoom(int percent)
 
 void TCreportForm::FitToWindow()
 {
-    const int pageWidth = std::max(1, ReportControl1->SavedPageWidth());
-    const int pageHeight = std::max(1, ReportControl1->SavedPageHeight());
-    int a = 100;
-    if (width() - 171 < pageWidth)
-        a = static_cast<int>(static_cast<double>(width() - 171) / pageWidth * 100);
-    int b = 100;
-    if (height() - 160 < pageHeight)
-        b = static_cast<int>(static_cast<double>(height() - 160) / pageHeight * 100);
+    const int a = ReportFitPercent(width() - 171, ReportControl1->SavedPageWidth());
+    const int b = ReportFitPercent(height() - 160, ReportControl1->SavedPageHeight());
     SetZoom(std::min(a, b));
 }
 

@@ -8,6 +8,7 @@
 #include "QXGuardUnit.h"
 #include "QXNewFun.h"
 #include "ReportControlUnit.h"
+#include "ReportMarginFormUnit.h"
 #include "ReportPrinterUnit.h"
 
 #include <QCheckBox>
@@ -394,22 +395,12 @@ TMarginkForm::TMarginkForm(TReportControl &control, std::function<void()> fitToW
     setObjectName(QStringLiteral("MarginkForm"));
     setWindowTitle(QStringLiteral("报表属性设置"));
     auto *group = new QGroupBox(QStringLiteral("报表属性设置"), this);
-    auto *grid = new QGridLayout(group);
-    const auto margin = [&](const char *name, const QString &caption, int row, int column) {
-        // Margins are never negative.
-        QSpinBox *box = spinBox(group, name, 0, 500, 0);
-        grid->addWidget(new QLabel(caption, group), row, column);
-        grid->addWidget(box, row, column + 1);
-        return box;
-    };
-    TopMargin = margin("TopMargin", QStringLiteral("上边距:"), 0, 0);
-    BottomMargin = margin("BottomMargin", QStringLiteral("下边距:"), 0, 2);
-    LeftMargin = margin("LeftMargin", QStringLiteral("左边距:"), 1, 0);
-    RightMargin = margin("RightMargin", QStringLiteral("右边距:"), 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("打印纸:"), group), 2, 0);
-    SetupButton = button(group, "SetupButton", QStringLiteral("Setup"));
-    grid->addWidget(SetupButton, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("单位:毫米"), group), 2, 2, 1, 2);
+    const TReportMarginBoxes boxes = AddReportMarginBoxes(group);
+    TopMargin = boxes.Top;
+    BottomMargin = boxes.Bottom;
+    LeftMargin = boxes.Left;
+    RightMargin = boxes.Right;
+    SetupButton = boxes.Setup;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     okCancelRow(this, layout, OkButton, CancelButton);
@@ -418,11 +409,7 @@ TMarginkForm::TMarginkForm(TReportControl &control, std::function<void()> fitToW
     connect(CancelButton, &QPushButton::clicked, this, [this] { QXGuard([this] { CancelClick(); }); });
     connect(SetupButton, &QPushButton::clicked, this, [this] { QXGuard([this] { SetupClick(); }); });
 
-    const TReportRect m = FControl.GetMargin();
-    LeftMargin->setValue(m.Left);
-    TopMargin->setValue(m.Top);
-    RightMargin->setValue(m.Right);
-    BottomMargin->setValue(m.Bottom);
+    ShowReportMargins(boxes, FControl.GetMargin());
     FPaperSize = FControl.PaperSize();
     FOrientation = FControl.Orientation();
     FPaperLength = FControl.PaperLength();
