@@ -21,6 +21,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -418,6 +419,16 @@ void TCreportForm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     QXGuard([this] { FitToWindow(); });
+}
+
+void TCreportForm::keyPressEvent(QKeyEvent *event)
+{
+    // Esc belongs to the in-place editor and the dialogs; the designer is left through its commands.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TCreportForm::centre()

@@ -116,6 +116,7 @@ private slots:
     void newTableDialog();
     void borderDiagonalColourDialogs();
     void customPaper();
+    void cellPictures();
     void zoomStaysInBounds();
 
 private:
@@ -341,6 +342,9 @@ void tst_CreportFormUnit::leavingAsksToSave()
     clickCell(form->ReportControl1, form->ReportControl1->Line(0)->Cell(0));
     trigger(*form, "tbAddLine");
     QVERIFY(form->Modified());
+    // Esc does not leave the designer.
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QVERIFY(form->isVisible());
     env->dialogs().expectBox(TQXBoxKind::Warning, question, QMessageBox::Cancel);
     trigger(*form, "tbExit");
     QVERIFY(form->isVisible());
@@ -806,6 +810,41 @@ void tst_CreportFormUnit::customPaper()
     QVERIFY(paper.isVisible());
     QTest::keyClick(&paper, Qt::Key_Escape);
     QCOMPARE(paper.Result(), 2);
+}
+
+void tst_CreportFormUnit::cellPictures()
+{
+    const QString picture = env->root() + QStringLiteral("/logo.bmp");
+    {
+        QFile f(picture);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(TestBmp(8, 6));
+    }
+    const QString text = env->root() + QStringLiteral("/note.txt");
+    {
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no picture");
+    }
+    std::unique_ptr<TCreportForm> form = openDesigner();
+    TReportEditControl *c = form->ReportControl1;
+    c->NewTable(2, 1);
+    TReportCell *cell = c->Line(0)->Cell(1);
+    clickCell(c, c->Line(0)->Cell(0));
+    clickCell(c, cell, Qt::ShiftModifier);
+    // Only the last selected cell takes the picture.
+    expectFile(env->dialogs(), QStringLiteral("OpenPictureDialog1"), picture);
+    trigger(*form, "tbLoadPicture");
+    QVERIFY(cell->HasPicture());
+    QCOMPARE(cell->Picture().size(), QSize(8, 6));
+    QVERIFY(!c->Line(0)->Cell(0)->HasPicture());
+    c->repaint();
+    // A file that is no picture changes nothing.
+    expectFile(env->dialogs(), QStringLiteral("OpenPictureDialog1"), text);
+    trigger(*form, "tbLoadPicture");
+    QVERIFY(cell->HasPicture());
+    trigger(*form, "tbClearPicture");
+    QVERIFY(!cell->HasPicture());
 }
 
 void tst_CreportFormUnit::zoomStaysInBounds()
