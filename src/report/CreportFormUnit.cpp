@@ -157,6 +157,7 @@ void TCreportForm::createControls()
     // Second tool row: font, size, style, alignment, display format, functions.
     FontBox = new QComboBox(ToolBar2);
     FontBox->setObjectName(QStringLiteral("FontBox"));
+    FontBox->setMaximumWidth(160);
     QStringList families = QFontDatabase::families();
     // The faces templates name first; the installed stand-in draws them.
     for (const QString &face : {QStringLiteral("宋体"), QStringLiteral("黑体")})
@@ -257,6 +258,7 @@ void TCreportForm::createControls()
         auto *list = new QListWidget(fields);
         list->setObjectName(QString::fromLatin1(name));
         list->setMaximumHeight(70);
+        list->setFixedWidth(150);
         column->addWidget(list);
         fieldLayout->addLayout(column);
         return list;
