@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPageSize>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -798,6 +799,25 @@ void tst_CreportFormUnit::customPaper()
     QCOMPARE(c->PageWidth(), 758);
     QCOMPARE(c->PageHeight(), 1037);
     QCOMPARE(c->PaperLength(), 2970);
+
+    // A standard paper comes from the printer's page setup.
+    env->dialogs().expectDialog(QStringLiteral("MarginkForm"), [&](QDialog *d) {
+        auto *f = qobject_cast<TMarginkForm *>(d);
+        expectChoice(env->dialogs(), 2);
+        env->dialogs().expectDialog(QStringLiteral("PageSetupDialog"), [](QDialog *p) {
+            auto *paper = p->findChild<QComboBox *>(QStringLiteral("PaperBox"));
+            paper->setCurrentIndex(paper->findData(int(QPageSize::A5)));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(f->SetupButton, Qt::LeftButton);
+        QTest::mouseClick(f->OkButton, Qt::LeftButton);
+        return f->result();
+    });
+    trigger(*form, "mnProperties");
+    QCOMPARE(c->PaperSize(), 11);
+    QCOMPARE(c->Orientation(), 1);
+    QCOMPARE(c->PaperWidth(), 1480);
+    QCOMPARE(c->PaperLength(), 2100);
 
     // The paper dialog: empty sizes refused; Esc and 关闭 close without applying.
     TSetPrintPaperForm paper;
