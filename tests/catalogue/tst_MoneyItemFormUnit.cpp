@@ -4,6 +4,7 @@
 #include "CatalogueTestSupport.h"
 #include "CostPriceFormUnit.h"
 #include "DMUnit.h"
+#include "DateFormUnit.h"
 #include "EditMoneyItemFormUnit.h"
 #include "ExceptUnit.h"
 #include "MainFormUnit.h"
@@ -425,6 +426,8 @@ void tst_MoneyItemFormUnit::definitionChangeRebuildsColumns()
 void tst_MoneyItemFormUnit::editWindowCategoryCostAndPickers()
 {
     addMoneyItem("E240101000001", "001001", "A1", "甲");
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_MONEY_ITEM_FIELD_TABLE VALUES ('MONEY_ITEM_DATE_FIELD1', '有效期', 'Date', 0, 10, 'D', NULL, 5)"));
     TMoneyItemForm *w = openFromMenu();
     QVERIFY(w);
     expectEditWindow([this](TEditMoneyItemForm *e) {
@@ -457,6 +460,19 @@ void tst_MoneyItemFormUnit::editWindowCategoryCostAndPickers()
         typeText(unit, QStringLiteral("次"));
         QTest::keyClick(unit, Qt::Key_Return);
         QX_VERIFY_DIALOGS(*env);
+        // Enter in the empty date editor opens the date picker; the chosen date is written and the focus moves on.
+        auto *date = e->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEditMONEY_ITEM_DATE_FIELD1"));
+        QCOMPARE(date->geometry(), QRect(63, 30, 135, 20));
+        date->setFocus();
+        env->dialogs().expectDialog(QStringLiteral("DateForm"), [](QDialog *d) {
+            auto *picker = static_cast<TDateForm *>(d);
+            [&] { QCOMPARE(picker->CalendarDate(), QDate(2024, 3, 5)); }();
+            picker->SetCalendarDate(QDate(2025, 12, 31));
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(date, Qt::Key_Return);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(e->EditDataSet->FieldByName(QStringLiteral("MONEY_ITEM_DATE_FIELD1"))->AsString(), QStringLiteral("2025-12-31"));
         QTest::keyClick(e, Qt::Key_F8);
         QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
     });
