@@ -116,6 +116,9 @@ private slots:
     void quotedBillNumberIsStoredAndFound();
     void itemFilterIsLiteral();
     void rowColours();
+    void duplicateNumberAndClosedChooser();
+    void walkingKeepsTheWording();
+    void settingsAndSmallRefusals();
 
 private:
     void makeMainForm(bool currency = true, bool autoNumbers = true);
@@ -521,6 +524,113 @@ void tst_PayMoneyFormUnit::rowColours()
     TQXCellCanvas selected;
     list->DBGrid1ApplyCellAttr(nullptr, selected, TGridDrawState{true, true});
     QCOMPARE(selected.FontColor, QColor(255, 255, 0));
+}
+
+void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
+{
+    makeMainForm(true, false);
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SELL_MASTER_TABLE (BILL_RECORD_ID, BILL_ID, BILL_TYPE, STATUS, BILL_DATE) "
+                                    "VALUES ('B1', '0001', '退款单', '未结账', '2024-03-01')"));
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        // A number that an open bill of another type carries is refused; both stay in edit.
+        QTest::keyClick(w, Qt::Key_F3);
+        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0001"));
+        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
+        env->dialogs().expectWarning(QStringLiteral("单据编号重复"));
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
+        QVERIFY(w->MasterDataSet->IsEditing());
+        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0002"));
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
+        QCOMPARE(text(w->Query, "DETAIL_RECORD_ID").toDouble(), 1.0);
+        // Closing the delete chooser deletes nothing; the totals are taken again.
+        QVERIFY(ExecSql(QXDatabaseName, "UPDATE QX_SELL_MASTER_TABLE SET BILL_SELL_MONEY = 99 WHERE BILL_ID = '0002'"));
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemQueryForm"), [](QDialog *) { return int(QDialog::Rejected); });
+        QTest::keyClick(w, Qt::Key_F7);
+        QCOMPARE(w->Query->RecordCount(), 1);
+        QCOMPARE(sql("SELECT BILL_SELL_MONEY FROM QX_SELL_MASTER_TABLE WHERE BILL_ID = '0002'").toDouble(), 5.0);
+        // 删除该单据 takes the bill with its lines.
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemQueryForm"), [](QDialog *d) {
+            static_cast<TSelectItemForm *>(d)->SelectedItem = 2;
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(w, Qt::Key_F7);
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_TABLE WHERE BILL_ID = '0002'"), QStringLiteral("0"));
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
+    });
+    QCOMPARE(list->Query->RecordCount(), 1);
+}
+
+void tst_PayMoneyFormUnit::walkingKeepsTheWording()
+{
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_SELL_MASTER_TABLE (BILL_RECORD_ID, BILL_ID, BILL_TYPE, STATUS) VALUES "
+                    "('B1', '01', '收款单', '未结账'), ('B2', '02', '退款单', '未结账')"));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_SELL_DETAIL_TABLE (BILL_RECORD_ID, DETAIL_RECORD_ID, MONEY_ITEM_ID, DETAIL_SELL_MONEY) VALUES "
+                    "('B1', 1, 'A001', 5), ('B2', 1, 'A001', -5), ('B2', 2, 'A002', -12.5)"));
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    list->Query->First();
+    inEntry(list, list->button_edit, [&](TSelectPayDetailForm *w) {
+        QCOMPARE(w->Label240->text(), QStringLiteral("收款单"));
+        QCOMPARE(w->Query->RecordCount(), 1);
+        w->button1_next->click();
+        QCOMPARE(text(w->MasterDataSet, "BILL_ID"), QStringLiteral("02"));
+        QCOMPARE(w->Query->RecordCount(), 2);
+        QCOMPARE(text(w->Query, "NDETAIL_SELL_MONEY").toDouble(), 5.0);
+        QCOMPARE(w->Label240->text(), QStringLiteral("收款单"));
+        env->dialogs().expectWarning(QStringLiteral("已到最后一个纪录"));
+        w->button1_next->click();
+        w->button1_first->click();
+        QCOMPARE(text(w->MasterDataSet, "BILL_ID"), QStringLiteral("01"));
+        // A double click on the list while the entry is up opens nothing more.
+        list->DBGrid1DblClick();
+    });
+    // The cost-price button warns on a bill without lines.
+    inEntry(list, list->SpeedButton2, [&](TSelectPayDetailForm *w) {
+        w->Query->CloseQuery();
+        env->dialogs().expectWarning(QStringLiteral("没有费用纪录，不能显示成本价格"));
+        w->CostPriceButtonClick();
+        w->ReloadLines();
+    });
+    QVERIFY(list->SpeedButton2->isEnabled());
+}
+
+void tst_PayMoneyFormUnit::settingsAndSmallRefusals()
+{
+    makeMainForm();
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    QVERIFY(!list->Button_Other->isVisibleTo(list));
+    env->dialogs().expectWarning(QStringLiteral("只有系统管理员才能设置"));
+    list->Button_OtherClick();
+    IsAdministrator = true;
+    env->dialogs().expectDialog(QStringLiteral("TSelectItemQueryForm"), [](QDialog *d) {
+        static_cast<TSelectItemForm *>(d)->SelectedItem = 1;
+        return int(QDialog::Accepted);
+    });
+    env->dialogs().expectWarning(QXNotAvailableText);
+    list->Button_OtherClick();
+    IsAdministrator = false;
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        // 增行 without a bill, and a date typed wrong in the bill date.
+        env->dialogs().expectWarning(QStringLiteral("请按[新单F3]按钮增加一个新"));
+        QTest::keyClick(w, Qt::Key_F5);
+        QTest::keyClick(w, Qt::Key_F3);
+        QVERIFY(w->QXDBComboEdit_BILL_DATE->isVisible());
+        w->QXDBComboEdit_BILL_DATE->setText(QStringLiteral("2024-3-05"));
+        env->dialogs().expectWarning(QStringLiteral("错误的日期格式"));
+        env->dialogs().expectDialog(QStringLiteral("TDateForm"), [](QDialog *) { return int(QDialog::Rejected); });
+        QVERIFY(w->DateEditorSelect(w->QXDBComboEdit_BILL_DATE, QStringLiteral("BILL_DATE"), true));
+        QTest::keyClick(w, Qt::Key_F9);
+        QVERIFY(!w->MasterDataSet->IsEditing());
+    });
 }
 
 QTEST_MAIN(tst_PayMoneyFormUnit)
