@@ -1,53 +1,50 @@
 // The pickers lent by the open-bill list.
 #include "BillPickerUnit.h"
 
+#include "QX3DLABELUnit.h"
+#include "QXChildUnit.h"
+#include "QXDialogServiceUnit.h"
 #include "QXFun.h"
-#include "QXSqlUnit.h"
+#include "QXFunText.h"
+#include "SelectMoneyItemFormUnit.h"
 
-namespace {
-
-TBillPickers::TFactory &factory()
-{
-    static TBillPickers::TFactory f;
-    return f;
-}
-
-} // namespace
-
-QString TMoneyItemFilter::Condition() const
-{
-    switch (By) {
-    case TBy::Code:
-        return QStringLiteral("MONEY_ITEM_ID = ") + SqlQuote(Text);
-    case TBy::Name:
-        return SqlLikeClause(QStringLiteral("MONEY_ITEM_NAME"),
-                             QLatin1Char('%') + SqlLikeEscape(Text) + QLatin1Char('%'));
-    case TBy::None:
-        break;
-    }
-    return QString();
-}
-
-TMoneyItemFilter TMoneyItemFilter::ForEntry(bool byName, const QString &text, bool filterOn, const QString &caption)
+TMoneyItemFilter TMoneyItemFilter::ForEntry(bool byName, const QString &text, bool filterOn)
 {
     TMoneyItemFilter f;
-    f.Title = QStringLiteral("查找条件：");
     if (text.isEmpty() || !filterOn)
         return f;
     f.By = byName ? TBy::Name : TBy::Code;
     f.Text = text;
-    f.Title += caption + (byName ? QStringLiteral(" 相似 ") : QStringLiteral(" 等于 ")) + text;
     return f;
 }
 
 TBillPickers::TBillPickers(QObject *owner) : QObject(owner) {}
 
-TBillPickers::~TBillPickers() = default;
-
-bool TBillPickers::PickMoneyItem(const TMoneyItemFilter &, int, TPickedMoneyItem &)
+TBillPickers::~TBillPickers()
 {
-    WarningBox(QXNotAvailableText);
-    return false;
+    // The picker windows are kept between uses and go with the list that made them.
+    delete m_itemPicker.data();
+}
+
+bool TBillPickers::PickMoneyItem(const TMoneyItemFilter &filter, int titleWidth, TPickedMoneyItem &item)
+{
+    if (!m_itemPicker)
+        m_itemPicker = QXCreateForm<TSelectMoneyItemForm>(nullptr);
+    TSelectMoneyItemForm *picker = m_itemPicker;
+    const TMoneyItemFilterKind kind = filter.By == TMoneyItemFilter::TBy::Code   ? TMoneyItemFilterKind::Code
+                                      : filter.By == TMoneyItemFilter::TBy::Name ? TMoneyItemFilterKind::Name
+                                                                                 : TMoneyItemFilterKind::None;
+    picker->SetItemFilter(kind, filter.Text);
+    if (titleWidth > 0) {
+        const QRect r = picker->QX3DLabel1->geometry();
+        picker->QX3DLabel1->setGeometry(r.x(), r.y(), titleWidth, r.height());
+    }
+    ForceWindowFocus(picker);
+    if (QXExecDialog(picker) != 1)
+        return false;
+    const TMoneyItemChoice c = picker->CurrentItem();
+    item = TPickedMoneyItem{c.MoneyItemID, c.MoneyItemName, c.MoneyItemUnit, c.MoneyTypeID, c.CostPrice, c.SellPrice};
+    return !item.ItemId.isEmpty() || !item.ItemName.isEmpty();
 }
 
 bool TBillPickers::PickEmployee(QString &)
@@ -56,14 +53,7 @@ bool TBillPickers::PickEmployee(QString &)
     return false;
 }
 
-void TBillPickers::SetFactory(TFactory f)
+TSelectMoneyItemForm *TBillPickers::ItemPicker() const
 {
-    factory() = std::move(f);
-}
-
-TBillPickers *TBillPickers::Create(QObject *owner)
-{
-    if (factory())
-        return factory()(owner);
-    return new TBillPickers(owner);
+    return m_itemPicker;
 }

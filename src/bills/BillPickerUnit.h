@@ -6,11 +6,10 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-#include <memory>
 
 class QDialog;
 class QWidget;
+class TSelectMoneyItemForm;
 
 /// The charge item the user took.
 struct TPickedMoneyItem
@@ -23,18 +22,15 @@ struct TPickedMoneyItem
     QString SellPrice;
 };
 
-/// The structured filter of the item picker: by code (equal) or by part of the name.
+/// The structured filter of the item picker: by code (equal) or by part of the name; the picker binds the
+/// text, so quotes and wildcards in it match only themselves.
 struct TMoneyItemFilter
 {
     enum class TBy { None, Code, Name };
     TBy By = TBy::None;
     QString Text;
-    /// The picker's title line: "查找条件：" + caption + " 等于 "/" 相似 " + text, or "查找条件：".
-    QString Title;
-    /// The SQL condition of the filter: the text quoted, a name's LIKE escaped; '' for none.
-    QString Condition() const;
     /// The filter the bill entry gives: with filtering on and a text, by code or name; otherwise none.
-    static TMoneyItemFilter ForEntry(bool byName, const QString &text, bool filterOn, const QString &caption);
+    static TMoneyItemFilter ForEntry(bool byName, const QString &text, bool filterOn);
 };
 
 /// The pickers of one open-bill list. The windows are made on first use, kept, and freed with it.
@@ -50,8 +46,9 @@ public:
     /// Shows the employee picker (an employee must be chosen); true with the name taken.
     virtual bool PickEmployee(QString &employeeName);
 
-    /// What a new list makes (tests may replace it); the default makes TBillPickers.
-    using TFactory = std::function<TBillPickers *(QObject *owner)>;
-    static void SetFactory(TFactory factory);
-    static TBillPickers *Create(QObject *owner);
+    /// The item picker once it was made.
+    TSelectMoneyItemForm *ItemPicker() const;
+
+private:
+    QPointer<TSelectMoneyItemForm> m_itemPicker;
 };

@@ -300,7 +300,7 @@ void TPayMoneyForm::button_findClick()
 TBillPickers *TPayMoneyForm::pickers()
 {
     if (!Pickers)
-        Pickers = TBillPickers::Create(this);
+        Pickers = new TBillPickers(this);
     return Pickers;
 }
 

@@ -936,8 +936,7 @@ bool TSelectPayDetailForm::pickItem(bool byName, bool fromButton)
         return false;
     if (!Pickers)
         return true;
-    const QString caption = FieldCaptions.value(byName ? QStringLiteral("MONEY_ITEM_NAME") : QStringLiteral("MONEY_ITEM_ID"));
-    const TMoneyItemFilter filter = TMoneyItemFilter::ForEntry(byName, text, FilterItemsOnEntry, caption);
+    const TMoneyItemFilter filter = TMoneyItemFilter::ForEntry(byName, text, FilterItemsOnEntry);
     TPickedMoneyItem item;
     if (Pickers->PickMoneyItem(filter, Panel4->width() - 1, item) && linesEditing()) {
         Query->FieldByName(QStringLiteral("MONEY_ITEM_ID"))->SetAsString(item.ItemId);

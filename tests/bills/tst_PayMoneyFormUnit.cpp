@@ -19,6 +19,7 @@
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
 #include "SelectItemFormUnit.h"
+#include "SelectMoneyItemFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 
 #include <QCheckBox>
@@ -33,37 +34,6 @@
 namespace {
 
 const QString User = QStringLiteral("A01");
-
-/// Stands in for the item and employee pickers: runs the filter's condition on the item table as the picker
-/// would and takes the first item it lists.
-class TTestPickers : public TBillPickers
-{
-public:
-    using TBillPickers::TBillPickers;
-    static inline QStringList Conditions;
-    static inline QStringList Titles;
-    static inline QString Employee = QStringLiteral("李四");
-
-    bool PickMoneyItem(const TMoneyItemFilter &filter, int, TPickedMoneyItem &item) override
-    {
-        Conditions << filter.Condition();
-        Titles << filter.Title;
-        const QString where = filter.Condition().isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.Condition();
-        QSqlQuery q = OpenSql(QXDatabaseName, QStringLiteral("SELECT MONEY_ITEM_ID, MONEY_ITEM_NAME, MONEY_ITEM_UNIT, MONEY_TYPE_ID, "
-                                                             "MONEY_ITEM_COST_PRICE, MONEY_ITEM_SELL_PRICE FROM QX_MONEY_ITEM_TABLE")
-                                                  + where + QStringLiteral(" ORDER BY MONEY_ITEM_ID"));
-        if (!q.next())
-            return false;
-        item = TPickedMoneyItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
-        return true;
-    }
-    bool PickEmployee(QString &name) override
-    {
-        name = Employee;
-        return true;
-    }
-};
 
 void addItem(const QString &id, const QString &name, double price, double cost)
 {
@@ -126,6 +96,8 @@ private:
     TPayMoneyForm *openFromMenu(bool allData = true);
     /// Clicks the list's button and drives the entry window it opens with `drive`.
     void inEntry(TPayMoneyForm *list, QAbstractButton *button, const std::function<void(TSelectPayDetailForm *)> &drive);
+    /// Scripts the item picker: it must list `rows` items and the first is taken; with none it is closed.
+    void expectItemPick(int rows, const QString &filterText);
     /// 新单 (or 增行), picks by code or name through the editor's button, types quantity and discount.
     void enterLine(TSelectPayDetailForm *w, bool newBill, bool byName, const QString &typed, const QString &number,
                    const QString &discount = QString());
@@ -139,9 +111,6 @@ void tst_PayMoneyFormUnit::init()
 {
     env = std::make_unique<TQXTestEnvironment>(false);
     QVERIFY2(env->isValid(), qPrintable(env->error()));
-    TBillPickers::SetFactory([](QObject *owner) { return new TTestPickers(owner); });
-    TTestPickers::Conditions.clear();
-    TTestPickers::Titles.clear();
     TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
 }
 
@@ -153,7 +122,6 @@ void tst_PayMoneyFormUnit::cleanup()
     form.reset();
     DM = nullptr;
     dm.reset();
-    TBillPickers::SetFactory(nullptr);
     TQXClock::reset();
     const QStringList failures = env->dialogs().failures();
     env.reset();
@@ -226,6 +194,25 @@ void tst_PayMoneyFormUnit::inEntry(TPayMoneyForm *list, QAbstractButton *button,
     QVERIFY(!list->EntryOpen);
 }
 
+void tst_PayMoneyFormUnit::expectItemPick(int rows, const QString &filterText)
+{
+    env->dialogs().expectDialog(QStringLiteral("SelectMoneyItemForm"), [rows, filterText](QDialog *d) {
+        auto *p = qobject_cast<TSelectMoneyItemForm *>(d);
+        p->show();
+        [&] {
+            QCOMPARE(p->FilterText(), filterText);
+            QCOMPARE(p->Query->RecordCount(), rows);
+        }();
+        if (rows == 0) {
+            p->done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        }
+        p->Query->First();
+        p->button_Ok->click();
+        return p->result();
+    });
+}
+
 void tst_PayMoneyFormUnit::enterLine(TSelectPayDetailForm *w, bool newBill, bool byName, const QString &typed,
                                      const QString &number, const QString &discount)
 {
@@ -233,6 +220,7 @@ void tst_PayMoneyFormUnit::enterLine(TSelectPayDetailForm *w, bool newBill, bool
     QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
     QVERIFY(w->QXEdit_DETAIL_SELL_NUMBER->isVisible());
     TQXDBComboEdit *editor = byName ? w->QXDBComboEdit_MONEY_ITEM_NAME : w->QXDBComboEdit_MONEY_ITEM_ID;
+    expectItemPick(1, typed);
     if (!byName) {
         typeInto(editor, typed);
         editor->Button()->click();
@@ -279,8 +267,6 @@ void tst_PayMoneyFormUnit::walkFromTheMainMenu()
                      "BILL_RECORD_ID = ? AND DETAIL_RECORD_ID = 1", {billRecord}),
                  QStringLiteral("血常规化验/2.0/25.0/1.0/24.0"));
         enterLine(w, false, true, QStringLiteral("挂号"), QStringLiteral("3"));
-        QVERIFY(TTestPickers::Titles.last().startsWith(QStringLiteral("查找条件：")));
-        QVERIFY(TTestPickers::Titles.last().endsWith(QStringLiteral(" 相似 挂号")));
         QCOMPARE(w->Query->RecordCount(), 2);
         QCOMPARE(text(w->Query, "DETAIL_RECORD_ID").toDouble(), 2.0);
         QCOMPARE(text(w->MasterDataSet, "BILL_SELL_SHOULD_MONEY").toDouble(), 39.0);
@@ -413,6 +399,7 @@ void tst_PayMoneyFormUnit::notANumberKeepsTheLineInEdit()
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         QTest::keyClick(w, Qt::Key_F3);
         typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         // The editor takes no letters from the keyboard; pasted text is refused at save.
         w->QXEdit_DETAIL_SELL_NUMBER->setText(QStringLiteral("2x"));
@@ -441,6 +428,7 @@ void tst_PayMoneyFormUnit::quotedBillNumberIsStoredAndFound()
         QTest::keyClick(w, Qt::Key_F3);
         typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("O'1"));
         typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         QTest::keyClick(w, Qt::Key_F8);
         QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
@@ -468,13 +456,8 @@ void tst_PayMoneyFormUnit::quotedBillNumberIsStoredAndFound()
 void tst_PayMoneyFormUnit::itemFilterIsLiteral()
 {
     const QString attack = QStringLiteral("x' OR '1'='1");
-    for (const bool byName : {false, true}) {
-        const TMoneyItemFilter f = TMoneyItemFilter::ForEntry(byName, attack, true, QStringLiteral("产品"));
-        QVERIFY(f.Condition().contains(QStringLiteral("x'' OR ''1''=''1")));
-    }
-    QCOMPARE(TMoneyItemFilter::ForEntry(true, QStringLiteral("50%"), true, QString()).Condition(),
-             QStringLiteral("MONEY_ITEM_NAME LIKE '%50\\%%' ESCAPE '\\'"));
-    QVERIFY(TMoneyItemFilter::ForEntry(false, QStringLiteral("A1"), false, QString()).Condition().isEmpty());
+    QCOMPARE(TMoneyItemFilter::ForEntry(true, attack, true).By, TMoneyItemFilter::TBy::Name);
+    QCOMPARE(TMoneyItemFilter::ForEntry(false, QStringLiteral("A1"), false).By, TMoneyItemFilter::TBy::None);
 
     makeMainForm();
     addItem(QStringLiteral("x' OR '1'='1"), QStringLiteral("x' OR '1'='1 名"), 1, 0);
@@ -485,6 +468,7 @@ void tst_PayMoneyFormUnit::itemFilterIsLiteral()
         QCOMPARE(text(w->Query, "MONEY_ITEM_ID"), attack);
         QTest::keyClick(w, Qt::Key_F5);
         typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A' OR 'A'='A"));
+        expectItemPick(0, QStringLiteral("A' OR 'A'='A"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         // Nothing matches the text literally: no item is taken.
         QCOMPARE(text(w->Query, "MONEY_ITEM_NAME"), QString());
@@ -538,6 +522,7 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
         QTest::keyClick(w, Qt::Key_F3);
         typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0001"));
         typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         env->dialogs().expectWarning(QStringLiteral("单据编号重复"));
         QTest::keyClick(w, Qt::Key_F8);
