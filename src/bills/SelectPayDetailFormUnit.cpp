@@ -400,12 +400,6 @@ void TSelectPayDetailForm::FormShow()
     DSDetailStateChange();
 }
 
-bool TSelectPayDetailForm::FormKeyDown(QKeyEvent *key)
-{
-    // F3 is 新单 only; 结账 has no key although its caption names F3.
-    return TQXAppPopBillForm::FormKeyDown(key);
-}
-
 // ---- Layout ------------------------------------------------------------------------------------------------------
 
 void TSelectPayDetailForm::bindArea(const TSlotLayout &layout, const QVector<TBillEditorMember> &members,

@@ -128,7 +128,6 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent *key) override;
 
 private:
     void createControls();
