@@ -23,6 +23,7 @@
 #include "SelectPayDetailFormUnit.h"
 
 #include <QFrame>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -274,6 +275,9 @@ void TPayMoneyForm::OpenBillList()
         throw;
     }
     OrderFieldsLikeColumns(Query, ColumnSettings);
+    ShowDefinedBillFields(Query, MasterFields, BillListAlwaysShownFields());
+    DBGrid1->ColumnsApplied = false;
+    DBGrid1->ApplyColumnSettings();
     DBGrid1->setUpdatesEnabled(true);
     DBGrid1->setFocus();
 }
@@ -423,8 +427,34 @@ void TPayMoneyForm::Button_OtherClick()
                                            QStringLiteral("操作选择"));
     if (choice == 0)
         return;
-    // The bill designers are not built yet.
+    // The bill designers are not built yet; when one reports a change, HeaderFieldsChanged or
+    // LineFieldsChanged follows.
     WarningBox(QXNotAvailableText);
+}
+
+void TPayMoneyForm::HeaderFieldsChanged()
+{
+    PanelShow->show();
+    PanelShow->raise();
+    const auto done = qScopeGuard([this] { PanelShow->hide(); });
+    Query->CloseQuery();
+    MasterFields = TFieldDefinitionRepository(TFieldFamily::SellMaster).Load();
+    DBGrid1->RestoreAllUsersLayout();
+    DBGrid1->ColumnsApplied = false;
+    ExecSqlChecked(QXDatabaseName, QStringLiteral("DELETE FROM SYS_SELL_SUM_PAY_MONEY_TABLE"));
+    ResetBillHeaderCaptionCells();
+    rebuildColumns();
+    OpenBillList();
+    DBGrid1->raise();
+    TestCarryEmployeeSwitch();
+}
+
+void TPayMoneyForm::LineFieldsChanged()
+{
+    DetailFields = TFieldDefinitionRepository(TFieldFamily::SellDetail).Load();
+    LinePrintFields = BuildBillLinePrintFields(DetailFields);
+    ExecSqlChecked(QXDatabaseName, QStringLiteral("DELETE FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"));
+    TestCarryUnitSwitch();
 }
 
 void TPayMoneyForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)

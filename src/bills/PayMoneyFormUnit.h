@@ -72,6 +72,13 @@ public:
     void SpeedButton2Click();
     void DBGrid1DblClick();
 
+    /// After the header designer reported a change: the definitions read again, this grid's saved layouts of
+    /// every user and the settlement list's layouts dropped, the columns rebuilt and the list reopened with
+    /// its condition and order.
+    void HeaderFieldsChanged();
+    /// After the line designer reported a change: the line definitions read again and the entry's line
+    /// layouts dropped.
+    void LineFieldsChanged();
     /// Opens the list unless it is open with a sort order; asks for the sort order when none is set.
     void OpenBillList();
     /// The rows' colours: status and type, then an owed amount of a checked-out bill.

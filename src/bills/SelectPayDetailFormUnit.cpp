@@ -490,6 +490,7 @@ void TSelectPayDetailForm::ReloadLines()
     Query->SetParams({bill});
     Query->OpenQuery();
     OrderFieldsLikeColumns(Query, DetailColumnSettings);
+    ShowDefinedBillFields(Query, DetailFields, BillLineAlwaysShownFields());
     Query->First();
 }
 

@@ -89,6 +89,7 @@ private slots:
     void duplicateNumberAndClosedChooser();
     void walkingKeepsTheWording();
     void settingsAndSmallRefusals();
+    void designerChangeRebuildsTheList();
 
 private:
     void makeMainForm(bool currency = true, bool autoNumbers = true);
@@ -616,6 +617,37 @@ void tst_PayMoneyFormUnit::settingsAndSmallRefusals()
         QTest::keyClick(w, Qt::Key_F9);
         QVERIFY(!w->MasterDataSet->IsEditing());
     });
+}
+
+void tst_PayMoneyFormUnit::designerChangeRebuildsTheList()
+{
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SELL_MASTER_TABLE (BILL_RECORD_ID, BILL_ID, BILL_TYPE, STATUS, "
+                                    "BILL_TEXT_FIELD1) VALUES ('B1', '01', '收款单', '未结账', '甲')"));
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    for (const char *table : {"SYS_SELL_PAY_MONEY_TABLE", "SYS_SELL_SUM_PAY_MONEY_TABLE", "SYS_SELL_MONEY_ITEM_DETAIL_TABLE"})
+        QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("INSERT INTO %1 (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH) "
+                                                       "VALUES ('OTHER', '%2', 'DBGrid1', 'BILL_ID', 80)")
+                                            .arg(QLatin1String(table), table == QLatin1String("SYS_SELL_PAY_MONEY_TABLE")
+                                                                           ? QStringLiteral("PayMoneyForm")
+                                                                           : QStringLiteral("X"))));
+    const auto shown = [list] {
+        const int column = list->DBGrid1->ColumnOfField("BILL_TEXT_FIELD1");
+        return column >= 0 && list->DBGrid1->ColumnVisible(column);
+    };
+    QVERIFY(!shown());
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_SELL_MASTER_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, "
+                                    "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) "
+                                    "VALUES ('BILL_TEXT_FIELD1', '科室', 'String', 50, 10, 'T', '否', 5)"));
+    list->HeaderFieldsChanged();
+    QVERIFY(shown());
+    QCOMPARE(list->Query->RecordCount(), 1);
+    QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_PAY_MONEY_TABLE WHERE FORM_NAME = 'PayMoneyForm'"), QStringLiteral("0"));
+    QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_SUM_PAY_MONEY_TABLE"), QStringLiteral("0"));
+    QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("1"));
+    list->LineFieldsChanged();
+    QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("0"));
 }
 
 QTEST_MAIN(tst_PayMoneyFormUnit)
