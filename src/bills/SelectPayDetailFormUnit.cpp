@@ -35,7 +35,6 @@ namespace {
 
 const QString EntryFormKey = QStringLiteral("SelectPayDetailForm");
 const QString LineLayoutTable = QStringLiteral("SYS_SELL_MONEY_ITEM_DETAIL_TABLE");
-const QString NoLineCondition = QStringLiteral("BILL_RECORD_ID = 'BILL_RECORD_ID'");
 
 void paint(QWidget *w, TColor colour)
 {
@@ -307,7 +306,6 @@ void TSelectPayDetailForm::FormCreate()
 
     Query->SetTableName(QXBillTables::Detail);
     Query->SetDatabaseName(QXDatabaseName);
-    Query->SetSQL(linesSql(NoLineCondition));
     Query->DBNGride = DBGrid;
     Query->BeforeInsert = [this](TQXQuery *q) {
         // The next line number of this bill: its largest stored number plus 1.
@@ -464,6 +462,7 @@ void TSelectPayDetailForm::LayoutLineEditors()
         }
     }
     Panel3->setFixedHeight(BillEditorPanelHeight(LineLayout, 22));
+    Panel1->layout()->activate();
 }
 
 bool TSelectPayDetailForm::numberFieldLaidOut() const
@@ -482,15 +481,22 @@ void TSelectPayDetailForm::RebuildLineColumns()
 
 void TSelectPayDetailForm::ReloadLines()
 {
-    Query->CloseQuery();
     const QString bill = MasterDataSet && MasterDataSet->Active() && !MasterDataSet->IsEmpty()
                              ? MasterDataSet->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString()
                              : QStringLiteral("BILL_RECORD_ID");
+    openLines(bill);
+}
+
+void TSelectPayDetailForm::openLines(const QString &billRecordId)
+{
+    Query->CloseQuery();
     Query->SetSQL(linesSql(QStringLiteral("BILL_RECORD_ID = ?")));
-    Query->SetParams({bill});
+    Query->SetParams({billRecordId});
     Query->OpenQuery();
     OrderFieldsLikeColumns(Query, DetailColumnSettings);
     ShowDefinedBillFields(Query, DetailFields, BillLineAlwaysShownFields());
+    DBGrid->ColumnsApplied = false;
+    DBGrid->ApplyColumnSettings();
     Query->First();
 }
 
@@ -645,10 +651,8 @@ void TSelectPayDetailForm::Button_NewClick()
         unit = Query->FieldByName(QStringLiteral("MONEY_ITEM_UNIT"))->AsString();
     if (CarryEmployeeToNewBill && MasterDataSet && MasterDataSet->Active() && !MasterDataSet->IsEmpty())
         handler = MasterDataSet->FieldByName(QStringLiteral("BILL_EMPLOYEE_NAME"))->AsString();
-    Query->CloseQuery();
-    Query->SetSQL(linesSql(QStringLiteral("BILL_RECORD_ID = ?")));
-    Query->SetParams({QStringLiteral("BILL_RECORD_ID")});
-    Query->OpenQuery();
+    // No line has this bill id: the new bill starts with an empty grid.
+    openLines(QStringLiteral("BILL_RECORD_ID"));
     TQXAppPopBillForm::Button_NewClick();
 
     const TBillNumberReservation reserved = Numbering.NewBill();

@@ -154,6 +154,8 @@ private:
     /// Refuses (with the query's message) a change to the lines of a bill that is no longer open.
     void requireOpenBill();
     void setMasterCheckData();
+    /// Opens the lines of one bill, in the defined order and visibility.
+    void openLines(const QString &billRecordId);
 
     QHash<QString, QWidget *> m_editors;
     bool m_writingAmounts = false;
