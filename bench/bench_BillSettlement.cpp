@@ -1,6 +1,7 @@
 // Day-end settlement of many checked-out bills beside a plain set-based SQL run of the same steps on the
 // same data, in the same run. Usage: bench_BillSettlement [bills, default 100000] (5 lines per bill).
 #include "BillSettlementUnit.h"
+#include "BillTablesUnit.h"
 #include "QXDatabaseUnit.h"
 #include "QXFun.h"
 #include "QXInstallUnit.h"

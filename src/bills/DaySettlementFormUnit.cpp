@@ -62,7 +62,9 @@ TSelectDateForm::TSelectDateForm(QWidget *owner) : TQXEscOkDialog(owner)
     connect(Button_Close, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_CloseClick(); }); });
     // Enter in the date edit opens the picker; a chosen date moves the focus on.
     new TQXKeyPreview(this, [this](QKeyEvent *k) {
-        if (QApplication::focusWidget() != QXComboEdit1 || (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter))
+        QWidget *focus = QApplication::focusWidget();
+        const bool inEdit = focus && (focus == QXComboEdit1 || QXComboEdit1->isAncestorOf(focus));
+        if (!inEdit || (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter))
             return false;
         QXGuard([this] {
             if (pickDate())
@@ -83,16 +85,10 @@ void TSelectDateForm::showEvent(QShowEvent *event)
 
 bool TSelectDateForm::pickDate()
 {
-    TDateForm picker;
-    picker.setWindowTitle(QStringLiteral("日期选择窗口"));
-    QDate shown;
-    if (!TryTextToDate(QXComboEdit1->text(), &shown))
-        shown = TextToDate(WorkDate);
-    if (shown.isValid())
-        picker.SetCalendarDate(shown);
-    if (QXExecDialog(&picker) != QDialog::Accepted)
+    const QString chosen = SelectDate(QXComboEdit1->text(), WorkDate);
+    if (chosen.isEmpty())
         return false;
-    QXComboEdit1->setText(DateToText(picker.CalendarDate()));
+    QXComboEdit1->setText(chosen);
     return true;
 }
 

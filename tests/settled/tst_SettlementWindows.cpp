@@ -6,6 +6,7 @@
 #include "BillFieldUnit.h"
 #include "BillSettlementUnit.h"
 #include "DMUnit.h"
+#include "DateFormUnit.h"
 #include "DaySettlementFormUnit.h"
 #include "MainFormUnit.h"
 #include "QXClockUnit.h"
@@ -213,6 +214,20 @@ void tst_SettlementWindows::dateDialogRefusals()
     env->dialogs().expectDialog("SelectDateForm", [this](QDialog *d) {
         auto *dialog = static_cast<TSelectDateForm *>(d);
         dialog->show();
+        // Enter in the edit opens the picker, which starts at the edit's date.
+        QDate offered;
+        env->dialogs().expectDialog("TDateForm", [&offered](QDialog *p) {
+            auto *picker = static_cast<TDateForm *>(p);
+            offered = picker->CalendarDate();
+            picker->SetCalendarDate(QDate(2008, 6, 13));
+            picker->button_ok->click();
+            return p->result();
+        });
+        QApplication::setActiveWindow(dialog);
+        dialog->QXComboEdit1->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (offered != QDate(2009, 1, 5) || dialog->QXComboEdit1->text() != QLatin1String("2008-06-13"))
+            return 1;
         env->dialogs().expectWarning(QStringLiteral("必须选择日期"));
         dialog->QXComboEdit1->setText(QStringLiteral("  "));
         dialog->Button_ok->click();
