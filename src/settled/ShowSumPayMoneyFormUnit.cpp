@@ -175,10 +175,7 @@ TShowSumPayMoneyForm::TShowSumPayMoneyForm(QWidget *owner) : TQXAppPopForm(owner
     Query->DBNGride = nullptr;
     QyDetail->DBNGride = DBGrid;
     DBGrid->SetDataSource(DSDetail);
-    connect(DBGrid, &TQXNDBGrid::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &) {
-        if (button == Qt::RightButton)
-            QXGuard([this] { DBGrid->RestoreUserLayout(); });
-    });
+    DBGrid->RestoreLayoutOnRightButton();
 
     disconnect(Button_Print, &QPushButton::clicked, nullptr, nullptr);
     bindClick(Button_Print, &TShowSumPayMoneyForm::Button_PrintClick);
@@ -248,14 +245,19 @@ void TShowSumPayMoneyForm::FormShow()
     LabelSumDate->setText(Query->IsEmpty() ? QString() : Query->FieldByName(QStringLiteral("SUM_DATE"))->AsString());
 }
 
+void CalcSettlementOweMoney(TQXQuery *dataSet, const TBillMoneyFormat &bill)
+{
+    dataSet->FieldByName(QStringLiteral("BILL_SELL_OWE_MONEY"))
+        ->SetAsString(BillOweMoneyText(MoneyTextToFloat(dataSet->FieldByName(QStringLiteral("BILL_SELL_SHOULD_MONEY"))->AsString()),
+                                       MoneyTextToFloat(dataSet->FieldByName(QStringLiteral("BILL_SELL_PAY_MONEY"))->AsString()), bill));
+}
+
 void TShowSumPayMoneyForm::QueryCalcFields(TQXQuery *dataSet)
 {
     TBillMoneyFormat format;
     format.Decimals = MoneyDecimals;
     format.RoundMode = MoneyRoundMode;
-    dataSet->FieldByName(QStringLiteral("BILL_SELL_OWE_MONEY"))
-        ->SetAsString(BillOweMoneyText(MoneyTextToFloat(dataSet->FieldByName(QStringLiteral("BILL_SELL_SHOULD_MONEY"))->AsString()),
-                                       MoneyTextToFloat(dataSet->FieldByName(QStringLiteral("BILL_SELL_PAY_MONEY"))->AsString()), format));
+    CalcSettlementOweMoney(dataSet, format);
 }
 
 void TShowSumPayMoneyForm::Button_PrintClick()

@@ -25,6 +25,9 @@ struct TSettlementSheetColumns
 TSettlementSheetColumns BuildSettlementSheetColumns(const TFieldDefinitionList &lineRows, bool moneyAccountingFormat,
                                                     bool currencyRight);
 
+/// BILL_SELL_OWE_MONEY of a settlement row: should − pay, rounded by the '费用单据' format.
+void CalcSettlementOweMoney(TQXQuery *dataSet, const TBillMoneyFormat &bill);
+
 class TShowSumPayMoneyForm : public TQXAppPopForm
 {
     Q_OBJECT

@@ -165,10 +165,7 @@ TSumPayMoneyQueryForm::TSumPayMoneyQueryForm(QWidget *owner) : TQXDForm(owner)
     bindClick(button_find, &TSumPayMoneyQueryForm::button_findClick);
     bindClick(button_print, &TSumPayMoneyQueryForm::button_printClick);
     bindClick(SpeedButton1, &TSumPayMoneyQueryForm::SpeedButton1Click);
-    connect(DBGrid1, &TQXNDBGrid::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &) {
-        if (button == Qt::RightButton)
-            QXGuard([this] { DBGrid1->RestoreUserLayout(); });
-    });
+    DBGrid1->RestoreLayoutOnRightButton();
 }
 
 TSumPayMoneyQueryForm::~TSumPayMoneyQueryForm() = default;
@@ -304,7 +301,5 @@ void TSumPayMoneyQueryForm::SpeedButton1Click()
 
 void TSumPayMoneyQueryForm::QueryCalcFields(TQXQuery *dataSet)
 {
-    dataSet->FieldByName(QStringLiteral("BILL_SELL_OWE_MONEY"))
-        ->SetAsString(BillOweMoneyText(MoneyTextToFloat(dataSet->FieldByName(QStringLiteral("BILL_SELL_SHOULD_MONEY"))->AsString()),
-                                       MoneyTextToFloat(dataSet->FieldByName(QStringLiteral("BILL_SELL_PAY_MONEY"))->AsString()), Bill));
+    CalcSettlementOweMoney(dataSet, Bill);
 }
