@@ -227,7 +227,9 @@ QString RunDaySettlement(QWidget *owner, const TDaySettlementContext &context)
         busy.SetMax2(max);
         busy.SetPosition2(position);
     };
-    callbacks.AskNote = [owner] {
+    callbacks.AskNote = [owner, &busy] {
+        // The stay-on-top busy window would cover the note dialog; the next step brings it back.
+        busy.Stop();
         TSumDayNoteForm note(owner);
         QXExecDialog(&note);
         return note.QXEdit1->text();
