@@ -177,7 +177,6 @@ TShowSumPayMoneyForm::TShowSumPayMoneyForm(QWidget *owner) : TQXAppPopForm(owner
     DBGrid->SetDataSource(DSDetail);
     DBGrid->RestoreLayoutOnRightButton();
 
-    disconnect(Button_Print, &QPushButton::clicked, nullptr, nullptr);
     bindClick(Button_Print, &TShowSumPayMoneyForm::Button_PrintClick);
 }
 
