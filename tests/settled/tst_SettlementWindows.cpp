@@ -72,6 +72,7 @@ private slots:
     void dateDialogRefusals();
     void nothingToSettleKeepsTheYear();
     void failedRunIsReported();
+    void fullSerialRefusedBeforeTheYear();
     void listFromTheMainMenu();
     void listCancelledFindShowsNothing();
 
@@ -281,6 +282,19 @@ void tst_SettlementWindows::failedRunIsReported()
     env->dialogs().expectError(SettlementErrorText);
     QCOMPARE(RunDaySettlement(nullptr, context()), QString());
     QCOMPARE(snapshot(), before);
+}
+
+void tst_SettlementWindows::fullSerialRefusedBeforeTheYear()
+{
+    makeMainForm();
+    QVERIFY(insertXYZ());
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SELL_SUM_MASTER_TABLE (SUM_RECORD_ID) VALUES ('2009010599')"));
+    expectDate(QStringLiteral("2008-06-13"));
+    env->dialogs().expectQuestion(QStringLiteral("是否开始日结"), true);
+    env->dialogs().expectWarning(SettlementSerialFullText);
+    QCOMPARE(RunDaySettlement(nullptr, context()), QString());
+    QVERIFY(!QXTableExists(QStringLiteral("QX_2008_SELL_MASTER_TABLE")));
+    QVERIFY(rows(QStringLiteral("QX_SUM_YEAR_TABLE")).isEmpty());
 }
 
 void tst_SettlementWindows::listFromTheMainMenu()
