@@ -175,16 +175,16 @@ void TReportRunTime::showWarning(const QString &text, const QString &caption) co
 
 // ---------------------------------------------------------------- template
 
-void TReportRunTime::SetReportFile(const QString &fileName)
+bool TReportRunTime::SetReportFile(const QString &fileName)
 {
     FReportFile = fileName;
     if (fileName.isEmpty())
-        return;
+        return true;
     QFile file(fileName);
     QByteArray data;
     if (file.open(QIODevice::ReadOnly) && file.size() <= MaxTemplateBytes)
         data = file.readAll();
-    loadBytes(data, 0, ReportOpenErrorText);
+    return loadBytes(data, 0, ReportOpenErrorText);
 }
 
 bool TReportRunTime::LoadTemplateFromStream(const QByteArray &data, qint64 position)
