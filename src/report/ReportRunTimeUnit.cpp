@@ -864,17 +864,9 @@ bool TReportRunTime::printPages(bool directPrint)
             to = std::clamp(printer->toPage() > 0 ? printer->toPage() : count, from, count);
         }
     }
-    if (service.WritesPdfOnly() && printer->outputFileName().isEmpty()) {
-        QFileDialog dialog(dialogOwner());
-        dialog.setObjectName(QStringLiteral("PdfFileDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        dialog.selectFile((FReportTitle.isEmpty() ? ReportUntitledText : FReportTitle) + QStringLiteral(".pdf"));
-        if (QXExecDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        printer->setOutputFileName(dialog.selectedFiles().constFirst());
-    }
+    if (service.WritesPdfOnly() && printer->outputFileName().isEmpty()
+        && !AskReportPdfFile(*printer, dialogOwner(), FReportTitle.isEmpty() ? ReportUntitledText : FReportTitle))
+        return false;
     printer->setDocName(FReportTitle.isEmpty() ? ReportUntitledText : FReportTitle);
 
     QPainter painter;

@@ -1,0 +1,108 @@
+// The list report painter.
+#include "ListReportUnit.h"
+
+#include "QXClockUnit.h"
+#include "QXFormHelperUnit.h"
+#include "QXRowSourceUnit.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr int Margin = 48;
+constexpr int TitleHeight = 56;
+constexpr int HeadHeight = 26;
+constexpr int FooterHeight = 30;
+
+} // namespace
+
+TListReport::TListReport(TListReportLayout layout, const TQXRowSource *rows)
+    : PrintDate(TQXClock::today()), FLayout(std::move(layout)), FRows(rows)
+{
+    FLayout.RowsPerPage = std::max(1, FLayout.RowsPerPage);
+    for (const TListReportColumn &column : FLayout.Columns)
+        FFields.append(FRows && FRows->isActive() ? FRows->fieldIndex(column.FieldName) : -1);
+}
+
+int TListReport::PageCount() const
+{
+    const int rows = FRows && FRows->isActive() ? FRows->recordCount() : 0;
+    return std::max(1, (rows + FLayout.RowsPerPage - 1) / FLayout.RowsPerPage);
+}
+
+QString TListReport::CellText(int row, int column) const
+{
+    const int field = FFields.value(column, -1);
+    return field < 0 ? QString() : FRows->text(row, field);
+}
+
+QString TListReport::FooterText(int page) const
+{
+    return QStringLiteral("共:%1页  第:%2页  打印日期:%3")
+        .arg(PageCount())
+        .arg(page)
+        .arg(PrintDate.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TListReport::PaintPage(QPainter &painter, int page) const
+{
+    const int left = Margin;
+    const int right = PageSize.width() - Margin;
+    const int top = Margin;
+    const int bodyTop = top + TitleHeight + HeadHeight;
+    const int bodyBottom = PageSize.height() - Margin - FooterHeight;
+    const int rowHeight = std::max(12, (bodyBottom - bodyTop) / FLayout.RowsPerPage);
+
+    painter.save();
+    painter.fillRect(QRect(QPoint(0, 0), PageSize), Qt::white);
+    painter.setPen(Qt::black);
+    QFont title = QXSongFont(16);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.drawText(QRect(left, top, right - left, TitleHeight), Qt::AlignCenter, FLayout.Title);
+
+    // Column edges in the proportions of the widths.
+    int total = 0;
+    for (const TListReportColumn &column : FLayout.Columns)
+        total += std::max(1, column.Width);
+    QVector<int> edges{left};
+    int sum = 0;
+    for (const TListReportColumn &column : FLayout.Columns) {
+        sum += std::max(1, column.Width);
+        edges.append(left + (right - left) * sum / std::max(1, total));
+    }
+
+    const int records = FRows && FRows->isActive() ? FRows->recordCount() : 0;
+    const int first = (page - 1) * FLayout.RowsPerPage;
+    const int onPage = std::clamp(records - first, 0, FLayout.RowsPerPage);
+    const int ruled = FLayout.FillLastPage ? FLayout.RowsPerPage : onPage;
+    const int tableTop = top + TitleHeight;
+    const int tableBottom = bodyTop + ruled * rowHeight;
+
+    painter.setFont(QXSongFont(10));
+    for (int c = 0; c < FLayout.Columns.size(); ++c) {
+        painter.drawText(QRect(edges[c] + 3, tableTop, edges[c + 1] - edges[c] - 6, HeadHeight), Qt::AlignCenter,
+                         FLayout.Columns.at(c).Caption);
+    }
+    painter.drawLine(left, tableTop, right, tableTop);
+    painter.drawLine(left, bodyTop, right, bodyTop);
+    for (int r = 0; r < ruled; ++r) {
+        const int y = bodyTop + r * rowHeight;
+        if (r < onPage) {
+            for (int c = 0; c < FLayout.Columns.size(); ++c) {
+                const QRect cell(edges[c] + 3, y, edges[c + 1] - edges[c] - 6, rowHeight);
+                const QString text = painter.fontMetrics().elidedText(CellText(first + r, c), Qt::ElideRight, cell.width());
+                painter.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, text);
+            }
+        }
+        painter.drawLine(left, y + rowHeight, right, y + rowHeight);
+    }
+    for (int edge : edges)
+        painter.drawLine(edge, tableTop, edge, tableBottom);
+
+    painter.setFont(QXSongFont(9));
+    painter.drawText(QRect(left, PageSize.height() - Margin - FooterHeight, right - left, FooterHeight),
+                     Qt::AlignVCenter | Qt::AlignRight, FooterText(page));
+    painter.restore();
+}
