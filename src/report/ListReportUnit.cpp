@@ -21,6 +21,8 @@ TListReport::TListReport(TListReportLayout layout, const TQXRowSource *rows)
     : PrintDate(TQXClock::today()), FLayout(std::move(layout)), FRows(rows)
 {
     FLayout.RowsPerPage = std::max(1, FLayout.RowsPerPage);
+    if (FLayout.SerialColumn)
+        FLayout.Columns.prepend({QString(), QStringLiteral("序号"), 4});
     for (const TListReportColumn &column : FLayout.Columns)
         FFields.append(FRows && FRows->isActive() ? FRows->fieldIndex(column.FieldName) : -1);
 }
@@ -33,6 +35,8 @@ int TListReport::PageCount() const
 
 QString TListReport::CellText(int row, int column) const
 {
+    if (FLayout.SerialColumn && column == 0)
+        return QString::number(row + 1);
     const int field = FFields.value(column, -1);
     return field < 0 ? QString() : FRows->text(row, field);
 }
@@ -61,6 +65,10 @@ void TListReport::PaintPage(QPainter &painter, int page) const
     title.setBold(true);
     painter.setFont(title);
     painter.drawText(QRect(left, top, right - left, TitleHeight), Qt::AlignCenter, FLayout.Title);
+    if (!FLayout.Subtitle.isEmpty()) {
+        painter.setFont(QXSongFont(10));
+        painter.drawText(QRect(left, top, right - left, TitleHeight), Qt::AlignLeft | Qt::AlignBottom, FLayout.Subtitle);
+    }
 
     // Column edges in the proportions of the widths.
     int total = 0;
@@ -105,4 +113,33 @@ void TListReport::PaintPage(QPainter &painter, int page) const
     painter.drawText(QRect(left, PageSize.height() - Margin - FooterHeight, right - left, FooterHeight),
                      Qt::AlignVCenter | Qt::AlignRight, FooterText(page));
     painter.restore();
+}
+
+namespace {
+
+void appendOutline(TQXMemoryRows &rows, const TOutlineChildren &children, const QString &parentId, const QString &indent,
+                   bool numbered, int depth)
+{
+    if (depth >= 32)
+        return;
+    const QVector<TOutlineNode> nodes = children(parentId);
+    const int digits = int(QString::number(nodes.size()).size());
+    for (int i = 1; i <= nodes.size(); ++i) {
+        const TOutlineNode &node = nodes.at(i - 1);
+        QString label = indent;
+        if (numbered) {
+            const int pad = (digits == 2 && i < 10) ? 1 : (digits == 3 && i < 10) ? 2 : (digits == 3 && i < 100) ? 1 : 0;
+            label += QString::number(i) + QLatin1Char('.') + QString(pad, QLatin1Char(' '));
+        }
+        rows.appendRow({label + node.Name, node.Note});
+        appendOutline(rows, children, node.Id, indent + QStringLiteral("  "), numbered, depth + 1);
+    }
+}
+
+} // namespace
+
+void AppendOutlineRows(TQXMemoryRows &rows, const TOutlineChildren &children, const QString &parentId,
+                       const QString &indent, bool numbered)
+{
+    appendOutline(rows, children, parentId, indent, numbered, 0);
 }

@@ -6,8 +6,10 @@
 #include <QSize>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class QPainter;
+class TQXMemoryRows;
 class TQXRowSource;
 
 struct TListReportColumn
@@ -21,6 +23,10 @@ struct TListReportColumn
 struct TListReportLayout
 {
     QString Title;
+    /// A line under the title (the organisation's name), or ''.
+    QString Subtitle;
+    /// A leading column "序号" with the running row number.
+    bool SerialColumn = false;
     QVector<TListReportColumn> Columns;
     /// Rows to a page.
     int RowsPerPage = 38;
@@ -53,3 +59,18 @@ private:
     const TQXRowSource *FRows;
     QVector<int> FFields;
 };
+
+/// One node of a code tree printed as an outline (departments, categories).
+struct TOutlineNode
+{
+    QString Id;
+    QString Name;
+    QString Note;
+};
+using TOutlineChildren = std::function<QVector<TOutlineNode>(const QString &parentId)>;
+
+/// Appends the subtree below parentId depth first as rows (name, note). Each child's name is led by
+/// the indentation and, when numbered, its number among its siblings ("1.", padded so the names line
+/// up); every level below adds two spaces. The walk stops at 32 levels.
+void AppendOutlineRows(TQXMemoryRows &rows, const TOutlineChildren &children, const QString &parentId,
+                       const QString &indent, bool numbered);

@@ -20,9 +20,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-TPrevForm::TPrevForm(const TListReportLayout &layout, TQXQuery *query, QWidget *owner)
+TPrevForm::TPrevForm(const TListReportLayout &layout, std::unique_ptr<TQXRowSource> rows, QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint),
-      FRows(std::make_unique<TQXQueryRowSource>(query)),
+      FRows(std::move(rows)),
       FReport(std::make_unique<TListReport>(layout, FRows.get()))
 {
     setObjectName(QStringLiteral("PrevForm"));
@@ -79,6 +79,8 @@ TPrevForm::TPrevForm(const TListReportLayout &layout, TQXQuery *query, QWidget *
 
     QXExcel = new TQXExcel(this);
     QXExcel->setObjectName(QStringLiteral("QXExcel"));
+    QXExcel->setDataSet(FRows.get());
+    QXExcel->setReportName(layout.Title);
 
     const auto click = [this](QPushButton *b, std::function<void()> body) {
         connect(b, &QPushButton::clicked, this, [body] { QXGuard(body); });
@@ -231,7 +233,12 @@ void TPrevForm::keyPressEvent(QKeyEvent *event)
 
 TPrevForm *ShowListPreview(QWidget *owner, const TListReportLayout &layout, TQXQuery *query)
 {
-    auto *form = new TPrevForm(layout, query, owner);
+    return ShowListPreview(owner, layout, std::make_unique<TQXQueryRowSource>(query));
+}
+
+TPrevForm *ShowListPreview(QWidget *owner, const TListReportLayout &layout, std::unique_ptr<TQXRowSource> rows)
+{
+    auto *form = new TPrevForm(layout, std::move(rows), owner);
     PrevForm = form;
     form->showMaximized();
     return form;

@@ -23,8 +23,8 @@ class TPrevForm : public QWidget
 {
     Q_OBJECT
 public:
-    /// The report pages of the layout over the query (which must outlive the window or close it).
-    TPrevForm(const TListReportLayout &layout, TQXQuery *query, QWidget *owner = nullptr);
+    /// The report pages of the layout over the rows (a query's rows: the query must outlive the window).
+    TPrevForm(const TListReportLayout &layout, std::unique_ptr<TQXRowSource> rows, QWidget *owner = nullptr);
     ~TPrevForm() override;
 
     // ---- set by the caller
@@ -78,5 +78,7 @@ private:
 /// The latest list preview.
 inline QPointer<TPrevForm> PrevForm;
 
-/// Makes the preview over the query, keeps it in PrevForm and shows it non-modally.
+/// Makes the preview over the rows, keeps it in PrevForm and shows it non-modally. The Excel export
+/// reads the same rows.
+TPrevForm *ShowListPreview(QWidget *owner, const TListReportLayout &layout, std::unique_ptr<TQXRowSource> rows);
 TPrevForm *ShowListPreview(QWidget *owner, const TListReportLayout &layout, TQXQuery *query);
