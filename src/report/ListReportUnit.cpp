@@ -15,6 +15,15 @@ constexpr int TitleHeight = 56;
 constexpr int HeadHeight = 26;
 constexpr int FooterHeight = 30;
 
+/// Fonts are sized in page pixels (96 per inch), so the page looks the same on screen and on paper.
+QFont pageFont(int pointSize, bool bold = false)
+{
+    QFont font = QXSongFont(pointSize);
+    font.setPixelSize(qRound(pointSize * 96.0 / 72.0));
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace
 
 TListReport::TListReport(TListReportLayout layout, const TQXRowSource *rows)
@@ -61,12 +70,10 @@ void TListReport::PaintPage(QPainter &painter, int page) const
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), PageSize), Qt::white);
     painter.setPen(Qt::black);
-    QFont title = QXSongFont(16);
-    title.setBold(true);
-    painter.setFont(title);
+    painter.setFont(pageFont(16, true));
     painter.drawText(QRect(left, top, right - left, TitleHeight), Qt::AlignCenter, FLayout.Title);
     if (!FLayout.Subtitle.isEmpty()) {
-        painter.setFont(QXSongFont(10));
+        painter.setFont(pageFont(10));
         painter.drawText(QRect(left, top, right - left, TitleHeight), Qt::AlignLeft | Qt::AlignBottom, FLayout.Subtitle);
     }
 
@@ -88,7 +95,7 @@ void TListReport::PaintPage(QPainter &painter, int page) const
     const int tableTop = top + TitleHeight;
     const int tableBottom = bodyTop + ruled * rowHeight;
 
-    painter.setFont(QXSongFont(10));
+    painter.setFont(pageFont(10));
     for (int c = 0; c < FLayout.Columns.size(); ++c) {
         painter.drawText(QRect(edges[c] + 3, tableTop, edges[c + 1] - edges[c] - 6, HeadHeight), Qt::AlignCenter,
                          FLayout.Columns.at(c).Caption);
@@ -109,7 +116,7 @@ void TListReport::PaintPage(QPainter &painter, int page) const
     for (int edge : edges)
         painter.drawLine(edge, tableTop, edge, tableBottom);
 
-    painter.setFont(QXSongFont(9));
+    painter.setFont(pageFont(9));
     painter.drawText(QRect(left, PageSize.height() - Margin - FooterHeight, right - left, FooterHeight),
                      Qt::AlignVCenter | Qt::AlignRight, FooterText(page));
     painter.restore();

@@ -240,10 +240,6 @@ void tst_MoneyTypeFormUnit::buildTheTreeFromTheMenu()
     QVERIFY(w->CurrentNode);
     QCOMPARE(w->CurrentTypeID, w->QXTreeView->GetNodeID(w->QXTreeView->currentItem()));
 
-    // The list report comes later.
-    env->dialogs().expectWarning(QStringLiteral("此功能暂时还不能使用"));
-    QTest::keyClick(w->QXTreeView, Qt::Key_F11);
-    QX_VERIFY_DIALOGS(*env);
     TQXClock::reset();
 
     // Closed with its button: the window goes and leaves the Window menu.

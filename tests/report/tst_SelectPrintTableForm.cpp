@@ -142,9 +142,12 @@ void tst_SelectPrintTableForm::emptyCatalogueRefusesAndAddsThroughTheDesigner()
     SetReportDesignerFactory([&](const TReportDesignRequest &request) {
         seen = request;
         ++designs;
-        // The designer saves a template and catalogues it.
-        InsertPrintTemplate({request.PrintIndex, QStringLiteral("BX240305090000"), QStringLiteral("类别清单"), request.PrintType});
-        writeFile(PrintTemplatePath(request.TemplateDir, QStringLiteral("BX240305090000")), listTemplate());
+        // The designer saves a new template and catalogues it.
+        if (!request.PrintId.isEmpty())
+            return;
+        const QString id = QStringLiteral("BX24030509000%1").arg(designs);
+        InsertPrintTemplate({request.PrintIndex, id, QStringLiteral("类别清单"), request.PrintType});
+        writeFile(PrintTemplatePath(request.TemplateDir, id), listTemplate());
     });
     TSelectPrintTableForm chooser;
     chooser.PrintIndex = QStringLiteral("MoneyTypeList");
@@ -175,7 +178,7 @@ void tst_SelectPrintTableForm::emptyCatalogueRefusesAndAddsThroughTheDesigner()
         // Changing opens the designer on the chosen template.
         chooser.Button_Edit->click();
         QCOMPARE(designs, 2);
-        QCOMPARE(seen.PrintId, QStringLiteral("BX240305090000"));
+        QCOMPARE(seen.PrintId, QStringLiteral("BX240305090001"));
     });
     // With both titles set, 新增报表 asks which kind.
     TSelectPrintTableForm both;
@@ -331,6 +334,7 @@ void tst_SelectPrintTableForm::excelFileFromTheList()
             dialog->selectFile(file);
             return int(QDialog::Accepted);
         });
+        env->dialogs().expectWarning(QStringLiteral("数据成功导出到"));
         chooser.Button_Excel->click();
     });
     QVERIFY(QFileInfo(file).size() > 0);
