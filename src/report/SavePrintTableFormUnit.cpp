@@ -2,15 +2,9 @@
 #include "SavePrintTableFormUnit.h"
 
 #include "QXFun.h"
-#include "QXNewFun.h"
+#include "QXGuardUnit.h"
 
-#include <QCloseEvent>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace {
 
@@ -29,53 +23,73 @@ bool clickIfEnabled(QPushButton *button)
 
 } // namespace
 
-// ---------------------------------------------------------------- title dialog
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
-TSavePrintTableForm::TSavePrintTableForm(QWidget *owner) : TQXEscOkDialog(owner)
+TSavePrintTableForm::TSavePrintTableForm(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("SavePrintTableForm"));
     setWindowTitle(QStringLiteral("报表模板标题录入编辑选择窗口"));
-    setFont(QXSongFont());
-    setFixedSize(360, 130);
-    auto *label = new QLabel(QStringLiteral("报表模板标题"), this);
-    label->setGeometry(16, 24, 90, 21);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(104, 24, 236, 21);
     Edit1->setMaxLength(50);
-    Button_Ok = QXBitButton(this, "Button_Ok", QStringLiteral("确定[F3]"), 100, 80);
-    Button_Close = QXBitButton(this, "Button_Close", QStringLiteral("关闭[F12]"), 184, 80);
-    OkButton = Button_Close;
-    bindGuarded(Button_Ok, this, [this] { Button_OkClick(); });
-    bindGuarded(Button_Close, this, [this] { Button_CloseClick(); });
-    new TQXKeyPreview(this, [this](QKeyEvent *key) {
-        if (key->key() == Qt::Key_F3)
-            return clickIfEnabled(Button_Ok);
-        if (key->key() == Qt::Key_F12)
-            return clickIfEnabled(Button_Close);
-        return false;
-    });
+    Edit1->setMinimumWidth(300);
+    Button_Ok = new QPushButton(QStringLiteral("确定[F3]"), this);
+    Button_Ok->setObjectName(QStringLiteral("Button_Ok"));
+    Button_Close = new QPushButton(QStringLiteral("关闭[F12]"), this);
+    Button_Close->setObjectName(QStringLiteral("Button_Close"));
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(Button_Ok);
+    row->addWidget(Button_Close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("报表模板标题"), this));
+    layout->addWidget(Edit1);
+    layout->addLayout(row);
+    connect(Button_Ok, &QPushButton::clicked, this, [this] { QXGuard([this] { OkClick(); }); });
+    connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TSavePrintTableForm::Title() const
+{
+    return Edit1->text().trimmed();
 }
 
 void TSavePrintTableForm::showEvent(QShowEvent *event)
 {
-    TQXEscOkDialog::showEvent(event);
+    QDialog::showEvent(event);
     Edit1->setFocus();
 }
 
-void TSavePrintTableForm::Button_OkClick()
+void TSavePrintTableForm::keyPressEvent(QKeyEvent *event)
 {
-    if (Edit1->text().trimmed().isEmpty()) {
-        WarningBox(QStringLiteral("必须输入报表模板标题"));
+    if (event->key() == Qt::Key_F3) {
+        Button_Ok->click();
+        return;
+    }
+    if (event->key() == Qt::Key_F12) {
+        Button_Close->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSavePrintTableForm::OkClick()
+{
+    if (Title().isEmpty()) {
+        WarningBoxWnd(this, QStringLiteral("必须输入报表模板标题"));
         Edit1->setFocus();
         return;
     }
-    done(1);
-}
-
-void TSavePrintTableForm::Button_CloseClick()
-{
-    done(2);
+    accept();
 }
 
 // ---------------------------------------------------------------- catalogue window

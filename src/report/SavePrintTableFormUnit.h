@@ -1,32 +1,36 @@
 // The two small windows of the designer's catalogue commands: the title dialog asked when a template is
-// saved, and the catalogue window in which a stored template of the printing window is chosen, retitled
-// or deleted.
+// saved (TSavePrintTableForm), and the catalogue window in which a stored template of the printing window
+// is chosen, retitled or deleted (TSavePrintTableEditForm).
 #pragma once
 
 #include "QXFormHelperUnit.h"
 #include "ReportCatalogueUnit.h"
+
+#include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-/// "报表模板标题录入编辑选择窗口": result 1 with the title in Edit1, 2 when closed.
-class TSavePrintTableForm : public TQXEscOkDialog
+class TSavePrintTableForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSavePrintTableForm(QWidget *owner = nullptr);
+    explicit TSavePrintTableForm(QWidget *parent = nullptr);
+    /// The title typed (trimmed).
+    QString Title() const;
 
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button_Ok = nullptr;
     QPushButton *Button_Close = nullptr;
 
-    void Button_OkClick();
-    void Button_CloseClick();
-
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void OkClick();
 };
 
 /// "报表模板资料录入编辑窗口": the printing window's templates of one type. Result 1 leaves the chosen

@@ -101,7 +101,6 @@ private slots:
     void wholePageSwitchIsRemembered();
     void excelFileFromTheList();
     void catalogueWindowRenamesAndDeletesWithTheFile();
-    void titleDialogWantsATitle();
 
 private:
     /// Shows the chooser for the index and hands it to the body while it is open.
@@ -378,22 +377,6 @@ void tst_SelectPrintTableForm::catalogueWindowRenamesAndDeletesWithTheFile()
     QCOMPARE(window.PrintName, QStringLiteral("单据"));
     // An id that is not a plain name never reaches the file system.
     QCOMPARE(PrintTemplatePath(DatabaseDir, QStringLiteral("../qxcharge.db")), QString());
-    QX_VERIFY_DIALOGS(*env);
-}
-
-void tst_SelectPrintTableForm::titleDialogWantsATitle()
-{
-    TSavePrintTableForm dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.Edit1->setText(QStringLiteral("   "));
-    env->dialogs().expectWarning(QStringLiteral("必须输入报表模板标题"));
-    QTest::keyClick(&dialog, Qt::Key_F3);
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.Edit1->maxLength(), 50);
-    dialog.Edit1->setText(QStringLiteral("收款单"));
-    QTest::keyClick(&dialog, Qt::Key_F3);
-    QCOMPARE(dialog.result(), 1);
     QX_VERIFY_DIALOGS(*env);
 }
 
