@@ -16,7 +16,11 @@
 #include "QXTreeViewUnit.h"
 #include "SetMoneyItemNoteFormUnit.h"
 #include "SetTitleNameFormUnit.h"
+#include "PrevFormUnit.h"
+#include "QXExcelUnit.h"
+#include "SelectItemQueryFormUnit.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -60,6 +64,7 @@ private slots:
     void newChildUnderAnUnopenedNode();
     void browseRightOnly();
     void renameTheTermsFromTheWindow();
+    void printsTheListThroughThePreview();
 
 private:
     void makeMainForm();
@@ -197,10 +202,6 @@ void tst_MoneyTypeFormUnit::buildTheTreeFromTheMenu()
     QVERIFY(w->CurrentNode);
     QCOMPARE(w->CurrentTypeID, w->QXTreeView->GetNodeID(w->QXTreeView->currentItem()));
 
-    // The list report comes later.
-    env->dialogs().expectWarning(QStringLiteral("此功能暂时还不能使用"));
-    QTest::keyClick(w->QXTreeView, Qt::Key_F11);
-    QX_VERIFY_DIALOGS(*env);
     TQXClock::reset();
 
     // Closed with its button: the window goes and leaves the Window menu.
@@ -448,6 +449,54 @@ void tst_MoneyTypeFormUnit::renameTheTermsFromTheWindow()
     QCOMPARE(form->Label6->text(), QStringLiteral("服务项目资料录入编辑"));
     std::unique_ptr<TSetMoneyItemNoteForm> note(QXCreateForm<TSetMoneyItemNoteForm>(nullptr));
     QCOMPARE(note->windowTitle(), QStringLiteral("服务项目说明录入编辑窗口"));
+}
+
+void tst_MoneyTypeFormUnit::printsTheListThroughThePreview()
+{
+    makeMainForm();
+    grantCategories(QStringLiteral("是"), QStringLiteral("是"));
+    addMoneyType("001", "G001", "门诊", 1);
+    addMoneyType("001001", "001", "挂号", 1);
+    addMoneyType("002", "G001", "住院", 2);
+    CompanyName = QStringLiteral("启晓医院");
+    const TQXUrlOpener oldOpener = TQXExcel::SetOpener([](const QUrl &) { return true; });
+    TMoneyTypeForm *w = openFromMenu();
+    QVERIFY(w);
+    QVERIFY(select(w, {}));
+    // 打印序号: a serial column, and the export numbers its rows.
+    env->dialogs().expectDialog(QStringLiteral("SelectItemQueryForm"), [](QDialog *d) {
+        static_cast<TSelectItemQueryForm *>(d)->SelectedItem = 2;
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(w->QXTreeView, Qt::Key_F11);
+    QX_VERIFY_DIALOGS(*env);
+    QPointer<TPrevForm> preview = PrevForm;
+    QVERIFY(preview);
+    QCOMPARE(preview->Report().Layout().Title, QStringLiteral("收费类别资料"));
+    QCOMPARE(preview->Report().Layout().Subtitle, QStringLiteral("启晓医院"));
+    QCOMPARE(preview->Report().CellText(0, 0), QStringLiteral("1"));
+    QCOMPARE(preview->Report().CellText(0, 1), QStringLiteral("门诊"));
+    QCOMPARE(preview->Report().CellText(1, 1), QStringLiteral("  挂号"));
+    QCOMPARE(preview->Report().CellText(2, 1), QStringLiteral("住院"));
+    QVERIFY(preview->Button_Excel->isVisible());
+    preview->Button_Excel->click();
+    QVERIFY(QFileInfo(preview->QXExcel->WorkbookFileName()).isFile());
+    preview->close();
+    QTRY_VERIFY(preview.isNull());
+    // 不打印序号 from a category: its own row, then its children numbered.
+    QVERIFY(select(w, {"门诊"}));
+    env->dialogs().expectDialog(QStringLiteral("SelectItemQueryForm"), [](QDialog *d) {
+        static_cast<TSelectItemQueryForm *>(d)->SelectedItem = 1;
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(w->QXTreeView, Qt::Key_F11);
+    preview = PrevForm;
+    QVERIFY(preview);
+    QCOMPARE(preview->Report().CellText(0, 0), QStringLiteral("门诊"));
+    QCOMPARE(preview->Report().CellText(1, 0), QStringLiteral("  1.挂号"));
+    preview->close();
+    TQXExcel::SetOpener(oldOpener);
+    QX_VERIFY_DIALOGS(*env);
 }
 
 QTEST_MAIN(tst_MoneyTypeFormUnit)
