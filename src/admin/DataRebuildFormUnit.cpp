@@ -4,6 +4,7 @@
 #include "BackupDataUnit.h"
 #include "ErrorMsgFormUnit.h"
 #include "OpenDirDialogUnit.h"
+#include "QXBaseFormUnit.h"
 #include "QXClockUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXFileUnit.h"
@@ -45,15 +46,7 @@ TDataRebuildForm::TDataRebuildForm(QWidget *owner) : QDialog(owner)
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setWordWrap(true);
     layout->addWidget(Label3);
-    auto *buttons = new QHBoxLayout;
-    Button_ok = new QPushButton(QStringLiteral("修复"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    buttons->addStretch(1);
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
-    layout->addLayout(buttons);
+    layout->addLayout(QXOkCloseRow(this, QStringLiteral("修复"), Button_ok, Button_Close));
     connect(Button_ok, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_CloseClick(); }); });
     showProgress(false);

@@ -51,15 +51,7 @@ TDeleteDataForm::TDeleteDataForm(QWidget *owner) : TQXBaseForm(owner)
         options->addWidget(b);
     }
     layout->addWidget(RadioGroup1, 1);
-    auto *buttons = new QHBoxLayout;
-    Button_ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    buttons->addStretch(1);
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
-    layout->addLayout(buttons);
+    layout->addLayout(QXOkCloseRow(this, QStringLiteral("确定"), Button_ok, Button_Close));
     QXThread = new TQXThread(this);
     QXThread->Kind = TOptionKind::crDelete;
     bindClick(Button_ok, &TDeleteDataForm::Button_okClick);

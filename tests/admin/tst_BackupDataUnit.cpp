@@ -2,6 +2,7 @@
 // brings the backed-up data back after a restart, and restores of damaged, foreign and hostile archives that
 // fail and leave the data directory as it was.
 #include "BackupDataUnit.h"
+#include "AdminTestSupport.h"
 #include "DMUnit.h"
 #include "MainFormUnit.h"
 #include "QXClockUnit.h"
@@ -47,7 +48,7 @@ void writeBytes(const QString &path, const QByteArray &data)
 
 } // namespace
 
-class tst_BackupDataUnit : public QObject
+class tst_BackupDataUnit : public QObject, private TAdminFixture
 {
     Q_OBJECT
 private slots:
@@ -66,43 +67,24 @@ private:
     QString backupFromMenu(const QString &folder);
     void expectRestore(const QString &file);
 
-    std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
 };
 
 void tst_BackupDataUnit::init()
 {
-    env = std::make_unique<TQXTestEnvironment>(false);
-    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    QVERIFY(TAdminFixture::init());
 }
 
 void tst_BackupDataUnit::cleanup()
 {
-    form.reset();
-    DM = nullptr;
-    dm.reset();
-    TQXClock::reset();
-    const QStringList failures = env->dialogs().failures();
-    env.reset();
+    const QStringList failures = TAdminFixture::cleanup();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
 void tst_BackupDataUnit::makeMainForm()
 {
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
-    CurrentUserID = QStringLiteral("A01");
-    CurrentUserName = QStringLiteral("管理员");
-    IsAdministrator = true;
-    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES ('A01', '管理员', '是', '有效')"));
+    TAdminFixture::makeMainForm();
     QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('A01', 3, 1, '是')"));
     CompanyName = QStringLiteral("启晓/公司");
-    TQXClock::setFixed(QDateTime(QDate(2024, 5, 1), QTime(12, 30)));
 }
 
 QString tst_BackupDataUnit::backupFromMenu(const QString &folder)

@@ -1,6 +1,7 @@
 // The repair and old-data deletion windows reached from the main window: a damaged index rebuilt after the copy
 // of the data folder, and each deletion option removing exactly its rows and tables.
 #include "BillTablesUnit.h"
+#include "AdminTestSupport.h"
 #include "DMUnit.h"
 #include "DataRebuildFormUnit.h"
 #include "DateFormUnit.h"
@@ -73,7 +74,7 @@ void settle()
 
 } // namespace
 
-class tst_MaintenanceForms : public QObject
+class tst_MaintenanceForms : public QObject, private TAdminFixture
 {
     Q_OBJECT
 private slots:
@@ -87,48 +88,23 @@ private slots:
     void refusalsOfTheDeletionWindow();
 
 private:
-    void makeMainForm();
     /// Opens the deletion window from the menu; the handler runs while it is shown.
     void runDeletion(const std::function<void(TDeleteDataForm *)> &steps);
     void chooseOption(TDeleteDataForm *w, int option);
 
-    std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
 };
 
 void tst_MaintenanceForms::init()
 {
-    env = std::make_unique<TQXTestEnvironment>(false);
-    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    QVERIFY(TAdminFixture::init());
 }
 
 void tst_MaintenanceForms::cleanup()
 {
     QVERIFY2(handlerProblems.isEmpty(), qPrintable(handlerProblems.join('\n')));
     handlerProblems.clear();
-    form.reset();
-    DM = nullptr;
-    dm.reset();
-    TQXClock::reset();
-    const QStringList failures = env->dialogs().failures();
-    env.reset();
+    const QStringList failures = TAdminFixture::cleanup();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-}
-
-void tst_MaintenanceForms::makeMainForm()
-{
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
-    CurrentUserID = QStringLiteral("A01");
-    CurrentUserName = QStringLiteral("管理员");
-    IsAdministrator = true;
-    TQXClock::setFixed(QDateTime(QDate(2024, 5, 1), QTime(12, 30)));
-    RefreshWorkDate();
 }
 
 void tst_MaintenanceForms::repairRebuildsADamagedIndex()

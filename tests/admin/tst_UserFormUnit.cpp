@@ -1,6 +1,7 @@
 // The users window reached from the main window: a user added with the defaults, rights granted and revoked
 // box by box, the refusals for an administrator, the delete with the user's rights, the layout clean-up, and a
 // login as the new user that gets exactly the granted commands.
+#include "AdminTestSupport.h"
 #include "DMUnit.h"
 #include "LogonFormUnit.h"
 #include "MainFormUnit.h"
@@ -66,7 +67,7 @@ void chooseGroup(QComboBox *box, const QString &name)
 
 } // namespace
 
-class tst_UserFormUnit : public QObject
+class tst_UserFormUnit : public QObject, private TAdminFixture
 {
     Q_OBJECT
 private slots:
@@ -85,15 +86,11 @@ private:
     /// Rights page: the user, the group and the program chosen by clicks.
     void choose(TUserForm *w, const QString &user, const QString &group, const QString &program);
 
-    std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
 };
 
 void tst_UserFormUnit::init()
 {
-    env = std::make_unique<TQXTestEnvironment>(false);
-    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    QVERIFY(TAdminFixture::init());
 }
 
 void tst_UserFormUnit::cleanup()
@@ -101,31 +98,14 @@ void tst_UserFormUnit::cleanup()
     if (form)
         for (QWidget *w : form->findChildren<TQXForm *>())
             delete w;
-    form.reset();
-    DM = nullptr;
-    dm.reset();
-    TQXClock::reset();
-    const QStringList failures = env->dialogs().failures();
-    env.reset();
+    const QStringList failures = TAdminFixture::cleanup();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
 void tst_UserFormUnit::makeMainForm()
 {
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
+    TAdminFixture::makeMainForm();
     QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
-    QVERIFY(ExecSql(QXDatabaseName,
-                    "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) VALUES (?, '管理员', ?, '是', '有效')",
-                    {Admin, HashPassword(QStringLiteral("adm"))}));
-    CurrentUserID = Admin;
-    CurrentUserName = QStringLiteral("管理员");
-    IsAdministrator = true;
-    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
 }
 
 TUserForm *tst_UserFormUnit::openFromMenu()
@@ -203,7 +183,7 @@ void tst_UserFormUnit::addUserGrantRightsAndLogIn()
     QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT USE_NAME || '/' || SYS_USER || '/' || STOP_RIGHT || '/' || CREATE_NAME || '/' || "
                                         "CREATE_DATE FROM SYS_USER_TABLE WHERE USE_ID = 'U02'"),
-             QStringLiteral("李四/否/有效/管理员/2024-03-05"));
+             QStringLiteral("李四/否/有效/管理员/2024-05-01"));
     const QString stored = GetSqlText(QXDatabaseName, "SELECT USE_PASSWORD FROM SYS_USER_TABLE WHERE USE_ID = 'U02'");
     QVERIFY(IsPasswordHash(stored));
     QVERIFY(CheckPassword(QStringLiteral("947"), stored));
