@@ -15,6 +15,7 @@
 #include "QXMainUnit.h"
 #include "QXPackTableUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectSumPayMoneyYearFormUnit.h"
 
@@ -38,21 +39,6 @@ void check(bool ok, const char *what)
 int count(const QString &sql, const QVariantList &args = {})
 {
     return GetSqlText(QXDatabaseName, sql, args).toInt();
-}
-
-void expectFolder(TQXTestEnvironment &env, const QString &folder)
-{
-    env.dialogs().expectDialog(QStringLiteral("DirOpenForm"), [folder](QDialog *d) {
-        auto *f = qobject_cast<TDirOpenForm *>(d);
-        f->show();
-        if (folder.isEmpty()) {
-            QTest::mouseClick(f->button_close, Qt::LeftButton);
-        } else {
-            f->DirectoryListBox1->SetDirectory(folder);
-            QTest::mouseClick(f->button_ok, Qt::LeftButton);
-        }
-        return f->result();
-    });
 }
 
 // Settlements S1 (2024-03-01) and S2 (2024-03-02) with a bill each in 2024, and a bill of 2023.
@@ -134,7 +120,7 @@ void tst_MaintenanceForms::repairRebuildsADamagedIndex()
         w->show();
         check(!w->PBProgressBar->isVisible(), "!w->PBProgressBar->isVisible()");
         env->dialogs().expectWarning(QStringLiteral("修复前需要备份一下数据库文件"));
-        expectFolder(*env, folder);
+        QXExpectFolderChooser(*env, folder);
         env->dialogs().expectWarning(QStringLiteral("数据库文件成功备份到：") + copy);
         env->dialogs().expectWarning(QStringLiteral("数据库文件修复完成"));
         QTest::mouseClick(w->Button_ok, Qt::LeftButton);
@@ -157,7 +143,7 @@ void tst_MaintenanceForms::repairStopsWithoutACopy()
         auto *w = qobject_cast<TDataRebuildForm *>(d);
         w->show();
         env->dialogs().expectWarning(QStringLiteral("修复前需要备份一下数据库文件"));
-        expectFolder(*env, QString());
+        QXExpectFolderChooser(*env, QString());
         QTest::mouseClick(w->Button_ok, Qt::LeftButton);
         // Still open after the cancelled choice.
         check(w->isVisible(), "w->isVisible()");

@@ -17,6 +17,7 @@
 #include "QXPasswordUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "UserFormUnit.h"
 #include "UserRightsUnit.h"
 
@@ -112,13 +113,7 @@ TUserForm *tst_UserFormUnit::openFromMenu()
 {
     form->show();
     form->USERMENU->trigger();
-    auto *w = form->findChild<TUserForm *>(QStringLiteral("UserForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return QXActiveChild<TUserForm>(form.get(), QStringLiteral("UserForm"));
 }
 
 void tst_UserFormUnit::choose(TUserForm *w, const QString &user, const QString &group, const QString &program)

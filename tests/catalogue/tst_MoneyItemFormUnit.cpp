@@ -17,6 +17,7 @@
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
 #include "QX3DLABELUnit.h"
@@ -196,13 +197,7 @@ TMoneyItemForm *tst_MoneyItemFormUnit::openFromMenu()
     form->show();
     expectAllData();
     form->N24->trigger();
-    auto *w = form->findChild<TMoneyItemForm *>(QStringLiteral("MoneyItemForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return QXActiveChild<TMoneyItemForm>(form.get(), QStringLiteral("MoneyItemForm"));
 }
 
 TTreeNode *tst_MoneyItemFormUnit::select(TMoneyItemForm *w, const QStringList &path)

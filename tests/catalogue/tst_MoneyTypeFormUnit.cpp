@@ -12,6 +12,7 @@
 #include "QXMainUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SetMoneyItemNoteFormUnit.h"
 #include "SetTitleNameFormUnit.h"
@@ -121,13 +122,7 @@ TMoneyTypeForm *tst_MoneyTypeFormUnit::openFromMenu()
 {
     form->show();
     form->N14->trigger();
-    auto *w = form->findChild<TMoneyTypeForm *>(QStringLiteral("MoneyTypeForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return QXActiveChild<TMoneyTypeForm>(form.get(), QStringLiteral("MoneyTypeForm"));
 }
 
 TTreeNode *tst_MoneyTypeFormUnit::select(TMoneyTypeForm *w, const QStringList &path)
