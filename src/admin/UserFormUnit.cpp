@@ -216,6 +216,9 @@ void TUserForm::FormCreate()
     Query->BeforePost = [this](TQXQuery *dataSet) {
         dataSet->FieldByName(QStringLiteral("USE_ID"))->SetAsString(QXDBEdit1->text().trimmed());
         dataSet->FieldByName(QStringLiteral("USE_NAME"))->SetAsString(QXDBEdit2->text().trimmed());
+        // Each new user's default password gets its own salt.
+        if (dataSet->State() == TDataSetState::dsInsert)
+            dataSet->FieldByName(QStringLiteral("USE_PASSWORD"))->SetAsString(HashPassword(DefaultUserPassword()));
     };
     DS->OnStateChange = [this](TQXDataSource *) {
         QXGuard([this] {
@@ -250,7 +253,6 @@ void TUserForm::FormShow()
     FindSimpleFormDialog->Color = DefaultEditColor;
     FindSimpleFormDialog->ColorNotOnFocus = DefaultEditColor;
     InsertData = TInsertDataArray{
-        QXInsertConstant(QStringLiteral("USE_PASSWORD"), QStringLiteral("用户口令"), HashPassword(DefaultUserPassword())),
         QXInsertConstant(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), CurrentUserName),
         QXInsertConstant(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), WorkDate),
         QXInsertConstant(QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), QStringLiteral("有效")),

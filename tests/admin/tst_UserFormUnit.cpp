@@ -296,6 +296,10 @@ void tst_UserFormUnit::administratorsAreKept()
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT STOP_RIGHT || '/' || EDIT_NAME FROM SYS_USER_TABLE WHERE USE_ID = ?", {Admin}),
              QStringLiteral("有效/管理员"));
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT COUNT(*) FROM SYS_USER_TABLE"), QStringLiteral("1"));
+    // The users list prints through the list preview, which the program does not have yet.
+    env->dialogs().expectWarning(QXNotAvailableText);
+    QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+    QX_VERIFY_DIALOGS(*env);
 }
 
 void tst_UserFormUnit::deleteTakesTheRightsAndCloseTheLayouts()
