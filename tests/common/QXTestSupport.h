@@ -51,7 +51,8 @@ private:
 };
 
 /// A fresh installation in a temporary folder: settings pointed there, the data directory made by the
-/// installer, the alias set, the database open and the process settings at their start values.
+/// installer, the alias set, the database open and the process settings at their start values. Its clean-up
+/// fails the running test when a box or dialog came unexpected or a scripted one never came.
 class TQXTestEnvironment
 {
 public:
