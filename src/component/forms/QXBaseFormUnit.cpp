@@ -315,6 +315,22 @@ QHBoxLayout *QXOkCloseRow(QWidget *form, const QString &okCaption, QPushButton *
     return row;
 }
 
+TInsertDataArray QXAuditInsertData()
+{
+    return TInsertDataArray{QXInsertConstant(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), CurrentUserName),
+                            QXInsertConstant(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), WorkDate)};
+}
+
+TFieldsDataArray QXAuditColumns(bool createShown, bool editShown)
+{
+    return TFieldsDataArray{
+        QXFieldColumn(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false, createShown),
+        QXFieldColumn(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false, createShown),
+        QXFieldColumn(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false, editShown),
+        QXFieldColumn(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false, editShown),
+    };
+}
+
 QVBoxLayout *QXColumn(QWidget *w)
 {
     auto *layout = new QVBoxLayout(w);

@@ -159,6 +159,11 @@ TFieldsData QXFieldColumn(const QString &name, const QString &caption, const QSt
 TInsertData QXInsertConstant(const QString &field, const QString &caption, const QString &value);
 /// The values written when editing starts: EDIT_NAME the current user's name, EDIT_DATE the working date.
 TEditDataArray QXAuditEditData();
+/// The values written into a new record: CREATE_NAME the current user's name, CREATE_DATE the working date.
+TInsertDataArray QXAuditInsertData();
+/// The four audit columns of a window's column list (建档人员, 建档日期, 修改人员, 修改日期), none required;
+/// createShown and editShown say whether the grid shows the create and edit pairs.
+TFieldsDataArray QXAuditColumns(bool createShown = true, bool editShown = true);
 
 /// The root of the data windows: rights, query preparation, data-source set-up, input methods; frees itself
 /// when closed.
