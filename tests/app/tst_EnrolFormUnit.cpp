@@ -58,18 +58,6 @@ void expectEnrolment(TQXScriptedDialogs &d, int mode, bool *defaultsShown = null
     });
 }
 
-/// Types the text key by key, as the keyboard or an input method would.
-void typeText(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
 QString text(const QString &sql, const QVariantList &args = {})
 {
     return GetSqlText(QXDatabaseName, sql, args);
@@ -161,16 +149,16 @@ void tst_EnrolFormUnit::inputLimits()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.QXEdit1));
     QCOMPARE(form.QXEdit1->Color(), QColorFromTColor(DefaultColorOnFocus));
     QCOMPARE(form.QXEdit6->Color(), QColorFromTColor(DefaultEditColor));
-    typeText(form.QXEdit1, QString(25, QChar(0x4E2D))); // 50 GBK bytes into 40
+    QXTypeText(form.QXEdit1, QString(25, QChar(0x4E2D))); // 50 GBK bytes into 40
     QCOMPARE(form.QXEdit1->text(), QString(20, QChar(0x4E2D)));
     QTest::keyClick(form.QXEdit1, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.QXEdit6));
     QCOMPARE(form.QXEdit1->Color(), QColorFromTColor(DefaultEditColor));
-    typeText(form.QXEdit6, QStringLiteral("ab12cd3"));
+    QXTypeText(form.QXEdit6, QStringLiteral("ab12cd3"));
     QCOMPARE(form.QXEdit6->text(), QStringLiteral("AB12CD"));
-    typeText(form.QXEdit4, QStringLiteral("ad'1"));
+    QXTypeText(form.QXEdit4, QStringLiteral("ad'1"));
     QCOMPARE(form.QXEdit4->text(), QStringLiteral("AD'1"));
-    typeText(form.QXEdit2, QStringLiteral("a中中中中中")); // a double-byte character is never split
+    QXTypeText(form.QXEdit2, QStringLiteral("a中中中中中")); // a double-byte character is never split
     QCOMPARE(form.QXEdit2->text(), QStringLiteral("a中中中中"));
     QCOMPARE(form.QXEdit2->echoMode(), QLineEdit::Password);
 }

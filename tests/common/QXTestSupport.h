@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 /// Message boxes and modal dialogs answered from a script. An unexpected box or dialog is
 /// recorded as a failure and answered No / rejected; check failures() at the end of a test.
 class TQXScriptedDialogs : public TQXDialogService
@@ -72,6 +74,9 @@ private:
     bool m_valid = false;
     QString m_error;
 };
+
+/// Types the text key by key, as the keyboard or an input method would (also characters beyond ASCII).
+void QXTypeText(QWidget *target, const QString &text);
 
 /// Verifies in a test function that no unexpected box appeared and every scripted one came.
 #define QX_VERIFY_DIALOGS(env)                                                             \
