@@ -35,6 +35,14 @@ TFieldDefinition defaultRow(const QString &field, const QString &caption, const 
     return r;
 }
 
+// The numbered items "1" + suffix .. count + suffix of the columns prefix1 .. prefix<count>.
+void addItems(QVector<TChooserItem> &items, int count, const QString &suffix, const QString &prefix,
+              Kind kind = Kind::FromFindType, bool kindLocked = false)
+{
+    for (int i = 1; i <= count; ++i)
+        items << item(QString::number(i) + suffix, prefix + QString::number(i), kind, kindLocked);
+}
+
 QRect hidden(int width = SlotWidth) { return QRect(63, HiddenTop, width, SlotHeight); }
 
 void addEditor(TFieldDesignMember &m, const QString &name, TPreviewEditorKind kind, const QRect &start = hidden(),
@@ -161,13 +169,9 @@ TFieldDesignMember sellMasterMember()
                item(QStringLiteral("未收金额字段"), QStringLiteral("BILL_SELL_OWE_MONEY"), Kind::Direct, true),
                item(QStringLiteral("经办人员字段"), QStringLiteral("BILL_EMPLOYEE_NAME"), Kind::Select, true),
                item(QStringLiteral("单据备注字段"), QStringLiteral("BILL_TEXT_NOTE"), Kind::FromFindType, false, true)};
-    for (int i = 1; i <= 6; ++i)
-        m.Items << item(n(i) + QStringLiteral("附加字符字段"), QStringLiteral("BILL_TEXT_FIELD") + n(i));
-    for (int i = 1; i <= 2; ++i)
-        m.Items << item(n(i) + QStringLiteral("附加日期字段"), QStringLiteral("BILL_DATE_FIELD") + n(i), Kind::Select, true);
-    for (int i = 1; i <= 2; ++i)
-        m.Items << item(n(i) + QStringLiteral("附加数据字段"), QStringLiteral("BILL_NUMBER_FIELD") + n(i), Kind::Direct,
-                        true);
+    addItems(m.Items, 6, QStringLiteral("附加字符字段"), QStringLiteral("BILL_TEXT_FIELD"));
+    addItems(m.Items, 2, QStringLiteral("附加日期字段"), QStringLiteral("BILL_DATE_FIELD"), Kind::Select, true);
+    addItems(m.Items, 2, QStringLiteral("附加数据字段"), QStringLiteral("BILL_NUMBER_FIELD"), Kind::Direct, true);
     m.KindRules = {{QStringLiteral("日期"), true, true},
                    {QStringLiteral("数据"), true, false},
                    {QStringLiteral("编号"), true, false},
@@ -221,13 +225,9 @@ TFieldDesignMember employeeMember()
     m.PanelHeight = 160;
     m.Hint = QStringLiteral("备注字段和字符字段12可以输入160英文字符,其他字符字段可以输入50个英文字符");
     m.HintGeometry = QRect(188, 138, 520, 16);
-    for (int i = 1; i <= 12; ++i)
-        m.Items << item(n(i) + QStringLiteral("字符字段"), QStringLiteral("EMPLOYEE_TEXT_FIELD") + n(i));
-    for (int i = 1; i <= 4; ++i)
-        m.Items << item(n(i) + QStringLiteral("日期字段"), QStringLiteral("EMPLOYEE_DATE_FIELD") + n(i),
-                        Kind::FromFindType, true);
-    for (int i = 1; i <= 6; ++i)
-        m.Items << item(n(i) + QStringLiteral("数据字段"), QStringLiteral("EMPLOYEE_NUMBER_FIELD") + n(i));
+    addItems(m.Items, 12, QStringLiteral("字符字段"), QStringLiteral("EMPLOYEE_TEXT_FIELD"));
+    addItems(m.Items, 4, QStringLiteral("日期字段"), QStringLiteral("EMPLOYEE_DATE_FIELD"), Kind::FromFindType, true);
+    addItems(m.Items, 6, QStringLiteral("数据字段"), QStringLiteral("EMPLOYEE_NUMBER_FIELD"));
     m.Items << item(QStringLiteral("编号字段"), QStringLiteral("EMPLOYEE_ID"), Kind::Direct, true, true)
             << item(QStringLiteral("名称字段"), QStringLiteral("EMPLOYEE_NAME"), Kind::Direct, true, true)
             << item(QStringLiteral("备注字段"), QStringLiteral("EMPLOYEE_TEXT_NOTE"), Kind::Direct, true, true);
@@ -281,14 +281,9 @@ TFieldDesignMember moneyItemMember()
     m.PanelHeight = 173;
     m.Hint = QStringLiteral("字符字段5 、字符字段6和备注字段可以输入160英文字符,其他字符字段可以输入50个英文字符");
     m.HintGeometry = QRect(155, 148, 560, 16);
-    for (int i = 1; i <= 6; ++i)
-        m.Items << item(n(i) + QStringLiteral("字符字段"), QStringLiteral("MONEY_ITEM_TEXT_FIELD") + n(i));
-    for (int i = 1; i <= 2; ++i)
-        m.Items << item(n(i) + QStringLiteral("日期字段"), QStringLiteral("MONEY_ITEM_DATE_FIELD") + n(i),
-                        Kind::FromFindType, true);
-    for (int i = 1; i <= 2; ++i)
-        m.Items << item(n(i) + QStringLiteral("数据字段"), QStringLiteral("MONEY_ITEM_NUMBER_FIELD") + n(i),
-                        Kind::FromFindType, true);
+    addItems(m.Items, 6, QStringLiteral("字符字段"), QStringLiteral("MONEY_ITEM_TEXT_FIELD"));
+    addItems(m.Items, 2, QStringLiteral("日期字段"), QStringLiteral("MONEY_ITEM_DATE_FIELD"), Kind::FromFindType, true);
+    addItems(m.Items, 2, QStringLiteral("数据字段"), QStringLiteral("MONEY_ITEM_NUMBER_FIELD"), Kind::FromFindType, true);
     m.Items << item(QStringLiteral("编号字段"), QStringLiteral("MONEY_ITEM_ID"), Kind::Direct, true, true)
             << item(QStringLiteral("名称字段"), QStringLiteral("MONEY_ITEM_NAME"), Kind::Direct, true)
             << item(QStringLiteral("单位字段"), QStringLiteral("MONEY_ITEM_UNIT"), Kind::Select, true)

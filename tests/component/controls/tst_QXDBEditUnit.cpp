@@ -10,17 +10,6 @@
 
 namespace {
 
-void typeText(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
 void pressKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -110,7 +99,7 @@ void tst_QXDBEditUnit::editRefusesTypingInBrowse()
     QCOMPARE(edit->text(), QStringLiteral("张三"));
     focus(edit);
     QVERIFY(edit->hasFocus());
-    typeText(edit, "x");
+    QXTypeText(edit, "x");
     pressKey(edit, Qt::Key_Backspace);
     pressKey(edit, Qt::Key_Delete);
     QCOMPARE(edit->text(), QStringLiteral("张三"));
@@ -131,13 +120,13 @@ void tst_QXDBEditUnit::editWritesOnLeavingAndEscRestores()
     focus(edit);
     QVERIFY(!edit->isReadOnly());
     edit->selectAll();
-    typeText(edit, "王五");
+    QXTypeText(edit, "王五");
     QCOMPARE(edit->text(), QStringLiteral("王五"));
     QCOMPARE(query->FieldByName("NAME")->AsString(), QStringLiteral("张三")); // not yet
     pressKey(edit, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     QCOMPARE(edit->text(), QStringLiteral("张三"));
     QCOMPARE(edit->selectedText(), QStringLiteral("张三"));
-    typeText(edit, "赵六");
+    QXTypeText(edit, "赵六");
     focus(elsewhere);
     QCOMPARE(query->FieldByName("NAME")->AsString(), QStringLiteral("赵六"));
     query->SaveRecord();
@@ -158,14 +147,14 @@ void tst_QXDBEditUnit::refusedValueKeepsFocus()
     focus(edit);
     QCOMPARE(edit->text(), QStringLiteral("2.5")); // the edit text while focused
     edit->selectAll();
-    typeText(edit, "1e");
+    QXTypeText(edit, "1e");
     env->dialogs().expectError("not a valid");
     focus(elsewhere);
     QTRY_VERIFY(edit->hasFocus());
     QTRY_COMPARE(edit->selectedText(), QStringLiteral("1e"));
     QCOMPARE(query->FieldByName("PRICE")->AsFloat(), 2.5);
     edit->selectAll();
-    typeText(edit, "7.25");
+    QXTypeText(edit, "7.25");
     focus(elsewhere);
     QCOMPARE(query->FieldByName("PRICE")->AsFloat(), 7.25);
     QCOMPARE(edit->text(), QStringLiteral("7.25"));
@@ -184,9 +173,9 @@ void tst_QXDBEditUnit::limitFromFieldSize()
     query->EditRecord();
     focus(edit);
     edit->clear();
-    typeText(edit, "一二三四五六");
+    QXTypeText(edit, "一二三四五六");
     QCOMPARE(edit->text(), QStringLiteral("一二三四五"));
-    typeText(edit, "a");
+    QXTypeText(edit, "a");
     QCOMPARE(edit->text(), QStringLiteral("一二三四五"));
     focus(elsewhere);
     QCOMPARE(query->FieldByName("NAME")->AsString(), QStringLiteral("一二三四五"));
@@ -205,7 +194,7 @@ void tst_QXDBEditUnit::fieldCharactersAndDisplayText()
     query->EditRecord();
     focus(edit);
     edit->selectAll();
-    typeText(edit, "1a2");
+    QXTypeText(edit, "1a2");
     QCOMPARE(edit->text(), QStringLiteral("12")); // a letter is no character of an integer field
     focus(elsewhere);
     QCOMPARE(query->FieldByName("QTY")->AsInteger(), 12);
@@ -279,16 +268,16 @@ void tst_QXDBEditUnit::buttonEditsFollowTheLink()
     edit->show();
     QVERIFY(edit->ReadOnly());
     focus(edit);
-    typeText(edit, "x");
+    QXTypeText(edit, "x");
     QCOMPARE(edit->text(), QStringLiteral("张三"));
     query->EditRecord();
     QVERIFY(!edit->isReadOnly());
     edit->selectAll();
-    typeText(edit, "新");
+    QXTypeText(edit, "新");
     pressKey(edit, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     QCOMPARE(edit->text(), QStringLiteral("张三"));
     edit->selectAll();
-    typeText(edit, "新名");
+    QXTypeText(edit, "新名");
     focus(elsewhere);
     QCOMPARE(query->FieldByName("NAME")->AsString(), QStringLiteral("新名"));
     query->CancelRecord();
@@ -329,18 +318,18 @@ void tst_QXDBEditUnit::memoWritesOnLeaving()
     memo->show();
     QCOMPARE(memo->toPlainText(), QStringLiteral("memo"));
     focus(memo);
-    typeText(memo, "x");
+    QXTypeText(memo, "x");
     QCOMPARE(memo->toPlainText(), QStringLiteral("memo"));
     query->EditRecord();
     focus(memo);
     memo->selectAll();
-    typeText(memo, "第一行");
+    QXTypeText(memo, "第一行");
     pressKey(memo, Qt::Key_Return, Qt::NoModifier, "\r");
-    typeText(memo, "2");
+    QXTypeText(memo, "2");
     focus(elsewhere);
     QCOMPARE(query->FieldByName("NOTE")->AsString(), QStringLiteral("第一行\n2"));
     focus(memo);
-    typeText(memo, "z");
+    QXTypeText(memo, "z");
     pressKey(memo, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     QCOMPARE(memo->toPlainText(), QStringLiteral("第一行\n2"));
     query->CancelRecord();

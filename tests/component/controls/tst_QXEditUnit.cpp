@@ -27,18 +27,6 @@ QLineEdit *textBox(QWidget *control)
     return qobject_cast<QLineEdit *>(control);
 }
 
-// Types text the way a keyboard or an input method's direct commit does: one key event per character.
-void typeText(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
 QWidget *makeControl(const QString &kind, TEditTypes type, QWidget *parent)
 {
     if (kind == QLatin1String("TQXEdit")) {
@@ -223,7 +211,7 @@ void tst_QXEditUnit::typingInEveryControl()
 
     QWidget window;
     QWidget *control = makeControl(kind, type, &window);
-    typeText(control, keys);
+    QXTypeText(control, keys);
     QCOMPARE(textBox(control)->text(), expected);
 }
 
@@ -324,7 +312,7 @@ void tst_QXEditUnit::comboBoxColourAndUserChanges()
     QSignalSpy changes(&combo, &TQXComboBox::OnChange);
     combo.setCurrentIndex(1);
     QCOMPARE(changes.count(), 0);
-    typeText(&combo, QStringLiteral("丙"));
+    QXTypeText(&combo, QStringLiteral("丙"));
     QVERIFY(changes.count() > 0);
     QTest::keyClick(&combo, Qt::Key_Return);
     QCOMPARE(combo.count(), 2);
@@ -339,7 +327,7 @@ void tst_QXEditUnit::comboBoxColourAndUserChanges()
     combo.setEditable(false);
     combo.setEditable(true);
     combo.lineEdit()->clear();
-    typeText(&combo, QStringLiteral("1a234"));
+    QXTypeText(&combo, QStringLiteral("1a234"));
     QCOMPARE(combo.lineEdit()->text(), QStringLiteral("12"));
 }
 
@@ -418,21 +406,21 @@ void tst_QXEditUnit::byteLimitInEdits()
 {
     TQXEdit edit;
     edit.setMaxLength(10);
-    typeText(&edit, QStringLiteral("中文中文中文"));
+    QXTypeText(&edit, QStringLiteral("中文中文中文"));
     QCOMPARE(edit.text(), QStringLiteral("中文中文中"));
     QTest::keyClick(&edit, Qt::Key_Backspace);
-    typeText(&edit, QStringLiteral("ab"));
+    QXTypeText(&edit, QStringLiteral("ab"));
     QCOMPARE(edit.text(), QStringLiteral("中文中文ab"));
 
     // A value set by code is shown whole; typing cannot make it longer.
     edit.setText(QStringLiteral("中文中文中文中"));
     QCOMPARE(edit.text(), QStringLiteral("中文中文中文中"));
-    typeText(&edit, QStringLiteral("x"));
+    QXTypeText(&edit, QStringLiteral("x"));
     QCOMPARE(edit.text(), QStringLiteral("中文中文中文中"));
 
     TQXLComboEdit label;
     label.setMaxLength(4);
-    typeText(&label, QStringLiteral("一二三"));
+    QXTypeText(&label, QStringLiteral("一二三"));
     QCOMPARE(label.text(), QStringLiteral("一二"));
 }
 
@@ -473,10 +461,10 @@ void tst_QXEditUnit::upperCase()
     QCOMPARE(edit.text(), QStringLiteral("AB")); // what it held already
     edit.setMaxLength(6);
     edit.setCursorPosition(1);
-    typeText(&edit, QStringLiteral("cd1"));
+    QXTypeText(&edit, QStringLiteral("cd1"));
     QCOMPARE(edit.text(), QStringLiteral("ACD1B"));
     QCOMPARE(edit.cursorPosition(), 4);
-    typeText(&edit, QStringLiteral("efg")); // the byte limit counts the upper-case text
+    QXTypeText(&edit, QStringLiteral("efg")); // the byte limit counts the upper-case text
     QCOMPARE(edit.text(), QStringLiteral("ACD1EB"));
     QApplication::clipboard()->setText(QStringLiteral("xy中"));
     edit.clear();
@@ -615,7 +603,7 @@ void tst_QXEditUnit::readOnlyAndDirectInput()
     QTest::keyClick(before, Qt::Key_Tab);
     QVERIFY(edit->hasFocus());
     QVERIFY(!edit->hasSelectedText());
-    typeText(edit, QStringLiteral("x"));
+    QXTypeText(edit, QStringLiteral("x"));
     QCOMPARE(edit->text(), QStringLiteral("2024-01-01"));
 
     edit->setDirectInput(true);
@@ -626,10 +614,10 @@ void tst_QXEditUnit::readOnlyAndDirectInput()
 
     edit->setReadOnly(true);
     QVERIFY(edit->isReadOnly());
-    typeText(edit, QStringLiteral("x"));
+    QXTypeText(edit, QStringLiteral("x"));
     QCOMPARE(edit->text(), QStringLiteral("2024-01-01"));
     edit->setReadOnly(false);
-    typeText(edit, QStringLiteral("x"));
+    QXTypeText(edit, QStringLiteral("x"));
     QCOMPARE(edit->text(), QStringLiteral("x"));
 }
 
