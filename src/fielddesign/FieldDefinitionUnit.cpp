@@ -201,17 +201,7 @@ const QVector<TFieldChoice> &FieldChoices(TFieldFamily family)
     static const QVector<TFieldChoice> master = sellMasterChoices();
     static const QVector<TFieldChoice> employee = employeeChoices();
     static const QVector<TFieldChoice> item = moneyItemChoices();
-    switch (family) {
-    case TFieldFamily::SellDetail:
-        return detail;
-    case TFieldFamily::SellMaster:
-        return master;
-    case TFieldFamily::Employee:
-        return employee;
-    case TFieldFamily::MoneyItem:
-        return item;
-    }
-    return detail;
+    return ForFamily(family, detail, master, employee, item);
 }
 
 bool FieldChoice(TFieldFamily family, const QString &fieldName, TFieldChoice &choice)

@@ -22,6 +22,23 @@
 /// The four families of windows whose columns are defined by rows.
 enum class TFieldFamily { SellDetail, SellMaster, Employee, MoneyItem };
 
+/// The one of four values that belongs to the family (bill lines, bill headers, employees, charge items).
+template <class T>
+const T &ForFamily(TFieldFamily family, const T &sellDetail, const T &sellMaster, const T &employee, const T &moneyItem)
+{
+    switch (family) {
+    case TFieldFamily::SellMaster:
+        return sellMaster;
+    case TFieldFamily::Employee:
+        return employee;
+    case TFieldFamily::MoneyItem:
+        return moneyItem;
+    case TFieldFamily::SellDetail:
+        break;
+    }
+    return sellDetail;
+}
+
 /// Slots 1..20 form the 4x5 grid; slot 21 is the note line.
 constexpr int FieldFirstSlot = 1;
 constexpr int FieldGridLastSlot = 20;

@@ -336,17 +336,7 @@ const TFieldDesignMember &FieldDesignMember(TFieldFamily family)
     static const TFieldDesignMember master = sellMasterMember();
     static const TFieldDesignMember employee = employeeMember();
     static const TFieldDesignMember moneyItem = moneyItemMember();
-    switch (family) {
-    case TFieldFamily::SellDetail:
-        return detail;
-    case TFieldFamily::SellMaster:
-        return master;
-    case TFieldFamily::Employee:
-        return employee;
-    case TFieldFamily::MoneyItem:
-        return moneyItem;
-    }
-    return detail;
+    return ForFamily(family, detail, master, employee, moneyItem);
 }
 
 QString DesignerCaption(const TFieldDesignMember &member)
