@@ -5,6 +5,7 @@
 #include "BillNumberUnit.h"
 #include "BillTablesUnit.h"
 #include "BillTotalsUnit.h"
+#include "FieldDesignerFormUnit.h"
 #include "FindFormDialogUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXDatabaseUnit.h"
@@ -425,11 +426,10 @@ void TPayMoneyForm::Button_OtherClick()
     }
     const int choice = SelectOneOfTwoOnTop(QStringLiteral("设置费用单表头字段"), QStringLiteral("设置费用单明细字段"),
                                            QStringLiteral("操作选择"));
-    if (choice == 0)
-        return;
-    // The bill designers are not built yet; when one reports a change, HeaderFieldsChanged or
-    // LineFieldsChanged follows.
-    WarningBox(QXNotAvailableText);
+    if (choice == 1 && ShowSellMasterFieldDesigner(this))
+        HeaderFieldsChanged();
+    else if (choice == 2 && ShowSellDetailFieldDesigner(this))
+        LineFieldsChanged();
 }
 
 void TPayMoneyForm::HeaderFieldsChanged()
