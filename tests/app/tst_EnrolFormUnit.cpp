@@ -58,6 +58,11 @@ void expectEnrolment(TQXScriptedDialogs &d, int mode, bool *defaultsShown = null
     });
 }
 
+void typeText(QWidget *target, const QString &text)
+{
+    QXTypeText(target, text);
+}
+
 QString text(const QString &sql, const QVariantList &args = {})
 {
     return GetSqlText(QXDatabaseName, sql, args);
@@ -149,16 +154,16 @@ void tst_EnrolFormUnit::inputLimits()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.QXEdit1));
     QCOMPARE(form.QXEdit1->Color(), QColorFromTColor(DefaultColorOnFocus));
     QCOMPARE(form.QXEdit6->Color(), QColorFromTColor(DefaultEditColor));
-    QXTypeText(form.QXEdit1, QString(25, QChar(0x4E2D))); // 50 GBK bytes into 40
+    typeText(form.QXEdit1, QString(25, QChar(0x4E2D))); // 50 GBK bytes into 40
     QCOMPARE(form.QXEdit1->text(), QString(20, QChar(0x4E2D)));
     QTest::keyClick(form.QXEdit1, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.QXEdit6));
     QCOMPARE(form.QXEdit1->Color(), QColorFromTColor(DefaultEditColor));
-    QXTypeText(form.QXEdit6, QStringLiteral("ab12cd3"));
+    typeText(form.QXEdit6, QStringLiteral("ab12cd3"));
     QCOMPARE(form.QXEdit6->text(), QStringLiteral("AB12CD"));
-    QXTypeText(form.QXEdit4, QStringLiteral("ad'1"));
+    typeText(form.QXEdit4, QStringLiteral("ad'1"));
     QCOMPARE(form.QXEdit4->text(), QStringLiteral("AD'1"));
-    QXTypeText(form.QXEdit2, QStringLiteral("a中中中中中")); // a double-byte character is never split
+    typeText(form.QXEdit2, QStringLiteral("a中中中中中")); // a double-byte character is never split
     QCOMPARE(form.QXEdit2->text(), QStringLiteral("a中中中中"));
     QCOMPARE(form.QXEdit2->echoMode(), QLineEdit::Password);
 }

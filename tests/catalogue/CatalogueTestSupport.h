@@ -3,9 +3,10 @@
 
 #include "QXFileUnit.h"
 #include "QXFun.h"
-#include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
+
+#include "QXTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -50,6 +51,11 @@ inline void addCategoryLine(const QString &table, const QString &typeId)
     QVERIFY(ExecSql(QXDatabaseName,
                     QStringLiteral("INSERT INTO %1 (%2, DETAIL_RECORD_ID, MONEY_TYPE_ID) VALUES ('B1', '1', ?)").arg(table, key),
                     {typeId}));
+}
+
+inline void typeText(QWidget *target, const QString &text)
+{
+    QXTypeText(target, text);
 }
 
 inline QString moneyTypeRow(const QString &id)

@@ -4,8 +4,8 @@
 #include "CatalogueTestSupport.h"
 #include "ColumnChooserFormUnit.h"
 #include "CostPriceFormUnit.h"
-#include "DateFormUnit.h"
 #include "DMUnit.h"
+#include "DateFormUnit.h"
 #include "EditMoneyItemFormUnit.h"
 #include "ExceptUnit.h"
 #include "FieldDesignerFormUnit.h"
@@ -22,6 +22,7 @@
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectItemQueryFormUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
@@ -175,7 +176,7 @@ void tst_MoneyItemFormUnit::expectFind(const QString &field, const QString &rela
         choose(form->ComboBox1, field);
         choose(form->ComboBox2, relation);
         form->TextEdit->clear();
-        QXTypeText(form->TextEdit, value);
+        typeText(form->TextEdit, value);
         QTest::mouseClick(form->DownButton, Qt::LeftButton);
         form->SureButtonClick();
         return form->result();
@@ -214,11 +215,11 @@ void tst_MoneyItemFormUnit::typeItem(TEditMoneyItemForm *e, const QString &id, c
         QTest::keyClick(e, Qt::Key_F5);
     QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
     e->QXDBEdit_MONEY_ITEM_ID->setFocus();
-    QXTypeText(e->QXDBEdit_MONEY_ITEM_ID, id);
+    typeText(e->QXDBEdit_MONEY_ITEM_ID, id);
     e->QXDBEdit_MONEY_ITEM_NAME->setFocus();
-    QXTypeText(e->QXDBEdit_MONEY_ITEM_NAME, name);
+    typeText(e->QXDBEdit_MONEY_ITEM_NAME, name);
     e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->setFocus();
-    QXTypeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
+    typeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
     QTest::keyClick(e, Qt::Key_F8);
     QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
 }
@@ -299,23 +300,23 @@ void tst_MoneyItemFormUnit::editWindowRefusals()
         // A duplicate code or name is refused and the record stays in edit.
         QTest::keyClick(e, Qt::Key_F5);
         e->QXDBEdit_MONEY_ITEM_ID->setFocus();
-        QXTypeText(e->QXDBEdit_MONEY_ITEM_ID, QStringLiteral("A1"));
+        typeText(e->QXDBEdit_MONEY_ITEM_ID, QStringLiteral("A1"));
         env->dialogs().expectWarning(QStringLiteral("收费项目重复,已有该收费项目记录"));
         QTest::keyClick(e, Qt::Key_F8);
         QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
         e->QXDBEdit_MONEY_ITEM_ID->setFocus();
         e->QXDBEdit_MONEY_ITEM_ID->selectAll();
-        QXTypeText(e->QXDBEdit_MONEY_ITEM_ID, QStringLiteral("A2"));
+        typeText(e->QXDBEdit_MONEY_ITEM_ID, QStringLiteral("A2"));
         e->QXDBEdit_MONEY_ITEM_NAME->setFocus();
-        QXTypeText(e->QXDBEdit_MONEY_ITEM_NAME, QStringLiteral("甲"));
+        typeText(e->QXDBEdit_MONEY_ITEM_NAME, QStringLiteral("甲"));
         env->dialogs().expectWarning(QStringLiteral("名称重复,已有该名称记录"));
         QTest::keyClick(e, Qt::Key_F8);
         QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
         // A price that is no number.
         e->QXDBEdit_MONEY_ITEM_NAME->selectAll();
-        QXTypeText(e->QXDBEdit_MONEY_ITEM_NAME, QStringLiteral("乙"));
+        typeText(e->QXDBEdit_MONEY_ITEM_NAME, QStringLiteral("乙"));
         e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->setFocus();
-        QXTypeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, QStringLiteral("-."));
+        typeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, QStringLiteral("-."));
         env->dialogs().expectWarning(QStringLiteral("'-.' is not a valid floating point value"));
         QTest::keyClick(e, Qt::Key_F8);
         QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
@@ -323,7 +324,7 @@ void tst_MoneyItemFormUnit::editWindowRefusals()
         // An empty code.
         QTRY_COMPARE(e->focusWidget(), e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE);
         e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->selectAll();
-        QXTypeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, QStringLiteral("3"));
+        typeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, QStringLiteral("3"));
         e->QXDBEdit_MONEY_ITEM_ID->setFocus();
         e->QXDBEdit_MONEY_ITEM_ID->selectAll();
         QTest::keyClick(e->QXDBEdit_MONEY_ITEM_ID, Qt::Key_Delete);
@@ -348,7 +349,7 @@ void tst_MoneyItemFormUnit::editWindowRefusals()
         QTest::keyClick(e, Qt::Key_F5);
         e->EditDataSet->FieldByName(QStringLiteral("MONEY_TYPE_ID"))->SetAsString(QString());
         e->QXDBEdit_MONEY_ITEM_ID->setFocus();
-        QXTypeText(e->QXDBEdit_MONEY_ITEM_ID, QStringLiteral("B1"));
+        typeText(e->QXDBEdit_MONEY_ITEM_ID, QStringLiteral("B1"));
         env->dialogs().expectWarning(QStringLiteral("必须选择收费类别"));
         QTest::keyClick(e, Qt::Key_F8);
         QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
@@ -462,7 +463,7 @@ void tst_MoneyItemFormUnit::editWindowCategoryCostAndPickers()
         QTest::keyClick(unit, Qt::Key_Return);
         QX_VERIFY_DIALOGS(*env);
         QCOMPARE(e->focusWidget(), unit);
-        QXTypeText(unit, QStringLiteral("次"));
+        typeText(unit, QStringLiteral("次"));
         QTest::keyClick(unit, Qt::Key_Return);
         QX_VERIFY_DIALOGS(*env);
         // Enter in the empty date editor opens the date picker; the chosen date is written and the focus moves on.
@@ -532,7 +533,7 @@ void tst_MoneyItemFormUnit::settingsForAnAdministrator()
         auto *dialog = static_cast<TSetTitleNameForm *>(d);
         dialog->show();
         dialog->QXEdit1->selectAll();
-        QXTypeText(dialog->QXEdit1, QStringLiteral("服务项目"));
+        typeText(dialog->QXEdit1, QStringLiteral("服务项目"));
         QTest::mouseClick(dialog->Button_ok, Qt::LeftButton);
         return dialog->result();
     });
@@ -571,7 +572,7 @@ void tst_MoneyItemFormUnit::fieldDesignerFromSettings()
         env->dialogs().expectDialog(QStringLiteral("SelectMoneyItemFieldForm"), [](QDialog *c) {
             auto *chooser = qobject_cast<TColumnChooserForm *>(c);
             chooser->show();
-            QXTypeText(chooser->QXEdit1, QStringLiteral("规格"));
+            typeText(chooser->QXEdit1, QStringLiteral("规格"));
             const int item = chooser->QXComboBox1->findText(QStringLiteral("2字符字段"));
             chooser->QXComboBox1->setCurrentIndex(item);
             emit chooser->QXComboBox1->activated(item);

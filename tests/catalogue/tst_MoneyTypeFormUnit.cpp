@@ -13,6 +13,7 @@
 #include "QXMainUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SetMoneyItemNoteFormUnit.h"
 #include "SetTitleNameFormUnit.h"
@@ -116,7 +117,7 @@ QString tst_MoneyTypeFormUnit::addChild(TMoneyTypeForm *w, const QString &name)
     if (w->Query->State() != TDataSetState::dsInsert)
         return QString();
     const QString code = w->Query->FieldByName(QStringLiteral("MONEY_TYPE_ID"))->AsString();
-    QXTypeText(w->QXDBEdit1, name);
+    typeText(w->QXDBEdit1, name);
     QTest::keyClick(w->QXDBEdit1, Qt::Key_F8);
     return w->Query->State() == TDataSetState::dsBrowse ? code : QString();
 }
@@ -175,7 +176,7 @@ void tst_MoneyTypeFormUnit::buildTheTreeFromTheMenu()
     QCOMPARE(w->Query->State(), TDataSetState::dsEdit);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->QXDBEdit1));
     w->QXDBEdit1->selectAll();
-    QXTypeText(w->QXDBEdit1, QStringLiteral("挂号费"));
+    typeText(w->QXDBEdit1, QStringLiteral("挂号费"));
     QTest::keyClick(w->QXDBEdit1, Qt::Key_F8);
     QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
     QCOMPARE(moneyTypeRow("001001"), QStringLiteral("001/挂号费/1/张三/2024-03-05/张三"));
@@ -321,7 +322,7 @@ void tst_MoneyTypeFormUnit::orderMustBeUniqueAmongSiblings()
     w->QXDBEdit3->selectAll();
     QTest::keyClicks(w->QXDBEdit3, QStringLiteral("2"));
     w->QXDBEdit1->setFocus();
-    QXTypeText(w->QXDBEdit1, QStringLiteral("病房"));
+    typeText(w->QXDBEdit1, QStringLiteral("病房"));
     QTest::keyClick(w->QXDBEdit1, Qt::Key_F8);
     QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
     QCOMPARE(moneyTypeRow("002002").section('/', 0, 2), QStringLiteral("002/病房/2"));
@@ -331,7 +332,7 @@ void tst_MoneyTypeFormUnit::orderMustBeUniqueAmongSiblings()
     w->QXDBEdit3->selectAll();
     QTest::keyClicks(w->QXDBEdit3, QStringLiteral("1"));
     w->QXDBEdit1->setFocus();
-    QXTypeText(w->QXDBEdit1, QStringLiteral("手术"));
+    typeText(w->QXDBEdit1, QStringLiteral("手术"));
     env->dialogs().expectWarning(QStringLiteral("序号重复"));
     QTest::keyClick(w->QXDBEdit1, Qt::Key_F8);
     QX_VERIFY_DIALOGS(*env);
@@ -359,7 +360,7 @@ void tst_MoneyTypeFormUnit::newChildUnderAnUnopenedNode()
     w->QXDBEdit3->selectAll();
     QTest::keyClicks(w->QXDBEdit3, QStringLiteral("1"));
     w->QXDBEdit1->setFocus();
-    QXTypeText(w->QXDBEdit1, QStringLiteral("急诊"));
+    typeText(w->QXDBEdit1, QStringLiteral("急诊"));
     QTest::keyClick(w->QXDBEdit1, Qt::Key_F8);
     QCOMPARE(moneyTypeRow("001002").section('/', 0, 2), QStringLiteral("001/急诊/1"));
     // No node yet: it comes with the others, in 序号 order, when the node is opened.
@@ -405,7 +406,7 @@ void tst_MoneyTypeFormUnit::renameTheTermsFromTheWindow()
         auto *dialog = static_cast<TSetTitleNameForm *>(d);
         dialog->show();
         dialog->QXEdit1->selectAll();
-        QXTypeText(dialog->QXEdit1, QStringLiteral("费用类别"));
+        typeText(dialog->QXEdit1, QStringLiteral("费用类别"));
         QTest::mouseClick(dialog->Button_ok, Qt::LeftButton);
         return dialog->result();
     });

@@ -10,8 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
-
 /// Message boxes and modal dialogs answered from a script. An unexpected box or dialog is
 /// recorded as a failure and answered No / rejected; check failures() at the end of a test.
 class TQXScriptedDialogs : public TQXDialogService
@@ -54,6 +52,11 @@ private:
 
 /// A fresh installation in a temporary folder: settings pointed there, the data directory made by the
 /// installer, the alias set, the database open and the process settings at their start values.
+class QWidget;
+/// Types the text key by key with the characters in the events, as an input method would (QTest::keyClicks
+/// takes ASCII only).
+void QXTypeText(QWidget *target, const QString &text);
+
 class TQXTestEnvironment
 {
 public:
@@ -74,9 +77,6 @@ private:
     bool m_valid = false;
     QString m_error;
 };
-
-/// Types the text key by key, as the keyboard or an input method would (also characters beyond ASCII).
-void QXTypeText(QWidget *target, const QString &text);
 
 /// Verifies in a test function that no unexpected box appeared and every scripted one came.
 #define QX_VERIFY_DIALOGS(env)                                                             \

@@ -187,7 +187,7 @@ void tst_SettlementWindows::settleFromTheEntryPoint()
     env->dialogs().expectDialog("SumDayNoteForm", [](QDialog *d) {
         auto *note = static_cast<TSumDayNoteForm *>(d);
         note->show();
-        QXTypeText(note->QXEdit1, QStringLiteral("第一次"));
+        typeText(note->QXEdit1, QStringLiteral("第一次"));
         // Esc confirms.
         QTest::keyClick(note->QXEdit1, Qt::Key_Escape);
         return d->result();
@@ -328,7 +328,7 @@ void tst_SettlementWindows::settleFromTheBillList()
     env->dialogs().expectQuestion(QStringLiteral("是否开始日结"), true);
     env->dialogs().expectDialog("SumDayNoteForm", [](QDialog *d) {
         auto *note = static_cast<TSumDayNoteForm *>(d);
-        QXTypeText(note->QXEdit1, QStringLiteral("第一次"));
+        typeText(note->QXEdit1, QStringLiteral("第一次"));
         note->Button_ok->click();
         return d->result();
     });

@@ -10,6 +10,11 @@
 
 namespace {
 
+void typeText(QWidget *target, const QString &text)
+{
+    QXTypeText(target, text);
+}
+
 void pressKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -99,7 +104,7 @@ void tst_QXDBEditUnit::editRefusesTypingInBrowse()
     QCOMPARE(edit->text(), QStringLiteral("张三"));
     focus(edit);
     QVERIFY(edit->hasFocus());
-    QXTypeText(edit, "x");
+    typeText(edit, "x");
     pressKey(edit, Qt::Key_Backspace);
     pressKey(edit, Qt::Key_Delete);
     QCOMPARE(edit->text(), QStringLiteral("张三"));
@@ -120,13 +125,13 @@ void tst_QXDBEditUnit::editWritesOnLeavingAndEscRestores()
     focus(edit);
     QVERIFY(!edit->isReadOnly());
     edit->selectAll();
-    QXTypeText(edit, "王五");
+    typeText(edit, "王五");
     QCOMPARE(edit->text(), QStringLiteral("王五"));
     QCOMPARE(query->FieldByName("NAME")->AsString(), QStringLiteral("张三")); // not yet
     pressKey(edit, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     QCOMPARE(edit->text(), QStringLiteral("张三"));
     QCOMPARE(edit->selectedText(), QStringLiteral("张三"));
-    QXTypeText(edit, "赵六");
+    typeText(edit, "赵六");
     focus(elsewhere);
     QCOMPARE(query->FieldByName("NAME")->AsString(), QStringLiteral("赵六"));
     query->SaveRecord();
@@ -147,14 +152,14 @@ void tst_QXDBEditUnit::refusedValueKeepsFocus()
     focus(edit);
     QCOMPARE(edit->text(), QStringLiteral("2.5")); // the edit text while focused
     edit->selectAll();
-    QXTypeText(edit, "1e");
+    typeText(edit, "1e");
     env->dialogs().expectError("not a valid");
     focus(elsewhere);
     QTRY_VERIFY(edit->hasFocus());
     QTRY_COMPARE(edit->selectedText(), QStringLiteral("1e"));
     QCOMPARE(query->FieldByName("PRICE")->AsFloat(), 2.5);
     edit->selectAll();
-    QXTypeText(edit, "7.25");
+    typeText(edit, "7.25");
     focus(elsewhere);
     QCOMPARE(query->FieldByName("PRICE")->AsFloat(), 7.25);
     QCOMPARE(edit->text(), QStringLiteral("7.25"));
@@ -173,9 +178,9 @@ void tst_QXDBEditUnit::limitFromFieldSize()
     query->EditRecord();
     focus(edit);
     edit->clear();
-    QXTypeText(edit, "一二三四五六");
+    typeText(edit, "一二三四五六");
     QCOMPARE(edit->text(), QStringLiteral("一二三四五"));
-    QXTypeText(edit, "a");
+    typeText(edit, "a");
     QCOMPARE(edit->text(), QStringLiteral("一二三四五"));
     focus(elsewhere);
     QCOMPARE(query->FieldByName("NAME")->AsString(), QStringLiteral("一二三四五"));
@@ -194,7 +199,7 @@ void tst_QXDBEditUnit::fieldCharactersAndDisplayText()
     query->EditRecord();
     focus(edit);
     edit->selectAll();
-    QXTypeText(edit, "1a2");
+    typeText(edit, "1a2");
     QCOMPARE(edit->text(), QStringLiteral("12")); // a letter is no character of an integer field
     focus(elsewhere);
     QCOMPARE(query->FieldByName("QTY")->AsInteger(), 12);
@@ -268,16 +273,16 @@ void tst_QXDBEditUnit::buttonEditsFollowTheLink()
     edit->show();
     QVERIFY(edit->ReadOnly());
     focus(edit);
-    QXTypeText(edit, "x");
+    typeText(edit, "x");
     QCOMPARE(edit->text(), QStringLiteral("张三"));
     query->EditRecord();
     QVERIFY(!edit->isReadOnly());
     edit->selectAll();
-    QXTypeText(edit, "新");
+    typeText(edit, "新");
     pressKey(edit, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     QCOMPARE(edit->text(), QStringLiteral("张三"));
     edit->selectAll();
-    QXTypeText(edit, "新名");
+    typeText(edit, "新名");
     focus(elsewhere);
     QCOMPARE(query->FieldByName("NAME")->AsString(), QStringLiteral("新名"));
     query->CancelRecord();
@@ -318,18 +323,18 @@ void tst_QXDBEditUnit::memoWritesOnLeaving()
     memo->show();
     QCOMPARE(memo->toPlainText(), QStringLiteral("memo"));
     focus(memo);
-    QXTypeText(memo, "x");
+    typeText(memo, "x");
     QCOMPARE(memo->toPlainText(), QStringLiteral("memo"));
     query->EditRecord();
     focus(memo);
     memo->selectAll();
-    QXTypeText(memo, "第一行");
+    typeText(memo, "第一行");
     pressKey(memo, Qt::Key_Return, Qt::NoModifier, "\r");
-    QXTypeText(memo, "2");
+    typeText(memo, "2");
     focus(elsewhere);
     QCOMPARE(query->FieldByName("NOTE")->AsString(), QStringLiteral("第一行\n2"));
     focus(memo);
-    QXTypeText(memo, "z");
+    typeText(memo, "z");
     pressKey(memo, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     QCOMPARE(memo->toPlainText(), QStringLiteral("第一行\n2"));
     query->CancelRecord();

@@ -27,6 +27,12 @@ QLineEdit *textBox(QWidget *control)
     return qobject_cast<QLineEdit *>(control);
 }
 
+// Types text the way a keyboard or an input method's direct commit does: one key event per character.
+void typeText(QWidget *target, const QString &text)
+{
+    QXTypeText(target, text);
+}
+
 QWidget *makeControl(const QString &kind, TEditTypes type, QWidget *parent)
 {
     if (kind == QLatin1String("TQXEdit")) {
@@ -211,7 +217,7 @@ void tst_QXEditUnit::typingInEveryControl()
 
     QWidget window;
     QWidget *control = makeControl(kind, type, &window);
-    QXTypeText(control, keys);
+    typeText(control, keys);
     QCOMPARE(textBox(control)->text(), expected);
 }
 
@@ -312,7 +318,7 @@ void tst_QXEditUnit::comboBoxColourAndUserChanges()
     QSignalSpy changes(&combo, &TQXComboBox::OnChange);
     combo.setCurrentIndex(1);
     QCOMPARE(changes.count(), 0);
-    QXTypeText(&combo, QStringLiteral("丙"));
+    typeText(&combo, QStringLiteral("丙"));
     QVERIFY(changes.count() > 0);
     QTest::keyClick(&combo, Qt::Key_Return);
     QCOMPARE(combo.count(), 2);
@@ -327,7 +333,7 @@ void tst_QXEditUnit::comboBoxColourAndUserChanges()
     combo.setEditable(false);
     combo.setEditable(true);
     combo.lineEdit()->clear();
-    QXTypeText(&combo, QStringLiteral("1a234"));
+    typeText(&combo, QStringLiteral("1a234"));
     QCOMPARE(combo.lineEdit()->text(), QStringLiteral("12"));
 }
 
@@ -406,21 +412,21 @@ void tst_QXEditUnit::byteLimitInEdits()
 {
     TQXEdit edit;
     edit.setMaxLength(10);
-    QXTypeText(&edit, QStringLiteral("中文中文中文"));
+    typeText(&edit, QStringLiteral("中文中文中文"));
     QCOMPARE(edit.text(), QStringLiteral("中文中文中"));
     QTest::keyClick(&edit, Qt::Key_Backspace);
-    QXTypeText(&edit, QStringLiteral("ab"));
+    typeText(&edit, QStringLiteral("ab"));
     QCOMPARE(edit.text(), QStringLiteral("中文中文ab"));
 
     // A value set by code is shown whole; typing cannot make it longer.
     edit.setText(QStringLiteral("中文中文中文中"));
     QCOMPARE(edit.text(), QStringLiteral("中文中文中文中"));
-    QXTypeText(&edit, QStringLiteral("x"));
+    typeText(&edit, QStringLiteral("x"));
     QCOMPARE(edit.text(), QStringLiteral("中文中文中文中"));
 
     TQXLComboEdit label;
     label.setMaxLength(4);
-    QXTypeText(&label, QStringLiteral("一二三"));
+    typeText(&label, QStringLiteral("一二三"));
     QCOMPARE(label.text(), QStringLiteral("一二"));
 }
 
@@ -461,10 +467,10 @@ void tst_QXEditUnit::upperCase()
     QCOMPARE(edit.text(), QStringLiteral("AB")); // what it held already
     edit.setMaxLength(6);
     edit.setCursorPosition(1);
-    QXTypeText(&edit, QStringLiteral("cd1"));
+    typeText(&edit, QStringLiteral("cd1"));
     QCOMPARE(edit.text(), QStringLiteral("ACD1B"));
     QCOMPARE(edit.cursorPosition(), 4);
-    QXTypeText(&edit, QStringLiteral("efg")); // the byte limit counts the upper-case text
+    typeText(&edit, QStringLiteral("efg")); // the byte limit counts the upper-case text
     QCOMPARE(edit.text(), QStringLiteral("ACD1EB"));
     QApplication::clipboard()->setText(QStringLiteral("xy中"));
     edit.clear();
@@ -603,7 +609,7 @@ void tst_QXEditUnit::readOnlyAndDirectInput()
     QTest::keyClick(before, Qt::Key_Tab);
     QVERIFY(edit->hasFocus());
     QVERIFY(!edit->hasSelectedText());
-    QXTypeText(edit, QStringLiteral("x"));
+    typeText(edit, QStringLiteral("x"));
     QCOMPARE(edit->text(), QStringLiteral("2024-01-01"));
 
     edit->setDirectInput(true);
@@ -614,10 +620,10 @@ void tst_QXEditUnit::readOnlyAndDirectInput()
 
     edit->setReadOnly(true);
     QVERIFY(edit->isReadOnly());
-    QXTypeText(edit, QStringLiteral("x"));
+    typeText(edit, QStringLiteral("x"));
     QCOMPARE(edit->text(), QStringLiteral("2024-01-01"));
     edit->setReadOnly(false);
-    QXTypeText(edit, QStringLiteral("x"));
+    typeText(edit, QStringLiteral("x"));
     QCOMPARE(edit->text(), QStringLiteral("x"));
 }
 
