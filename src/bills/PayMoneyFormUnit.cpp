@@ -6,6 +6,7 @@
 #include "BillTablesUnit.h"
 #include "BillTotalsUnit.h"
 #include "DaySettlementFormUnit.h"
+#include "FieldDesignerFormUnit.h"
 #include "FindFormDialogUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXDatabaseUnit.h"
@@ -437,11 +438,10 @@ void TPayMoneyForm::Button_OtherClick()
     }
     const int choice = SelectOneOfTwoOnTop(QStringLiteral("设置费用单表头字段"), QStringLiteral("设置费用单明细字段"),
                                            QStringLiteral("操作选择"));
-    if (choice == 0)
-        return;
-    // The bill designers are not built yet; when one reports a change, HeaderFieldsChanged or
-    // LineFieldsChanged follows.
-    WarningBox(QXNotAvailableText);
+    if (choice == 1 && ShowSellMasterFieldDesigner(this))
+        HeaderFieldsChanged();
+    else if (choice == 2 && ShowSellDetailFieldDesigner(this))
+        LineFieldsChanged();
 }
 
 void TPayMoneyForm::HeaderFieldsChanged()

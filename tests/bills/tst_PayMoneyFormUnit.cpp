@@ -3,7 +3,9 @@
 // rights, bad input, quoted numbers and a literal item filter.
 #include "BillFieldUnit.h"
 #include "BillPickerUnit.h"
+#include "ColumnChooserFormUnit.h"
 #include "DMUnit.h"
+#include "FieldDesignerFormUnit.h"
 #include "MainFormUnit.h"
 #include "PayMoneyFormUnit.h"
 #include "QXClockUnit.h"
@@ -602,8 +604,14 @@ void tst_PayMoneyFormUnit::settingsAndSmallRefusals()
         static_cast<TSelectItemForm *>(d)->SelectedItem = 1;
         return int(QDialog::Accepted);
     });
-    env->dialogs().expectWarning(QXNotAvailableText);
+    // The header designer opened and closed without a slot: nothing to rebuild.
+    env->dialogs().expectDialog(QStringLiteral("SetSellMasterFieldForm"), [](QDialog *d) {
+        d->show();
+        QTest::mouseClick(static_cast<TFieldDesignerForm *>(d)->Button_Close, Qt::LeftButton);
+        return d->result();
+    });
     list->Button_OtherClick();
+    QX_VERIFY_DIALOGS(*env);
     IsAdministrator = false;
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         // 增行 without a bill, and a date typed wrong in the bill date.
@@ -638,16 +646,59 @@ void tst_PayMoneyFormUnit::designerChangeRebuildsTheList()
         return column >= 0 && list->DBGrid1->ColumnVisible(column);
     };
     QVERIFY(!shown());
-    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_SELL_MASTER_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, "
-                                    "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) "
-                                    "VALUES ('BILL_TEXT_FIELD1', '科室', 'String', 50, 10, 'T', '否', 5)"));
-    list->HeaderFieldsChanged();
+    // 设置 -> the header designer: slot 5 gets text field 1 as 科室.
+    IsAdministrator = true;
+    const auto chooseSettings = [this](int item) {
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemQueryForm"), [item](QDialog *d) {
+            static_cast<TSelectItemForm *>(d)->SelectedItem = item;
+            return int(QDialog::Accepted);
+        });
+    };
+    chooseSettings(1);
+    env->dialogs().expectDialog(QStringLiteral("SetSellMasterFieldForm"), [this](QDialog *d) {
+        auto *designer = static_cast<TFieldDesignerForm *>(d);
+        designer->show();
+        env->dialogs().expectDialog(QStringLiteral("SelectSellMasterFieldForm"), [](QDialog *c) {
+            auto *chooser = static_cast<TColumnChooserForm *>(c);
+            chooser->show();
+            QXTypeText(chooser->QXEdit1, QStringLiteral("科室"));
+            const int item = chooser->QXComboBox1->findText(QStringLiteral("1附加字符字段"));
+            chooser->QXComboBox1->setCurrentIndex(item);
+            emit chooser->QXComboBox1->activated(item);
+            QTest::mouseClick(chooser->Button_ok, Qt::LeftButton);
+            return chooser->result();
+        });
+        QTest::mouseClick(designer->SpeedButton[5], Qt::LeftButton);
+        QTest::mouseClick(designer->Button_Close, Qt::LeftButton);
+        return designer->result();
+    });
+    list->Button_OtherClick();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(sql("SELECT FIELD_DISPLAY_NAME || '/' || FIELD_ORDER FROM SYS_SELL_MASTER_FIELD_TABLE "
+                 "WHERE FIELD_NAME = 'BILL_TEXT_FIELD1'"),
+             QStringLiteral("科室/5"));
     QVERIFY(shown());
     QCOMPARE(list->Query->RecordCount(), 1);
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_PAY_MONEY_TABLE WHERE FORM_NAME = 'PayMoneyForm'"), QStringLiteral("0"));
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_SUM_PAY_MONEY_TABLE"), QStringLiteral("0"));
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("1"));
-    list->LineFieldsChanged();
+    // The line designer: a slot opened and its chooser closed still counts as a change.
+    chooseSettings(2);
+    env->dialogs().expectDialog(QStringLiteral("SetSellDetailFieldForm"), [this](QDialog *d) {
+        auto *designer = static_cast<TFieldDesignerForm *>(d);
+        designer->show();
+        env->dialogs().expectDialog(QStringLiteral("SelectSellDetailFieldForm"), [](QDialog *c) {
+            c->show();
+            QTest::mouseClick(static_cast<TColumnChooserForm *>(c)->Button_Close, Qt::LeftButton);
+            return c->result();
+        });
+        QTest::mouseClick(designer->SpeedButton[4], Qt::LeftButton);
+        QTest::mouseClick(designer->Button_Close, Qt::LeftButton);
+        return designer->result();
+    });
+    list->Button_OtherClick();
+    QX_VERIFY_DIALOGS(*env);
+    IsAdministrator = false;
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("0"));
 }
 
