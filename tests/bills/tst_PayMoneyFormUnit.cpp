@@ -90,6 +90,7 @@ private slots:
     void walkingKeepsTheWording();
     void settingsAndSmallRefusals();
     void designerChangeRebuildsTheList();
+    void payModeTwin();
 
 private:
     void makeMainForm(bool currency = true, bool autoNumbers = true);
@@ -648,6 +649,27 @@ void tst_PayMoneyFormUnit::designerChangeRebuildsTheList()
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("1"));
     list->LineFieldsChanged();
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("0"));
+}
+
+void tst_PayMoneyFormUnit::payModeTwin()
+{
+    makeMainForm();
+    // The pay-mode names, as the first-run enrolment writes them.
+    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("否")));
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_COMPOSE_TABLE SET COMPOSE_NAME = '付费管理' WHERE COMPOSE_ID = 1"));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "UPDATE SYS_PROGRAM_TABLE SET PROGRAM_NAME = '付费单据录入编辑' WHERE COMPOSE_ID = 1 AND PROGRAM_ID = 1"));
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QStringLiteral("付费单据录入编辑窗口"));
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("付费单据录入编辑窗口"));
+        enterLine(w, true, false, QStringLiteral("A001"), QStringLiteral("2"));
+        QCOMPARE(w->Label240->text(), QStringLiteral("付款单"));
+        QCOMPARE(w->LineName, QStringLiteral("付款明细"));
+    });
+    QCOMPARE(text(list->Query, "BILL_TYPE"), QStringLiteral("付款单"));
+    QCOMPARE(sql("SELECT DETAIL_SELL_MONEY FROM QX_SELL_DETAIL_TABLE").toDouble(), 10.0);
 }
 
 QTEST_MAIN(tst_PayMoneyFormUnit)
