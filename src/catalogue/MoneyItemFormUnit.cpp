@@ -131,10 +131,7 @@ void TMoneyItemForm::createControls()
 
     Query->DBNGride = DBGrid1;
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { QXGuard([this] { DBGrid1DblClick(); }); });
-    connect(DBGrid1, &TQXNDBGrid::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &) {
-        if (button == Qt::RightButton)
-            QXGuard([this] { DBGrid1->RestoreUserLayout(); });
-    });
+    DBGrid1->RestoreLayoutOnRightButton();
     FindFormDialog = new TFindFormDialog(this);
     FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
 }

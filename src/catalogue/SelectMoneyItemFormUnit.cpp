@@ -107,10 +107,7 @@ void TSelectMoneyItemForm::createControls()
     QXDBComboEdit_MONEY_ITEM_SELL_PRICE = Panel3->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEdit_MONEY_ITEM_SELL_PRICE"));
     connect(QXDBComboEdit_MONEY_ITEM_SELL_PRICE, &TQXCustomComboEdit::OnButtonClick, this,
             [this] { QXGuard([this] { QXDBComboEdit_MONEY_ITEM_SELL_PRICEButtonClick(); }); });
-    connect(DBGrid, &TQXNDBGrid::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &) {
-        if (button == Qt::RightButton)
-            QXGuard([this] { DBGrid->RestoreUserLayout(); });
-    });
+    DBGrid->RestoreLayoutOnRightButton();
 
     FindFormDialog = new TFindFormDialog(this);
     FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
