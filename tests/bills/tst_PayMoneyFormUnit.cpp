@@ -273,6 +273,9 @@ void tst_PayMoneyFormUnit::walkFromTheMainMenu()
         QCOMPARE(text(w->Query, "DETAIL_RECORD_ID").toDouble(), 2.0);
         QCOMPARE(text(w->MasterDataSet, "BILL_SELL_SHOULD_MONEY").toDouble(), 39.0);
         QCOMPARE(text(w->MasterDataSet, "BILL_SELL_COST_MONEY").toDouble(), 11.0);
+        QCOMPARE(sql("SELECT BILL_SELL_MONEY || '/' || BILL_SELL_KICKBACK_MONEY || '/' || BILL_SELL_SHOULD_MONEY || '/' || "
+                     "BILL_SELL_COST_MONEY FROM QX_SELL_MASTER_TABLE WHERE BILL_RECORD_ID = ?", {billRecord}),
+                 QStringLiteral("40.0/1.0/39.0/11.0"));
 
         // 编辑 of the first line: its quantity 4 makes the amount 50.
         w->Query->First();
@@ -530,6 +533,7 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
         QTest::keyClick(w, Qt::Key_F8);
         QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
         QVERIFY(w->MasterDataSet->IsEditing());
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
         typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0002"));
         QTest::keyClick(w, Qt::Key_F8);
         QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
