@@ -21,6 +21,7 @@
 #include "SelectItemFormUnit.h"
 #include "SelectMoneyItemFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -610,6 +611,18 @@ void tst_PayMoneyFormUnit::settingsAndSmallRefusals()
     env->dialogs().expectWarning(QXNotAvailableText);
     list->Button_OtherClick();
     IsAdministrator = false;
+    // F11 prints the list through the template chooser, with its Excel export.
+    env->dialogs().expectDialog(QStringLiteral("TSelectPrintTableForm"), [](QDialog *d) {
+        auto *chooser = static_cast<TSelectPrintTableForm *>(d);
+        [&] {
+            QCOMPARE(chooser->PrintIndex, QStringLiteral("PayMoneyForm"));
+            QCOMPARE(chooser->ListTitle, QStringLiteral("设置费用单据(报表模版)"));
+            QVERIFY(chooser->Button_Excel->isEnabled());
+            QVERIFY(!chooser->ExcelFields.isEmpty());
+        }();
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(list->DBGrid1, Qt::Key_F11);
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         // 增行 without a bill, and a date typed wrong in the bill date.
         env->dialogs().expectWarning(QStringLiteral("请按[新单F3]按钮增加一个新"));
