@@ -21,7 +21,10 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
+#include "QXExcelUnit.h"
+#include "QXQueryRowSourceUnit.h"
 #include "SelectEditFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 
 #include <QFrame>
@@ -427,7 +430,26 @@ void TPayMoneyForm::button_close_newClick()
 
 void TPayMoneyForm::button_printClick()
 {
-    WarningBox(QXNotAvailableText);
+    TSelectPrintTableForm chooser(this);
+    chooser.ListTitle = QStringLiteral("设置费用单据(报表模版)");
+    chooser.ListPrintFields = ListPrintFields;
+    chooser.TemplateDir = DatabaseDir;
+    chooser.PrintIndex = ListFormKey;
+    chooser.PrintKind = 1;
+    chooser.MasterDataSetName = QStringLiteral("M,PayMoneyForm.Query");
+    chooser.ExcelID = true;
+    chooser.Button_Excel->setEnabled(true);
+    TQXQueryRowSource rows(Query);
+    chooser.QXExcel->setDataSet(&rows);
+    chooser.QXExcel->setReportName(QStringLiteral("费用单资料"));
+    BuildBillExcelColumns(
+        ListPrintFields, [this](const QString &field) { return GetFooterSum(DBGrid1, field); }, chooser.ExcelFields,
+        chooser.ExcelTotals);
+    chooser.PrintDataSet = Query;
+    DBGrid1->setUpdatesEnabled(false);
+    const auto release = qScopeGuard([this] { DBGrid1->setUpdatesEnabled(true); });
+    ForceWindowFocus(&chooser);
+    QXExecDialog(&chooser);
 }
 
 void TPayMoneyForm::Button_OtherClick()
