@@ -38,3 +38,26 @@ inline bool addSampleOrganisation()
            && addEmployee(QStringLiteral("001001"), QStringLiteral("00004"), QStringLiteral("赵六"))
            && addEmployee(QStringLiteral("002"), QStringLiteral("00002"), QStringLiteral("李四"));
 }
+
+/// A user with the given rights on one program of the group 基本数据录入编辑 (PROGRAM_ID 4: departments,
+/// 5: employees).
+inline bool grantBasicProgram(const QString &user, int programId, const QString &addRight, const QString &printRight,
+                              const QString &verifyRight = QStringLiteral("否"))
+{
+    return ExecSql(QXDatabaseName,
+                   QStringLiteral("INSERT OR IGNORE INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) "
+                                  "VALUES (?, '张三', '否', '有效')"),
+                   {user})
+           && ExecSql(QXDatabaseName,
+                      QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, "
+                                     "PRINT_RIGHT, VERIFY_RIGHT) VALUES (?, 2, ?, ?, '是', ?, ?)"),
+                      {user, programId, addRight, printRight, verifyRight});
+}
+
+/// The code of every department, with its parent and order, as "code:prior:order" in code order.
+inline QString deptRows()
+{
+    return GetSqlText(QXDatabaseName,
+                      QStringLiteral("SELECT group_concat(r, ' ') FROM (SELECT COMPANY_ID || ':' || PRIOR_ID || ':' || ORDER_ID "
+                                     "AS r FROM SYS_COMPANY_TABLE ORDER BY COMPANY_ID)"));
+}

@@ -2,6 +2,7 @@
 #include "DateFormUnit.h"
 
 #include "QXClockUnit.h"
+#include "QXDialogServiceUnit.h"
 #include "QXFormHelperUnit.h"
 #include "QXGuardUnit.h"
 
@@ -165,4 +166,17 @@ bool TDateForm::FormKeyDown(QKeyEvent *key)
     default:
         return false;
     }
+}
+
+QString SelectDate(const QString &dateText, const QString &defaultDate)
+{
+    TDateForm picker;
+    picker.setWindowTitle(QStringLiteral("日期选择窗口"));
+    const QString start = (dateText.trimmed().isEmpty() ? defaultDate : dateText).trimmed().left(10);
+    const QDate date = QDate::fromString(start, QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid())
+        picker.SetCalendarDate(date);
+    if (QXExecDialog(&picker) != QDialog::Accepted)
+        return QString();
+    return picker.CalendarDate().toString(QStringLiteral("yyyy-MM-dd"));
 }

@@ -14,6 +14,11 @@ QDate DateFormStepMonths(const QDate &date, int months);
 /// One year back or forward; 29 February becomes 28 February in a year without it.
 QDate DateFormStepYears(const QDate &date, int years);
 
+/// The modal date picker of the record editors: starts at the date of dateText (a time part cut off; a text that is
+/// no date leaves the picker at today), or at defaultDate when dateText is empty. OK returns "yyyy-mm-dd";
+/// closing returns ''.
+QString SelectDate(const QString &dateText, const QString &defaultDate);
+
 class TDateForm : public QDialog
 {
     Q_OBJECT

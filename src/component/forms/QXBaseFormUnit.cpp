@@ -294,6 +294,33 @@ TInsertData QXInsertConstant(const QString &field, const QString &caption, const
     return d;
 }
 
+TInsertData QXInsertCounter(const QString &field, const QString &caption, int width)
+{
+    TInsertData d;
+    d.FieldName = field;
+    d.Caption = caption;
+    d.Kind = QStringLiteral("C");
+    d.Width = width;
+    return d;
+}
+
+TCheckData QXUniqueCheck(const QString &probeSql, const QStringList &fields, const QStringList &kinds,
+                         const QString &message, QWidget *control)
+{
+    TCheckData c;
+    c.FieldName = fields.last();
+    for (int i = 0; i < fields.size() && i < static_cast<int>(c.Fields.size()); ++i) {
+        c.Fields[static_cast<size_t>(i)].FieldName = fields.at(i);
+        c.Fields[static_cast<size_t>(i)].ColumnName = fields.at(i);
+        c.Fields[static_cast<size_t>(i)].Kind = kinds.at(i);
+    }
+    c.ProbeSql = probeSql;
+    c.Message = message;
+    c.MustBeAbsent = true;
+    c.Control = control;
+    return c;
+}
+
 TEditDataArray QXAuditEditData()
 {
     return TEditDataArray{{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), CurrentUserName},

@@ -153,6 +153,13 @@ TFieldsData QXFieldColumn(const QString &name, const QString &caption, const QSt
 /// A generated value of kind "A": the constant value (the audit columns CREATE_NAME and CREATE_DATE take the
 /// current user's name and the working date this way).
 TInsertData QXInsertConstant(const QString &field, const QString &caption, const QString &value);
+/// A generated value of kind "C": the counter of the field (width 0: no padding); prefix and condition are
+/// set by the window before each insert.
+TInsertData QXInsertCounter(const QString &field, const QString &caption, int width);
+/// A uniqueness check: the probe "SELECT ... WHERE " over the fields, compared by their kinds; a match
+/// refuses the save with the message and focuses the control.
+TCheckData QXUniqueCheck(const QString &probeSql, const QStringList &fields, const QStringList &kinds,
+                         const QString &message, QWidget *control = nullptr);
 /// The values written when editing starts: EDIT_NAME the current user's name, EDIT_DATE the working date.
 TEditDataArray QXAuditEditData();
 

@@ -1,0 +1,83 @@
+// The department picker.
+#include "SelectDeptFormUnit.h"
+
+#include "DeptDataUnit.h"
+#include "QXFileUnit.h"
+#include "QXFun.h"
+#include "QXGuardUnit.h"
+#include "QXTreeViewUnit.h"
+
+#include <QPushButton>
+
+TSelectDeptForm::TSelectDeptForm(QWidget *owner) : TQXEscOkDialog(owner)
+{
+    setObjectName(QStringLiteral("SelectDeptForm"));
+    setWindowTitle(QStringLiteral("部门选择窗口"));
+    setFixedSize(363, 405);
+    QXTreeView = new TQXTreeView(this);
+    QXTreeView->setObjectName(QStringLiteral("QXTreeView"));
+    QXTreeView->setGeometry(0, 0, 363, 353);
+    QPalette p = QXTreeView->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    QXTreeView->setPalette(p);
+    QXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Button_ok = QXBitButton(this, "Button_ok", QStringLiteral("确定"), 101, 368, 75, 25);
+    Button_Close = QXBitButton(this, "Button_Close", QStringLiteral("关闭"), 187, 368, 75, 25);
+    OkButton = Button_ok;
+    connect(Button_ok, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
+    connect(Button_Close, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_CloseClick(); }); });
+    connect(QXTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
+
+    SetupDeptTree(QXTreeView, DeptRootID, DeptRootCaption());
+    QXTreeView->OnChange = [this](TTreeNode *node) { QXTreeViewChange(node); };
+}
+
+TSelectDeptForm::~TSelectDeptForm() = default;
+
+void TSelectDeptForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QXGuard([this] { FormShow(); });
+}
+
+void TSelectDeptForm::FormShow()
+{
+    // A previous choice of the root keeps the tree as it was left; anything else builds it again.
+    if (RootID != DeptID || !QXTreeView->RootNode()) {
+        DeptID = RootID;
+        DeptName = RootName;
+        QXTreeView->ClearTree();
+        QXTreeView->RootID = RootID;
+        QXTreeView->RootName = RootName.isEmpty() ? DeptRootCaption() : RootName;
+        QXTreeView->SetNodeSQL(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
+        QXTreeView->CreateRootNode();
+        if (TTreeNode *root = QXTreeView->RootNode())
+            QXTreeView->setCurrentItem(root);
+    }
+    QXTreeView->setFocus();
+}
+
+void TSelectDeptForm::QXTreeViewChange(TTreeNode *node)
+{
+    if (!node || !node->Data) {
+        DeptID = RootID;
+        DeptName = RootName;
+        return;
+    }
+    DeptID = QXTreeView->GetNodeID(node);
+    DeptName = QXTreeView->GetNodeName(node);
+}
+
+void TSelectDeptForm::Button_okClick()
+{
+    if (!TQXTreeView::AsNode(QXTreeView->currentItem())) {
+        WarningBox(QStringLiteral("必须选择一个业务单位节点"));
+        return;
+    }
+    done(1);
+}
+
+void TSelectDeptForm::Button_CloseClick()
+{
+    done(2);
+}
