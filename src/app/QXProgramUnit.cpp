@@ -2,6 +2,7 @@
 #include "QXProgramUnit.h"
 
 #include "AboutFormUnit.h"
+#include "CreportFormUnit.h"
 #include "DMUnit.h"
 #include "ExceptUnit.h"
 #include "LogonFormUnit.h"
@@ -99,5 +100,7 @@ int RunQXCharge(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QXSOFTWARE"));
     QApplication::setApplicationName(QStringLiteral("qxcharge"));
+    // A template file named on the command line opens in the designer when it is created.
+    SetReportDesignerArguments(QApplication::arguments().mid(1));
     return RunQXProgram();
 }

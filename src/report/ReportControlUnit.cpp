@@ -45,6 +45,12 @@ std::optional<QSize> ReportPrinterPage()
     return p ? p() : ReportServicePrinterPage();
 }
 
+int ReportFitPercent(int room, int page)
+{
+    page = std::max(1, page);
+    return room < page ? static_cast<int>(static_cast<double>(room) / page * 100) : 100;
+}
+
 void SetReportPrinterPageProvider(TReportPrinterPage provider)
 {
     printerProvider() = std::move(provider);

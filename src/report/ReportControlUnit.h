@@ -39,6 +39,9 @@ constexpr int ReportDefaultPageHeight = 1037;
 constexpr double ReportPxPerMmX = 3.6095238;
 constexpr double ReportPxPerMmY = 3.49158249158;
 
+/// The zoom in per cent at which a page length fits the room: 100 when it fits, else trunc(room / page × 100).
+int ReportFitPercent(int room, int page);
+
 class TReportControl
 {
 public:

@@ -13,6 +13,40 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+TReportMarginBoxes AddReportMarginBoxes(QGroupBox *group)
+{
+    auto *grid = new QGridLayout(group);
+    const auto spin = [&](const char *name, const QString &caption, int row, int column) {
+        auto *box = new QSpinBox(group);
+        box->setObjectName(QString::fromLatin1(name));
+        // Margins are never negative.
+        box->setRange(0, 500);
+        grid->addWidget(new QLabel(caption, group), row, column);
+        grid->addWidget(box, row, column + 1);
+        return box;
+    };
+    TReportMarginBoxes boxes;
+    boxes.Top = spin("TopMargin", QStringLiteral("上边距:"), 0, 0);
+    boxes.Bottom = spin("BottomMargin", QStringLiteral("下边距:"), 0, 2);
+    boxes.Left = spin("LeftMargin", QStringLiteral("左边距:"), 1, 0);
+    boxes.Right = spin("RightMargin", QStringLiteral("右边距:"), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("打印纸:"), group), 2, 0);
+    boxes.Setup = new QPushButton(QStringLiteral("Setup"), group);
+    boxes.Setup->setObjectName(QStringLiteral("SetupButton"));
+    boxes.Setup->setAutoDefault(false);
+    grid->addWidget(boxes.Setup, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("单位:毫米"), group), 2, 2, 1, 2);
+    return boxes;
+}
+
+void ShowReportMargins(const TReportMarginBoxes &boxes, const TReportRect &margins)
+{
+    boxes.Left->setValue(margins.Left);
+    boxes.Top->setValue(margins.Top);
+    boxes.Right->setValue(margins.Right);
+    boxes.Bottom->setValue(margins.Bottom);
+}
+
 TMarginForm::TMarginForm(QWidget *parent)
     : QDialog(parent)
 {
@@ -24,25 +58,12 @@ TMarginForm::TMarginForm(QWidget *parent)
 void TMarginForm::createControls()
 {
     auto *group = new QGroupBox(QStringLiteral("输入参数"), this);
-    auto *grid = new QGridLayout(group);
-    const auto spin = [&](const char *name, const QString &caption, int row, int column) {
-        auto *box = new QSpinBox(group);
-        box->setObjectName(QString::fromLatin1(name));
-        // Margins are never negative.
-        box->setRange(0, 500);
-        grid->addWidget(new QLabel(caption, group), row, column);
-        grid->addWidget(box, row, column + 1);
-        return box;
-    };
-    TopMargin = spin("TopMargin", QStringLiteral("上边距:"), 0, 0);
-    BottomMargin = spin("BottomMargin", QStringLiteral("下边距:"), 0, 2);
-    LeftMargin = spin("LeftMargin", QStringLiteral("左边距:"), 1, 0);
-    RightMargin = spin("RightMargin", QStringLiteral("右边距:"), 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("打印纸:"), group), 2, 0);
-    SetupButton = new QPushButton(QStringLiteral("Setup"), group);
-    SetupButton->setObjectName(QStringLiteral("SetupButton"));
-    grid->addWidget(SetupButton, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("单位:毫米"), group), 2, 2, 1, 2);
+    const TReportMarginBoxes boxes = AddReportMarginBoxes(group);
+    TopMargin = boxes.Top;
+    BottomMargin = boxes.Bottom;
+    LeftMargin = boxes.Left;
+    RightMargin = boxes.Right;
+    SetupButton = boxes.Setup;
 
     OkButton = new QPushButton(QStringLiteral("确定"), this);
     OkButton->setObjectName(QStringLiteral("OkButton"));
@@ -68,11 +89,7 @@ bool TMarginForm::LoadFile(const QString &fileName)
     FResult = 0;
     if (!ReportControl1.LoadFromFile(fileName))
         return false;
-    const TReportRect margins = ReportControl1.GetMargin();
-    LeftMargin->setValue(margins.Left);
-    TopMargin->setValue(margins.Top);
-    RightMargin->setValue(margins.Right);
-    BottomMargin->setValue(margins.Bottom);
+    ShowReportMargins({TopMargin, BottomMargin, LeftMargin, RightMargin, SetupButton}, ReportControl1.GetMargin());
     // The printer setup starts from the template's paper.
     if (QPrinter *printer = ReportPrinters().Printer()) {
         TReportPageSettings page = ReportControl1.PageSettings();

@@ -7,8 +7,23 @@
 #include <QDialog>
 #include <memory>
 
+class QGroupBox;
 class QPushButton;
 class QSpinBox;
+
+/// The four margin boxes (millimetres, never negative) and the "Setup" button beside "打印纸:" that
+/// both report-properties dialogs show in their group.
+struct TReportMarginBoxes
+{
+    QSpinBox *Top = nullptr;
+    QSpinBox *Bottom = nullptr;
+    QSpinBox *Left = nullptr;
+    QSpinBox *Right = nullptr;
+    QPushButton *Setup = nullptr;
+};
+TReportMarginBoxes AddReportMarginBoxes(QGroupBox *group);
+/// Shows millimetre margins (left, top, right, bottom) in the boxes.
+void ShowReportMargins(const TReportMarginBoxes &boxes, const TReportRect &margins);
 
 class TMarginForm : public QDialog
 {

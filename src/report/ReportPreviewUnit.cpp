@@ -233,14 +233,8 @@ void TPreviewForm::ZoomOutClick()
 
 void TPreviewForm::BestFitClick()
 {
-    const int pageWidth = std::max(1, ReportControl1->PageWidth());
-    const int pageHeight = std::max(1, ReportControl1->PageHeight());
-    int vertical = 100;
-    if (height() - 110 < pageHeight)
-        vertical = static_cast<int>(static_cast<double>(height() - 110) / pageHeight * 100);
-    int horizontal = 100;
-    if (width() - 170 < pageWidth)
-        horizontal = static_cast<int>(static_cast<double>(width() - 170) / pageWidth * 100);
+    const int vertical = ReportFitPercent(height() - 110, ReportControl1->PageHeight());
+    const int horizontal = ReportFitPercent(width() - 170, ReportControl1->PageWidth());
     applyScale(std::min(vertical, horizontal));
 }
 

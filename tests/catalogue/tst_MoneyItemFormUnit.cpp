@@ -1,0 +1,465 @@
+// The charge-item list reached from the main window: items added under a category through the edit window,
+// found, moved and deleted with their attachments, the columns following the definition rows.
+#include "CatalogueTestSupport.h"
+#include "DMUnit.h"
+#include "EditMoneyItemFormUnit.h"
+#include "ExceptUnit.h"
+#include "MainFormUnit.h"
+#include "MoneyItemFieldUnit.h"
+#include "MoneyItemFormUnit.h"
+#include "QXAttachmentUnit.h"
+#include "QXClockUnit.h"
+#include "QXMainUnit.h"
+#include "QXEditUnit.h"
+#include "QXFileUnit.h"
+#include "QXFindFormUnit.h"
+#include "QXFun.h"
+#include "QXNDBGridUnit.h"
+#include "QXQueryUnit.h"
+#include "QXTestSupport.h"
+#include "QXTreeViewUnit.h"
+#include "SelectMoneyTypeFormUnit.h"
+#include "QX3DLABELUnit.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString User = QStringLiteral("A01");
+
+TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
+{
+    if (!parent)
+        return nullptr;
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text)
+            return TQXTreeView::AsNode(parent->child(i));
+    return nullptr;
+}
+
+/// Walks a list to an item with the arrow keys, as the user does.
+void choose(QComboBox *combo, const QString &text)
+{
+    const int target = combo->findText(text);
+    QVERIFY2(target >= 0, qPrintable(text));
+    for (int i = 0; i < 50 && combo->currentIndex() != target; ++i)
+        QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(combo->currentIndex(), target);
+}
+
+QStringList shownIds(TMoneyItemForm *w)
+{
+    QStringList l;
+    if (!w->Query->Active())
+        return l;
+    for (int row = 0; row < w->Query->RecordCount(); ++row)
+        l << w->Query->TextAt(row, w->Query->FieldByName(QStringLiteral("MONEY_ITEM_ID")));
+    return l;
+}
+
+QString itemRow(const QString &itemId)
+{
+    return GetSqlText(QXDatabaseName,
+                      "SELECT MONEY_TYPE_ID || '/' || IFNULL(MONEY_ITEM_NAME, '') || '/' || IFNULL(MONEY_ITEM_SELL_PRICE, '') || '/' "
+                      "|| IFNULL(CREATE_NAME, '') || '/' || IFNULL(CREATE_DATE, '') FROM QX_MONEY_ITEM_TABLE WHERE MONEY_ITEM_ID = ?",
+                      {itemId});
+}
+
+int count(const QString &sql, const QVariantList &args = {})
+{
+    return GetSqlText(QXDatabaseName, sql, args).toInt();
+}
+
+} // namespace
+
+class tst_MoneyItemFormUnit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addFindAndMoveItems();
+    void editWindowRefusals();
+    void deleteWithAttachments_data();
+    void deleteWithAttachments();
+    void definitionChangeRebuildsColumns();
+
+private:
+    void makeMainForm();
+    /// Opens the list from its menu entry; the find window that comes at once is answered with 全部数据.
+    TMoneyItemForm *openFromMenu();
+    /// 全部数据 in the next find window.
+    void expectAllData();
+    /// The next find window gets one condition and is confirmed.
+    void expectFind(const QString &field, const QString &relation, const QString &value);
+    TTreeNode *select(TMoneyItemForm *w, const QStringList &path);
+    /// The edit window's next use: drive acts while it is shown, then the window is closed.
+    void expectEditWindow(const std::function<void(TEditMoneyItemForm *)> &drive);
+    /// Types an item in the edit window after 增加 and saves it.
+    static void typeItem(TEditMoneyItemForm *e, const QString &id, const QString &name, const QString &price);
+
+    std::unique_ptr<TQXTestEnvironment> env;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TMainForm> form;
+};
+
+void tst_MoneyItemFormUnit::init()
+{
+    env = std::make_unique<TQXTestEnvironment>(false);
+    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    makeMainForm();
+    addMoneyType("001", "G001", "门诊", 1);
+    addMoneyType("001001", "001", "挂号", 1);
+    addMoneyType("002", "G001", "住院", 2);
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES (?, '张三', '否', '有效')", {User}));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
+                    "VALUES (?, 2, 2, '是', '是', '是')",
+                    {User}));
+    // The shipped rows and a column of the name, as the designer adds it.
+    QVERIFY(TFieldDefinitionRepository(TFieldFamily::MoneyItem).SeedDefaults(MoneyItemDefaultDefinitions()));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_MONEY_ITEM_FIELD_TABLE VALUES ('MONEY_ITEM_NAME', '名称', 'String', 50, 20, 'T', NULL, 2)"));
+    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+}
+
+void tst_MoneyItemFormUnit::cleanup()
+{
+    if (form) {
+        for (QWidget *w : form->findChildren<TMoneyItemForm *>())
+            delete w;
+    }
+    form.reset();
+    DM = nullptr;
+    dm.reset();
+    const QStringList failures = env->dialogs().failures();
+    env.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
+
+void tst_MoneyItemFormUnit::makeMainForm()
+{
+    dm = std::make_unique<TDM>();
+    DM = dm.get();
+    dm->DataModuleCreate();
+    form = std::make_unique<TMainForm>();
+    QVERIFY(IsQXDatabaseOpen());
+    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
+    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
+    CurrentUserID = User;
+    CurrentUserName = QStringLiteral("张三");
+    InstallAppExceptionHandler();
+}
+
+void tst_MoneyItemFormUnit::expectAllData()
+{
+    env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [](QDialog *d) {
+        auto *form = qobject_cast<TQXFindForm *>(d);
+        form->show();
+        form->AllDataButton->click();
+        return form->result();
+    });
+}
+
+void tst_MoneyItemFormUnit::expectFind(const QString &field, const QString &relation, const QString &value)
+{
+    env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [=](QDialog *d) {
+        auto *form = qobject_cast<TQXFindForm *>(d);
+        form->show();
+        // The window keeps the last conditions: each is clicked and removed.
+        for (int i = 0; i < 5 && form->ListBox1->count() > 0; ++i) {
+            QListWidgetItem *line = form->ListBox1->item(0);
+            QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, {}, form->ListBox1->visualItemRect(line).center());
+            QTest::mouseClick(form->ClearButton, Qt::LeftButton);
+        }
+        choose(form->ComboBox1, field);
+        choose(form->ComboBox2, relation);
+        form->TextEdit->clear();
+        typeText(form->TextEdit, value);
+        QTest::mouseClick(form->DownButton, Qt::LeftButton);
+        form->SureButtonClick();
+        return form->result();
+    });
+}
+
+TMoneyItemForm *tst_MoneyItemFormUnit::openFromMenu()
+{
+    form->show();
+    expectAllData();
+    form->N24->trigger();
+    auto *w = form->findChild<TMoneyItemForm *>(QStringLiteral("MoneyItemForm"));
+    if (!w || !w->isVisible())
+        return nullptr;
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        return nullptr;
+    return w;
+}
+
+TTreeNode *tst_MoneyItemFormUnit::select(TMoneyItemForm *w, const QStringList &path)
+{
+    TTreeNode *node = w->QXTreeView->RootNode();
+    for (const QString &name : path) {
+        w->QXTreeView->expandItem(node);
+        node = childNamed(node, name);
+        if (!node)
+            return nullptr;
+    }
+    w->QXTreeView->setCurrentItem(node);
+    return node;
+}
+
+void tst_MoneyItemFormUnit::expectEditWindow(const std::function<void(TEditMoneyItemForm *)> &drive)
+{
+    env->dialogs().expectDialog(QStringLiteral("EditMoneyItemForm"), [drive](QDialog *d) {
+        auto *e = qobject_cast<TEditMoneyItemForm *>(d);
+        e->show();
+        QApplication::setActiveWindow(e);
+        if (!QTest::qWaitForWindowActive(e))
+            return QDialog::Rejected;
+        drive(e);
+        if (e->isVisible())
+            QTest::keyClick(e, Qt::Key_F12);
+        return QDialog::Rejected;
+    });
+}
+
+void tst_MoneyItemFormUnit::typeItem(TEditMoneyItemForm *e, const QString &id, const QString &name, const QString &price)
+{
+    if (e->EditDataSet->State() != TDataSetState::dsInsert)
+        QTest::keyClick(e, Qt::Key_F5);
+    QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
+    e->QXDBEdit_MONEY_ITEM_ID->setFocus();
+    typeText(e->QXDBEdit_MONEY_ITEM_ID, id);
+    e->QXDBEdit_MONEY_ITEM_NAME->setFocus();
+    typeText(e->QXDBEdit_MONEY_ITEM_NAME, name);
+    e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->setFocus();
+    typeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
+    QTest::keyClick(e, Qt::Key_F8);
+    QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
+}
+
+void tst_MoneyItemFormUnit::addFindAndMoveItems()
+{
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("收费项目资料录入编辑窗口"));
+    QCOMPARE(form->QXMain->ChildNames(), QStringList{QStringLiteral("MoneyItemForm")});
+    QVERIFY(w->Query->IsEmpty());
+    QVERIFY(w->button_check->isVisible());
+    QVERIFY(w->button_check->isEnabled());
+    QVERIFY(!w->Button_Other->isVisible());
+
+    // Two items under 挂号, one with a quote in its code, added through the edit window.
+    QVERIFY(select(w, {"门诊", "挂号"}));
+    expectEditWindow([](TEditMoneyItemForm *e) {
+        QCOMPARE(e->windowTitle(), QStringLiteral("收费项目资料录入编辑窗口"));
+        QCOMPARE(e->Label240->Caption(), QStringLiteral("门诊-挂号"));
+        QCOMPARE(e->QXDBEdit_MONEY_ITEM_ID->geometry(), QRect(63, 10, 135, 20));
+        QCOMPARE(e->QXDBEdit_MONEY_ITEM_NAME->geometry(), QRect(264, 10, 135, 20));
+        QCOMPARE(e->findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("名称"));
+        QVERIFY(e->Button_Type->isEnabled());
+        typeItem(e, QStringLiteral("G01"), QStringLiteral("普通挂号"), QStringLiteral("5.5"));
+        typeItem(e, QStringLiteral("G'02"), QStringLiteral("专家挂号"), QStringLiteral("12"));
+        QVERIFY(!e->Button_Type->isEnabled());
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(itemRow("G01"), QStringLiteral("001001/普通挂号/5.5/张三/2024-03-05"));
+    QCOMPARE(itemRow("G'02"), QStringLiteral("001001/专家挂号/12.0/张三/2024-03-05"));
+    QCOMPARE(shownIds(w), QStringList({"G01", "G'02"}));
+    QCOMPARE(w->Query->FieldByName(QStringLiteral("MONEY_TYPE_NAME"))->AsString(), QStringLiteral("挂号"));
+
+    // An item under 住院; the root shows all three, a category only its own and those below.
+    QVERIFY(select(w, {"住院"}));
+    expectEditWindow([](TEditMoneyItemForm *e) { typeItem(e, QStringLiteral("Z01"), QStringLiteral("床位费"), QStringLiteral("80")); });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(shownIds(w), QStringList{"Z01"});
+    QVERIFY(select(w, {"门诊"}));
+    QCOMPARE(shownIds(w), QStringList({"G'02", "G01"}));
+    QVERIFY(select(w, {}));
+    QCOMPARE(shownIds(w), QStringList({"G'02", "G01", "Z01"}));
+
+    // Find by part of the name, then by the code with its quote.
+    expectFind(QStringLiteral("名称"), QStringLiteral("相似"), QStringLiteral("挂号"));
+    QTest::keyClick(w->DBGrid1, Qt::Key_F10);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(shownIds(w), QStringList({"G'02", "G01"}));
+    QCOMPARE(w->QX3DLabel1->Caption().left(5), QStringLiteral("查找条件："));
+    expectFind(QStringLiteral("收费项目"), QStringLiteral("等于"), QStringLiteral("G'02"));
+    QTest::keyClick(w->DBGrid1, Qt::Key_F10);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(shownIds(w), QStringList{"G'02"});
+
+    // 移动 to 住院 through the category chooser.
+    env->dialogs().expectDialog(QStringLiteral("SelectMoneyTypeForm"), [](QDialog *d) {
+        auto *chooser = qobject_cast<TSelectMoneyTypeForm *>(d);
+        chooser->show();
+        TTreeNode *root = chooser->QXTreeView->RootNode();
+        chooser->QXTreeView->expandItem(root);
+        chooser->QXTreeView->setCurrentItem(childNamed(root, QStringLiteral("住院")));
+        chooser->Button_ok->click();
+        return chooser->result();
+    });
+    QTest::mouseClick(w->button_check, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(itemRow("G'02"), QStringLiteral("002/专家挂号/12.0/张三/2024-03-05"));
+    QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
+    QCOMPARE(w->Query->FieldByName(QStringLiteral("MONEY_TYPE_NAME"))->AsString(), QStringLiteral("住院"));
+    expectAllData();
+    QTest::keyClick(w->DBGrid1, Qt::Key_F10);
+    QVERIFY(select(w, {"住院"}));
+    QCOMPARE(shownIds(w), QStringList({"G'02", "Z01"}));
+}
+
+void tst_MoneyItemFormUnit::editWindowRefusals()
+{
+    addMoneyItem("E240101000001", "001", "A1", "甲");
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QCOMPARE(shownIds(w), QStringList{"A1"});
+    expectEditWindow([this](TEditMoneyItemForm *e) {
+        // A duplicate code or name is refused and the record stays in edit.
+        QTest::keyClick(e, Qt::Key_F5);
+        e->QXDBEdit_MONEY_ITEM_ID->setFocus();
+        typeText(e->QXDBEdit_MONEY_ITEM_ID, QStringLiteral("A1"));
+        env->dialogs().expectWarning(QStringLiteral("收费项目重复,已有该收费项目记录"));
+        QTest::keyClick(e, Qt::Key_F8);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
+        e->QXDBEdit_MONEY_ITEM_ID->setFocus();
+        e->QXDBEdit_MONEY_ITEM_ID->selectAll();
+        typeText(e->QXDBEdit_MONEY_ITEM_ID, QStringLiteral("A2"));
+        e->QXDBEdit_MONEY_ITEM_NAME->setFocus();
+        typeText(e->QXDBEdit_MONEY_ITEM_NAME, QStringLiteral("甲"));
+        env->dialogs().expectWarning(QStringLiteral("名称重复,已有该名称记录"));
+        QTest::keyClick(e, Qt::Key_F8);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
+        // A price that is no number.
+        e->QXDBEdit_MONEY_ITEM_NAME->selectAll();
+        typeText(e->QXDBEdit_MONEY_ITEM_NAME, QStringLiteral("乙"));
+        e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->setFocus();
+        typeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, QStringLiteral("-."));
+        env->dialogs().expectWarning(QStringLiteral("'-.' is not a valid floating point value"));
+        QTest::keyClick(e, Qt::Key_F8);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
+        QX_VERIFY_DIALOGS(*env);
+        // An empty code.
+        QTRY_COMPARE(e->focusWidget(), e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE);
+        e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->selectAll();
+        typeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, QStringLiteral("3"));
+        e->QXDBEdit_MONEY_ITEM_ID->setFocus();
+        e->QXDBEdit_MONEY_ITEM_ID->selectAll();
+        QTest::keyClick(e->QXDBEdit_MONEY_ITEM_ID, Qt::Key_Delete);
+        env->dialogs().expectWarning(QStringLiteral("必须输入收费项目"));
+        QTest::keyClick(e, Qt::Key_F8);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
+        // Closing while editing is refused (关闭 is off, the close box asks for a save or cancel first).
+        QTest::keyClick(e, Qt::Key_F12);
+        QVERIFY(e->isVisible());
+        env->dialogs().expectWarning(QStringLiteral("必须先按"));
+        e->close();
+        QVERIFY(e->isVisible());
+        QTest::keyClick(e, Qt::Key_F9);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_MONEY_ITEM_TABLE"), 1);
+
+    // At the root a new item has no category.
+    expectEditWindow([this](TEditMoneyItemForm *e) {
+        QTest::keyClick(e, Qt::Key_F5);
+        e->EditDataSet->FieldByName(QStringLiteral("MONEY_TYPE_ID"))->SetAsString(QString());
+        e->QXDBEdit_MONEY_ITEM_ID->setFocus();
+        typeText(e->QXDBEdit_MONEY_ITEM_ID, QStringLiteral("B1"));
+        env->dialogs().expectWarning(QStringLiteral("必须选择收费类别"));
+        QTest::keyClick(e, Qt::Key_F8);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
+        QTest::keyClick(e, Qt::Key_F9);
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_MoneyItemFormUnit::deleteWithAttachments_data()
+{
+    QTest::addColumn<bool>("forcedFailure");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("forced failure") << true;
+}
+
+void tst_MoneyItemFormUnit::deleteWithAttachments()
+{
+    QFETCH(bool, forcedFailure);
+    addMoneyItem("E240101000001", "001", "A1", "甲");
+    addMoneyItem("E240101000002", "001", "A2", "乙");
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_MONEY_ITEM_MASTER_FILE_TABLE (MONEY_ITEM_RECORD_ID, FILE_RECORD_ID, FILE_TITLE_NAME) VALUES "
+                    "('E240101000001', 'F240101000001', '合同'), ('E240101000001', 'F240101000002', NULL), "
+                    "('E240101000002', 'F240101000003', '其他')"));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_MONEY_ITEM_MASTER_PICTURE_TABLE (MONEY_ITEM_RECORD_ID, PICTURE_RECORD_ID, PICTURE_TITLE_NAME) "
+                    "VALUES ('E240101000001', 'P240101000001', '照片')"));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_MONEY_ITEM_NOTE_TABLE VALUES ('E240101000001', '说明')"));
+    QVERIFY(QDir().mkpath(QDir(InstallDir).filePath(QStringLiteral("DataFile"))));
+    for (const char *id : {"F240101000001", "P240101000001", "F240101000003"}) {
+        QFile f(AttachmentFilePath(QLatin1String(id)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    if (forcedFailure)
+        QVERIFY(ExecSql(QXDatabaseName, "CREATE TRIGGER QX_FAIL BEFORE DELETE ON QX_MONEY_ITEM_TABLE BEGIN SELECT RAISE(ABORT, 'no'); END"));
+
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QVERIFY(w->Query->Locate(QStringLiteral("MONEY_ITEM_ID"), {QStringLiteral("A1")}));
+    env->dialogs().expectQuestion(QStringLiteral("请确认是否删除"), true);
+    if (forcedFailure)
+        env->dialogs().expectWarning(QStringLiteral("数据删除过程发生错误"));
+    QTest::keyClick(w->DBGrid1, Qt::Key_F7);
+    QX_VERIFY_DIALOGS(*env);
+
+    const int gone = forcedFailure ? 0 : 1;
+    QCOMPARE(shownIds(w), forcedFailure ? QStringList({"A1", "A2"}) : QStringList{"A2"});
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_MONEY_ITEM_TABLE"), 2 - gone);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_MONEY_ITEM_MASTER_FILE_TABLE"), forcedFailure ? 3 : 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_MONEY_ITEM_MASTER_PICTURE_TABLE"), 1 - gone);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_MONEY_ITEM_NOTE_TABLE"), 1 - gone);
+    QCOMPARE(QFile::exists(AttachmentFilePath(QStringLiteral("F240101000001"))), forcedFailure);
+    QCOMPARE(QFile::exists(AttachmentFilePath(QStringLiteral("P240101000001"))), forcedFailure);
+    // Another item's copy is never touched.
+    QVERIFY(QFile::exists(AttachmentFilePath(QStringLiteral("F240101000003"))));
+}
+
+void tst_MoneyItemFormUnit::definitionChangeRebuildsColumns()
+{
+    addMoneyItem("E240101000001", "001", "A1", "甲");
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QCOMPARE(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_ID"))->DisplayLabel(), QStringLiteral("收费项目"));
+    QVERIFY(!w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD1"))->Visible());
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_MONEY_ITEM_FIELD_TABLE SET FIELD_DISPLAY_NAME = '编码' WHERE FIELD_NAME = 'MONEY_ITEM_ID'"));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_MONEY_ITEM_FIELD_TABLE VALUES ('MONEY_ITEM_TEXT_FIELD1', '产地', 'String', 50, 12, 'T', NULL, 5)"));
+    QTest::mouseClick(w->button_close, Qt::LeftButton);
+    QTRY_VERIFY(!form->findChild<TMoneyItemForm *>(QStringLiteral("MoneyItemForm")));
+    w = openFromMenu();
+    QVERIFY(w);
+    QCOMPARE(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_ID"))->DisplayLabel(), QStringLiteral("编码"));
+    QVERIFY(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD1"))->Visible());
+    QCOMPARE(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD1"))->DisplayLabel(), QStringLiteral("产地"));
+    QCOMPARE(FieldCaptions.value(QStringLiteral("MONEY_ITEM_TEXT_FIELD1")), QStringLiteral("产地"));
+}
+
+QTEST_MAIN(tst_MoneyItemFormUnit)
+#include "tst_MoneyItemFormUnit.moc"
