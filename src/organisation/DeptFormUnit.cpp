@@ -220,17 +220,9 @@ void TDeptForm::FormShow()
 
 void TDeptForm::buildTree()
 {
-    QXTreeView->ClearTree();
-    CurrentNode = nullptr;
-    CurrentDeptID = DeptRootID;
     QXTreeView->RootName = DeptRootCaption();
-    QXTreeView->SetNodeSQL(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
-    QXTreeView->CreateRootNode();
-    if (TTreeNode *root = QXTreeView->RootNode()) {
-        CurrentNode = root;
-        CurrentDeptID = QXTreeView->GetNodeID(root);
-        QXTreeView->setCurrentItem(root);
-    }
+    CurrentNode = QXTreeView->RebuildFromRoot();
+    CurrentDeptID = CurrentNode ? QXTreeView->GetNodeID(CurrentNode) : DeptRootID;
     LoadCurrentDept();
     showPanelForSelection();
 }
@@ -368,17 +360,8 @@ void TDeptForm::button_saveClick()
     const QString savedId = Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString();
     const QString savedName = Query->FieldByName(QStringLiteral("COMPANY_NAME"))->AsString();
     LoadCurrentDept();
-    if (inserting && !EditingRoot) {
-        // Under a node never opened the new child comes with the others at the first opening.
-        if (!CurrentNode || TQXTreeView::HasPlaceholderOnly(CurrentNode))
-            return;
-        QXTreeView->AddNode(CurrentNode, savedName, savedId);
-    } else if (CurrentNode && savedId == CurrentDeptID) {
-        CurrentNode->setText(0, savedName);
-        QXTreeView->SetNodeName(CurrentNode, savedName);
-    } else {
-        QXTreeView->SetNodeTextByID(savedId, savedName);
-    }
+    // Under a node never opened a new department comes with the others at the first opening.
+    QXTreeView->ShowSavedRecord(CurrentNode, CurrentDeptID, inserting && !EditingRoot, savedId, savedName);
     showPanelForSelection();
     if (savingRoot) {
         CompanyName = savedName;

@@ -212,30 +212,6 @@ void TEditEmployeeForm::button_deleteClick()
     showDeptPath();
 }
 
-void TEditEmployeeForm::button1_firstClick()
-{
-    TQXBasePopEditShowForm::button1_firstClick();
-    showDeptPath();
-}
-
-void TEditEmployeeForm::button1_priorClick()
-{
-    TQXBasePopEditShowForm::button1_priorClick();
-    showDeptPath();
-}
-
-void TEditEmployeeForm::button1_nextClick()
-{
-    TQXBasePopEditShowForm::button1_nextClick();
-    showDeptPath();
-}
-
-void TEditEmployeeForm::button1_lastClick()
-{
-    TQXBasePopEditShowForm::button1_lastClick();
-    showDeptPath();
-}
-
 bool TEditEmployeeForm::chooseTextField(const QString &field)
 {
     if (!editing())
@@ -251,12 +227,5 @@ bool TEditEmployeeForm::chooseDate(const QString &field, bool force)
 {
     if (!editing())
         return false;
-    TQXField *f = EditDataSet->FieldByName(field);
-    if (!force && !f->AsString().trimmed().isEmpty())
-        return false;
-    const QString date = SelectDate(f->AsString(), WorkDate);
-    if (date.isEmpty())
-        return true;
-    f->SetAsString(date);
-    return false;
+    return PickDateIntoField(EditDataSet->FieldByName(field), force);
 }

@@ -43,12 +43,9 @@ public:
     void button_editClick() override;
     void button_saveClick() override;
     void button_deleteClick() override;
-    void button1_firstClick() override;
-    void button1_priorClick() override;
-    void button1_nextClick() override;
-    void button1_lastClick() override;
 
 protected:
+    void RecordMoved() override { showDeptPath(); }
     void FormCreate() override;
     void FormShow() override;
 

@@ -2,15 +2,12 @@
 #include "EmployeeDataUnit.h"
 
 #include "ExceptUnit.h"
-#include "QXAttachmentUnit.h"
-#include "QXDatabaseUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXFunData.h"
 #include "QXGuardUnit.h"
+#include "QXOwnedDeleteUnit.h"
 #include "QXQueryUnit.h"
-
-#include <QSqlQuery>
 
 #include <exception>
 
@@ -98,26 +95,6 @@ TPrintFields printField(const QString &name, const QString &caption)
     p.InMaster = true;
     p.InDetail = true;
     return p;
-}
-
-void deleteRows(const QString &sql, const QString &recordId, const QString &failure)
-{
-    try {
-        ExecSqlChecked(QXDatabaseName, sql, {recordId});
-    } catch (const std::exception &) {
-        WarningBox(failure);
-        Abort();
-    }
-}
-
-QStringList titledCopies(const QString &sql, const QString &recordId)
-{
-    QStringList ids;
-    QSqlQuery q = OpenSql(QXDatabaseName, sql, {recordId});
-    while (q.next())
-        if (!q.value(1).toString().isEmpty())
-            ids << q.value(0).toString();
-    return ids;
 }
 
 } // namespace
@@ -239,41 +216,11 @@ TEmployeeColumns BuildEmployeeColumns(const TFieldDefinitionList &rows)
 
 void DeleteEmployee(TQXQuery *query)
 {
-    if (!query || !query->Active() || query->IsEmpty() || query->IsEditing())
-        Abort();
-    if (!QuestionBox(QStringLiteral("请确认是否删除")))
-        Abort();
-    const QString recordId = query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
-    QStringList copies;
-    {
-        TQXTransaction transaction;
-        copies << titledCopies(QStringLiteral("SELECT FILE_RECORD_ID, FILE_TITLE_NAME FROM QX_EMPLOYEE_MASTER_FILE_TABLE "
-                                              "WHERE EMPLOYEE_RECORD_ID = ?"),
-                               recordId);
-        deleteRows(QStringLiteral("DELETE FROM QX_EMPLOYEE_MASTER_FILE_TABLE WHERE EMPLOYEE_RECORD_ID = ?"), recordId,
-                   QStringLiteral("该员工的电子文档记录删除过程发生错误"));
-        copies << titledCopies(QStringLiteral("SELECT PICTURE_RECORD_ID, PICTURE_TITLE_NAME FROM QX_EMPLOYEE_MASTER_PICTURE_TABLE "
-                                              "WHERE EMPLOYEE_RECORD_ID = ?"),
-                               recordId);
-        deleteRows(QStringLiteral("DELETE FROM QX_EMPLOYEE_MASTER_PICTURE_TABLE WHERE EMPLOYEE_RECORD_ID = ?"), recordId,
-                   QStringLiteral("该员工的图片记录删除过程发生错误"));
-        // The employee goes in the same transaction; its own failure shows its message and rolls all of it back.
-        query->NoDeleteConfirm = true;
-        try {
-            query->DeleteRecord();
-        } catch (...) {
-            query->NoDeleteConfirm = false;
-            throw;
-        }
-        if (!query->Saved)
-            Abort();
-        try {
-            transaction.commit();
-        } catch (const std::exception &) {
-            WarningBox(QStringLiteral("数据删除过程发生错误"));
-            Abort();
-        }
-    }
-    // The files go only once the rows are gone for good.
-    RemoveAttachmentFiles(copies);
+    const QString owner = QStringLiteral(" WHERE EMPLOYEE_RECORD_ID = ?");
+    DeleteWithOwnedRows(
+        query, QStringLiteral("EMPLOYEE_RECORD_ID"),
+        {{QStringLiteral("DELETE FROM QX_EMPLOYEE_MASTER_FILE_TABLE") + owner, QStringLiteral("该员工的电子文档记录删除过程发生错误"),
+          QStringLiteral("SELECT FILE_RECORD_ID, FILE_TITLE_NAME FROM QX_EMPLOYEE_MASTER_FILE_TABLE") + owner},
+         {QStringLiteral("DELETE FROM QX_EMPLOYEE_MASTER_PICTURE_TABLE") + owner, QStringLiteral("该员工的图片记录删除过程发生错误"),
+          QStringLiteral("SELECT PICTURE_RECORD_ID, PICTURE_TITLE_NAME FROM QX_EMPLOYEE_MASTER_PICTURE_TABLE") + owner}});
 }

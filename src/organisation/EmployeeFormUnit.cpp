@@ -153,14 +153,8 @@ void TEmployeeForm::FormCreate()
 
     SetupDeptTree(QXTreeView, DeptRootID, DeptRootCaption());
     QXTreeView->OnChange = [this](TTreeNode *node) { QXTreeViewChange(node); };
+    CurrentNode = QXTreeView->RebuildFromRoot();
     CurrentDeptID = DeptRootID;
-    QXTreeView->CreateRootNode();
-    if (TTreeNode *root = QXTreeView->RootNode()) {
-        CurrentNode = root;
-        QXTreeView->SetColor = true;
-        QXTreeView->setCurrentItem(root);
-        QXTreeView->SetColor = false;
-    }
     LoadEmployees();
 }
 

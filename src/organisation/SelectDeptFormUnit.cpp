@@ -46,13 +46,9 @@ void TSelectDeptForm::FormShow()
     if (RootID != DeptID || !QXTreeView->RootNode()) {
         DeptID = RootID;
         DeptName = RootName;
-        QXTreeView->ClearTree();
         QXTreeView->RootID = RootID;
         QXTreeView->RootName = RootName.isEmpty() ? DeptRootCaption() : RootName;
-        QXTreeView->SetNodeSQL(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
-        QXTreeView->CreateRootNode();
-        if (TTreeNode *root = QXTreeView->RootNode())
-            QXTreeView->setCurrentItem(root);
+        QXTreeView->RebuildFromRoot();
     }
     QXTreeView->setFocus();
 }

@@ -108,7 +108,6 @@ TSelectEmployeeForm::TSelectEmployeeForm(QWidget *owner) : QDialog(owner)
     CurrentDeptID = DeptRootID;
     CurrentDeptName = CompanyName;
     SetupDeptTree(QXTreeView, DeptRootID, DeptRootCaption());
-    QXTreeView->SetColor = true;
     QXTreeView->OnChange = [this](TTreeNode *node) { QXTreeViewChange(node); };
 }
 
@@ -161,16 +160,12 @@ void TSelectEmployeeForm::FormShow()
     if (QXTreeView->topLevelItemCount() == 0
         || (QXTreeView->RecordCount() <= 1 && QXTreeView->RootNode() && QXTreeView->RootNode()->childCount() == 0)) {
         QXTreeView->RootName = DeptRootCaption();
-        QXTreeView->CreateRootNode();
-        // The tree withholds this first change (SetColor); the node is made current here.
-        QXTreeView->SetColor = true;
-        if (TTreeNode *root = QXTreeView->RootNode()) {
-            QXTreeView->setCurrentItem(root);
+        // The tree withholds this first change; the node is made current here.
+        if (TTreeNode *root = QXTreeView->RebuildFromRoot()) {
             CurrentNode = root;
             CurrentDeptID = QXTreeView->GetNodeID(root);
             CurrentDeptName = QXTreeView->GetNodeName(root);
         }
-        QXTreeView->SetColor = false;
     }
     LoadEmployees();
     DBGrid->viewport()->update();

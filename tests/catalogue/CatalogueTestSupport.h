@@ -3,6 +3,7 @@
 
 #include "QXFileUnit.h"
 #include "QXFun.h"
+#include "QXTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -51,13 +52,7 @@ inline void addCategoryLine(const QString &table, const QString &typeId)
 /// Types the text key by key, as the keyboard or an input method would (QTest::keyClicks takes ASCII only).
 inline void typeText(QWidget *target, const QString &text)
 {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
+    QXTypeText(target, text);
 }
 
 inline QString moneyTypeRow(const QString &id)

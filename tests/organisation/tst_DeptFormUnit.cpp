@@ -1,14 +1,13 @@
 // The department window reached from the main window: the organisation and two levels of departments made by
 // adding, the refusals of add and delete, and the organisation renamed with the main window's caption following.
-#include "DMUnit.h"
 #include "DeptFormUnit.h"
-#include "MainFormUnit.h"
 #include "OrganisationTestSupport.h"
 #include "QXClockUnit.h"
 #include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXMainUnit.h"
+#include "QXMainWindowFixture.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
@@ -48,56 +47,31 @@ private:
     /// 增加, types the name, 保存; returns the new code.
     QString addChild(TDeptForm *w, const QString &name);
 
-    std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
+    TQXMainWindowFixture fixture;
+    std::unique_ptr<TQXTestEnvironment> &env = fixture.env;
+    std::unique_ptr<TMainForm> &form = fixture.form;
 };
 
 void tst_DeptFormUnit::init()
 {
-    env = std::make_unique<TQXTestEnvironment>(false);
-    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    QVERIFY(fixture.init());
 }
 
 void tst_DeptFormUnit::cleanup()
 {
-    if (form) {
-        for (QWidget *w : form->findChildren<TDeptForm *>())
-            delete w;
-    }
-    form.reset();
-    DM = nullptr;
-    dm.reset();
-    const QStringList failures = env->dialogs().failures();
-    env.reset();
+    const QStringList failures = fixture.finish<TDeptForm>();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
 void tst_DeptFormUnit::makeMainForm(const QString &addRight)
 {
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
-    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
+    QVERIFY(fixture.makeMainForm(User));
     QVERIFY(grantBasicProgram(User, 4, addRight, QStringLiteral("是")));
-    CurrentUserID = User;
-    CurrentUserName = QStringLiteral("张三");
 }
 
 TDeptForm *tst_DeptFormUnit::openFromMenu()
 {
-    form->show();
-    form->N26->trigger();
-    auto *w = form->findChild<TDeptForm *>(QStringLiteral("DeptForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return fixture.open<TDeptForm>(form->N26, QStringLiteral("DeptForm"));
 }
 
 TTreeNode *tst_DeptFormUnit::select(TDeptForm *w, const QStringList &path)

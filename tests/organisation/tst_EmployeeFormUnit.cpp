@@ -1,10 +1,8 @@
 // The employee list reached from the main window: the default definitions and sort offers, employees added in
 // the edit window under a sub-department and listed under its parent, the move, and the delete with the
 // employee's attachments (all or nothing).
-#include "DMUnit.h"
 #include "EditEmployeeFormUnit.h"
 #include "EmployeeFormUnit.h"
-#include "MainFormUnit.h"
 #include "OrganisationTestSupport.h"
 #include "QX3DLABELUnit.h"
 #include "QXAttachmentUnit.h"
@@ -14,12 +12,14 @@
 #include "QXFun.h"
 #include "QXFunData.h"
 #include "QXMainUnit.h"
+#include "QXMainWindowFixture.h"
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectDeptFormUnit.h"
 #include "SelectItemFormUnit.h"
+#include "DateFormUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +93,7 @@ private slots:
     void cleanup();
     void addInASubDepartmentFromTheMenu();
     void typedNumberMustBeUnique();
+    void editorEnterRules();
     void moveToAnotherDepartment();
     void deleteWithAttachments();
     void buttonsWithoutEmployees();
@@ -103,58 +104,33 @@ private:
     /// Adds an employee through the edit window opened by 增加F5; number '' leaves the generated one.
     void addThroughEditWindow(TEmployeeForm *w, const QString &number, const QString &name, QString *strip = nullptr);
 
-    std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
+    TQXMainWindowFixture fixture;
+    std::unique_ptr<TQXTestEnvironment> &env = fixture.env;
+    std::unique_ptr<TMainForm> &form = fixture.form;
 };
 
 void tst_EmployeeFormUnit::init()
 {
-    env = std::make_unique<TQXTestEnvironment>(false);
-    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    QVERIFY(fixture.init());
 }
 
 void tst_EmployeeFormUnit::cleanup()
 {
-    if (form) {
-        for (QWidget *w : form->findChildren<TEmployeeForm *>())
-            delete w;
-    }
-    form.reset();
-    DM = nullptr;
-    dm.reset();
-    const QStringList failures = env->dialogs().failures();
-    env.reset();
+    const QStringList failures = fixture.finish<TEmployeeForm>();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
 void tst_EmployeeFormUnit::makeMainForm()
 {
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
-    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
+    QVERIFY(fixture.makeMainForm(User));
     QVERIFY(grantBasicProgram(User, 5, QStringLiteral("是"), QStringLiteral("是"), QStringLiteral("是")));
-    CurrentUserID = User;
-    CurrentUserName = QStringLiteral("张三");
     QVERIFY(addSampleOrganisation());
 }
 
 TEmployeeForm *tst_EmployeeFormUnit::openFromMenu(QStringList *offered)
 {
     expectSortQuestion(env->dialogs(), 0, offered);
-    form->show();
-    form->N11->trigger();
-    auto *w = form->findChild<TEmployeeForm *>(QStringLiteral("EmployeeForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return fixture.open<TEmployeeForm>(form->N11, QStringLiteral("EmployeeForm"));
 }
 
 void tst_EmployeeFormUnit::addThroughEditWindow(TEmployeeForm *w, const QString &number, const QString &name, QString *strip)
@@ -259,6 +235,70 @@ void tst_EmployeeFormUnit::typedNumberMustBeUnique()
     QTest::keyClick(w->DBGrid1, Qt::Key_F5);
     QCOMPARE(listed(w->Query), QStringList{"00002/李四"});
     QCOMPARE(GetSqlNumber(QXDatabaseName, "SELECT COUNT(*) FROM QX_EMPLOYEE_TABLE"), 5.0);
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_EmployeeFormUnit::editorEnterRules()
+{
+    makeMainForm();
+    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    TEmployeeForm *w = openFromMenu();
+    QVERIFY(w);
+    QVERIFY(select(w->QXTreeView, {"急诊"}));
+    QString birth;
+    int outcome = 0;
+    env->dialogs().expectDialog(QStringLiteral("EditEmployeeForm"), [&](QDialog *d) {
+        outcome = [&] {
+        auto *e = qobject_cast<TEditEmployeeForm *>(d);
+        e->show();
+        QApplication::setActiveWindow(e);
+        if (!QTest::qWaitForWindowActive(e) || !w->Query->IsEditing())
+            return -1;
+        auto *date = e->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEdit_EMPLOYEE_DATE_FIELD1"));
+        auto *sex = e->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEdit_EMPLOYEE_TEXT_FIELD1"));
+        if (!date || !sex || !date->isVisible() || !sex->isVisible())
+            return -2;
+        // Enter in the empty date editor opens the picker at the working date; closed, the focus stays.
+        date->setFocus();
+        env->dialogs().expectDialog(QStringLiteral("DateForm"), [](QDialog *p) {
+            return qobject_cast<TDateForm *>(p)->CalendarDate() == QDate(2024, 3, 5) ? 0 : -1;
+        });
+        QTest::keyClick(date, Qt::Key_Return);
+        if (!date->hasFocus())
+            return -3;
+        // A date chosen is written and the focus moves on; a date in the editor needs no picker.
+        env->dialogs().expectDialog(QStringLiteral("DateForm"), [](QDialog *p) {
+            qobject_cast<TDateForm *>(p)->SetCalendarDate(QDate(1990, 6, 1));
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(date, Qt::Key_Return);
+        birth = w->Query->FieldByName(QStringLiteral("EMPLOYEE_DATE_FIELD1"))->AsString();
+        if (date->hasFocus())
+            return -4;
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+        if (date->hasFocus())
+            return -5;
+        // The pick list while editing: closed without a choice, the focus stays.
+        sex->setFocus();
+        env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [](QDialog *) { return 2; });
+        QTest::keyClick(sex, Qt::Key_Return);
+        if (!sex->hasFocus())
+            return -6;
+        // While browsing Enter moves on without the list.
+        QTest::keyClick(sex, Qt::Key_F9);
+        sex->setFocus();
+        QTest::keyClick(sex, Qt::Key_Return);
+        if (sex->hasFocus())
+            return -7;
+        QTest::keyClick(e->button_close, Qt::Key_F12);
+        return e->isVisible() ? -8 : 2;
+        }();
+        return outcome;
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+    QCOMPARE(outcome, 2);
+    QCOMPARE(birth, QStringLiteral("1990-06-01"));
     QX_VERIFY_DIALOGS(*env);
 }
 

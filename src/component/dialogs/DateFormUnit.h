@@ -19,6 +19,12 @@ QDate DateFormStepYears(const QDate &date, int years);
 /// closing returns ''.
 QString SelectDate(const QString &dateText, const QString &defaultDate);
 
+class TQXField;
+/// The date editors of the record windows: SelectDate over the field's date (the working date when it is empty),
+/// the choice written into the field; without force only over an empty field. True when the picker closed
+/// without a date, so that the focus stays in the editor.
+bool PickDateIntoField(TQXField *field, bool force);
+
 class TDateForm : public QDialog
 {
     Q_OBJECT
