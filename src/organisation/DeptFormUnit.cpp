@@ -55,15 +55,7 @@ void TDeptForm::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel4 = QXPanel(Panel1, "Panel4");
-    QXColumn(Panel4);
-    QXTreeView = new TQXTreeView(Panel4);
-    QXTreeView->setObjectName(QStringLiteral("QXTreeView"));
-    QPalette p = QXTreeView->palette();
-    p.setColor(QPalette::Base, QColorFromTColor(14875896));
-    QXTreeView->setPalette(p);
-    QXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Panel4->layout()->addWidget(QXTreeView);
+    QXTreeView = QXTreePanel(Panel1, Panel4);
     layout->addWidget(Panel4, 1);
 
     Panel3 = QXPanel(Panel1, "Panel3");

@@ -69,16 +69,8 @@ void TEmployeeForm::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel4 = QXPanel(Panel1, "Panel4");
+    QXTreeView = QXTreePanel(Panel1, Panel4);
     Panel4->setFixedWidth(200);
-    QXColumn(Panel4);
-    QXTreeView = new TQXTreeView(Panel4);
-    QXTreeView->setObjectName(QStringLiteral("QXTreeView"));
-    QPalette p = QXTreeView->palette();
-    p.setColor(QPalette::Base, QColorFromTColor(14875896));
-    QXTreeView->setPalette(p);
-    QXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Panel4->layout()->addWidget(QXTreeView);
     layout->addWidget(Panel4);
 
     Panel3 = QXPanel(Panel1, "Panel3");

@@ -6,6 +6,7 @@
 #include "QXFun.h"
 #include "QXQueryUnit.h"
 #include "QXSetFormUnit.h"
+#include "QXTreeViewUnit.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -333,6 +334,20 @@ QVBoxLayout *QXColumn(QWidget *w)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+TQXTreeView *QXTreePanel(QWidget *parent, QFrame *&panel)
+{
+    panel = QXPanel(parent, "Panel4");
+    QXColumn(panel);
+    auto *tree = new TQXTreeView(panel);
+    tree->setObjectName(QStringLiteral("QXTreeView"));
+    QPalette p = tree->palette();
+    p.setColor(QPalette::Base, QColorFromTColor(14875896));
+    tree->setPalette(p);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panel->layout()->addWidget(tree);
+    return tree;
 }
 
 void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights)

@@ -141,6 +141,9 @@ void QXGiveRights(TQXDataSource *dataSource, const TProgramRights &rights);
 QFrame *QXPanel(QWidget *parent, const char *name);
 /// A vertical layout without margins or spacing on w.
 QVBoxLayout *QXColumn(QWidget *w);
+class TQXTreeView;
+/// The left part of the tree windows: the panel Panel4 filled by the read-only code tree QXTreeView.
+TQXTreeView *QXTreePanel(QWidget *parent, QFrame *&panel);
 /// Reads a window's rights when both names are set (otherwise they stay as the opener gave them), then runs
 /// apply, which hands them to the controls. A failed read leaves no right at all: apply runs with none before
 /// the error goes on, so no control keeps the enabled state it was built with.
