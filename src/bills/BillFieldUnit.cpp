@@ -8,6 +8,8 @@
 #include "QXFun.h"
 #include "QXQueryUnit.h"
 
+#include <QSet>
+
 namespace {
 
 const QString Str = QStringLiteral("String");
@@ -272,6 +274,34 @@ void OrderFieldsLikeColumns(TQXQuery *query, const TFieldsDataArray &columns)
         if (f && f->Index() >= position)
             f->SetIndex(position++);
     }
+}
+
+void ShowDefinedBillFields(TQXQuery *query, const TFieldDefinitionList &rows, const QStringList &alwaysShown)
+{
+    QSet<QString> shown(alwaysShown.cbegin(), alwaysShown.cend());
+    for (const TFieldDefinition &r : rows)
+        shown.insert(r.FieldName.toUpper());
+    for (int i = 0; i < query->FieldCount(); ++i) {
+        TQXField *f = query->Fields(i);
+        f->SetVisible(i == 0 || shown.contains(f->FieldName().toUpper()));
+    }
+}
+
+const QStringList &BillListAlwaysShownFields()
+{
+    static const QStringList fields{QStringLiteral("STATUS"),      QStringLiteral("BILL_ID"),
+                                    QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE"),
+                                    QStringLiteral("BILL_SELL_PAY_MONEY"), QStringLiteral("BILL_SELL_OWE_MONEY"),
+                                    QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE"),
+                                    QStringLiteral("EDIT_NAME"),   QStringLiteral("EDIT_DATE")};
+    return fields;
+}
+
+const QStringList &BillLineAlwaysShownFields()
+{
+    static const QStringList fields{QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE"),
+                                    QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE")};
+    return fields;
 }
 
 void TestCarryEmployeeSwitch()

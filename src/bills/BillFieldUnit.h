@@ -98,6 +98,14 @@ void BuildBillExcelColumns(const TPrintFieldsArray &listPrintFields,
 /// query opened (its fields are made from the result).
 void OrderFieldsLikeColumns(TQXQuery *query, const TFieldsDataArray &columns);
 
+/// The visibility pass after a bill query opened: the first field, the fields the rows define and the
+/// always-shown ones stay visible, every other field is hidden.
+void ShowDefinedBillFields(TQXQuery *query, const TFieldDefinitionList &rows, const QStringList &alwaysShown);
+/// What a bill list always shows besides its defined fields.
+const QStringList &BillListAlwaysShownFields();
+/// What the bill entry's line grid always shows besides its defined fields (the audit columns).
+const QStringList &BillLineAlwaysShownFields();
+
 /// CarryEmployeeToNewBill is set on when the header rows hold BILL_EMPLOYEE_NAME; never set off.
 void TestCarryEmployeeSwitch();
 /// CarryUnitToNewLine is set on when the line rows hold MONEY_ITEM_UNIT; never set off.

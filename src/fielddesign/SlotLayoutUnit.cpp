@@ -21,6 +21,7 @@ struct TLayoutState
     TSlotLayout out;
     /// slot -> pick-list or typed editor placed there (only these widen).
     QMap<int, QString> slotTable;
+    int tabCounter = 0;
 
     QRect slotRect(int slot) const
     {
@@ -69,7 +70,8 @@ void placeSlotEditor(TLayoutState &s, const TSlotRow &row)
                                  {"T", TSlotEditorKind::Typed},
                                  {"T", TSlotEditorKind::Number}};
     for (const Rule &rule : rules) {
-        if (row.FindType != QLatin1String(rule.findType))
+        const QStringList accepted = s.d.FindTypes.value(rule.kind, {QLatin1String(rule.findType)});
+        if (!accepted.contains(row.FindType))
             continue;
         const TSlotEditor *editor = findEditor(s.d, row.FieldName, rule.kind);
         if (!editor)
@@ -83,16 +85,19 @@ void placeSlotEditor(TLayoutState &s, const TSlotRow &row)
         TSlotEditorPlacement &p = s.out.Editors[editor->EditorName];
         p.Bound = true;
         p.TabStop = true;
+        const QPair<int, int> range = s.d.SlotRanges.value(rule.kind, {s.d.FirstSlot, s.d.LastSlot});
         const bool whole = row.Slot == std::floor(row.Slot);
-        if (whole && row.Slot >= s.d.FirstSlot && row.Slot <= s.d.LastSlot) {
+        if (whole && row.Slot >= range.first && row.Slot <= range.second) {
             const int slot = static_cast<int>(row.Slot);
-            p.TabOrder = slot;
+            p.TabOrder = s.d.TabOrderByCounter ? s.tabCounter++ : slot;
             p.Geometry = s.slotRect(slot);
+            if (editor->Width > 0)
+                p.Geometry.setWidth(editor->Width);
             p.InSight = true;
             p.Slot = slot;
             if (s.d.HasLabels)
                 s.out.Labels[slot].Text = row.Caption;
-            if (rule.kind == TSlotEditorKind::PickList || rule.kind == TSlotEditorKind::Typed)
+            if ((rule.kind == TSlotEditorKind::PickList || rule.kind == TSlotEditorKind::Typed) && editor->Records)
                 s.slotTable[slot] = editor->EditorName;
         }
         return;
@@ -102,16 +107,26 @@ void placeSlotEditor(TLayoutState &s, const TSlotRow &row)
 void tidy(TLayoutState &s)
 {
     const TSlotLayoutDescriptor &d = s.d;
-    for (int i = 3; i <= NoteLabel; ++i)
+    for (int i = d.FirstHiddenLabel; i <= NoteLabel; ++i)
         if (s.out.Labels.at(i).Text == d.EmptyCaption)
             s.out.Labels[i].Visible = false;
+    const TSlotFixedField *note = nullptr;
+    for (const TSlotFixedField &f : d.FixedFields)
+        if (f.IsNote)
+            note = &f;
+    const QString noteEditor = note ? note->EditorName : d.NoteEditorName;
+    if (d.NoteWidthWhenSlot3Empty > 0 && s.slotEmpty(3) && !noteEditor.isEmpty())
+        s.out.Editors[noteEditor].Geometry.setWidth(d.NoteWidthWhenSlot3Empty);
 
-    // Widen over empty slots to the right, within the row; the longest run that holds wins.
+    // Widen over empty slots to the right, within the row; the longest run that holds wins. Slot 1 and the
+    // note line never widen, and an editor with no empty neighbour keeps its width.
     const int pitch = d.ColumnLefts.value(1) - d.ColumnLefts.value(0);
     for (auto it = s.slotTable.cbegin(); it != s.slotTable.cend(); ++it) {
         const int slot = it.key();
+        if (slot <= 1 || slot >= NoteLabel)
+            continue;
         const int column = (slot - 1) % GridColumns;
-        int width = d.EditorWidth;
+        int width = 0;
         for (int k = 1; k <= GridColumns - 1 - column; ++k) {
             bool allEmpty = true;
             for (int j = 1; j <= k; ++j)
@@ -119,24 +134,21 @@ void tidy(TLayoutState &s)
             if (allEmpty)
                 width = d.EditorWidth + k * pitch;
         }
-        s.out.Editors[it.value()].Geometry.setWidth(width);
+        if (width > 0)
+            s.out.Editors[it.value()].Geometry.setWidth(width);
     }
 
     // Move the note up under the last used row; each rule looks only at the two rows it names.
     if (s.out.Labels.at(NoteLabel).Text == d.EmptyCaption)
         return;
-    const TSlotFixedField *note = nullptr;
-    for (const TSlotFixedField &f : d.FixedFields)
-        if (f.IsNote)
-            note = &f;
     TSlotLabelPlacement &label = s.out.Labels[NoteLabel];
     auto moveTo = [&](int row, bool onlyWhenBelow) {
         const int labelTop = d.RowTops.value(row) + d.LabelTopOffset;
         if (onlyWhenBelow && label.Top <= labelTop)
             return;
         label.Top = labelTop;
-        if (note)
-            s.out.Editors[note->EditorName].Geometry.moveTop(d.RowTops.value(row));
+        if (!noteEditor.isEmpty())
+            s.out.Editors[noteEditor].Geometry.moveTop(d.RowTops.value(row));
     };
     if (s.rowEmpty(4) && !s.rowEmpty(3))
         moveTo(4, true);
@@ -162,16 +174,19 @@ TSlotLayout ComputeSlotLayout(const TSlotLayoutDescriptor &d, const QVector<TSlo
 {
     TLayoutState s{d, {}, {}};
     s.out.LabelPrefix = d.LabelPrefix;
+    s.out.LabelNumberOffset = d.LabelNumberOffset;
     const int left0 = d.ColumnLefts.value(0);
     for (const TSlotEditor &e : d.Editors)
         s.out.Editors.insert(e.EditorName,
-                             TSlotEditorPlacement{false, QRect(left0, d.HiddenTop, d.EditorWidth, d.EditorHeight),
+                             TSlotEditorPlacement{false,
+                                                  QRect(left0, d.HiddenTop, e.Width > 0 ? e.Width : d.EditorWidth,
+                                                        d.EditorHeight),
                                                   false, false, -1, 0});
     for (const TSlotFixedField &f : d.FixedFields) {
         TSlotEditorPlacement p;
         p.Geometry = f.Geometry;
-        p.InSight = !f.IsNote;
-        if (f.IsNote)
+        p.InSight = !f.IsNote && f.ShownWithoutRow;
+        if (!p.InSight)
             p.Geometry.moveTop(d.HiddenTop);
         s.out.Editors.insert(f.EditorName, p);
     }
@@ -181,7 +196,7 @@ TSlotLayout ComputeSlotLayout(const TSlotLayoutDescriptor &d, const QVector<TSlo
             TSlotLabelPlacement &l = s.out.Labels[i];
             const int r = i == NoteLabel ? GridRows : (i - 1) / GridColumns;
             const int c = i == NoteLabel ? 0 : (i - 1) % GridColumns;
-            l.Text = i >= 3 ? d.EmptyCaption : QString();
+            l.Text = d.DesignCaptions.value(i, i >= 3 ? d.EmptyCaption : QString());
             l.Right = d.LabelRightOverrides.value({r, c}, d.LabelRights.value(c));
             l.Top = d.RowTops.value(r) + d.LabelTopOffset;
         }
@@ -196,7 +211,7 @@ TSlotLayout ComputeSlotLayout(const TSlotLayoutDescriptor &d, const QVector<TSlo
             TSlotEditorPlacement &p = s.out.Editors[f.EditorName];
             p.Bound = true;
             p.TabStop = true;
-            p.TabOrder = f.TabOrder;
+            p.TabOrder = d.TabOrderByCounter ? s.tabCounter++ : f.TabOrder;
             p.Geometry = f.Geometry;
             p.InSight = true;
         }
@@ -229,7 +244,7 @@ void ApplySlotLayout(const TSlotLayout &layout, QWidget *panel, int labelWidth)
         QWidget::setTabOrder(tabChain.at(i - 1).second, tabChain.at(i).second);
 
     for (int i = 1; i < layout.Labels.size(); ++i) {
-        auto *label = panel->findChild<QLabel *>(layout.LabelPrefix + QString::number(i));
+        auto *label = panel->findChild<QLabel *>(layout.LabelPrefix + QString::number(layout.LabelNumberOffset + i));
         if (!label)
             continue;
         const TSlotLabelPlacement &l = layout.Labels.at(i);

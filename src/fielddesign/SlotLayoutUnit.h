@@ -26,6 +26,10 @@ struct TSlotEditor
     QString FieldName;
     QString EditorName;
     TSlotEditorKind Kind = TSlotEditorKind::Typed;
+    /// Recorded in the slot table, so it may widen over empty slots to its right.
+    bool Records = true;
+    /// Design width; 0: the descriptor's EditorWidth.
+    int Width = 0;
 };
 
 /// A field found by name instead of by slot (number, name, note).
@@ -40,6 +44,8 @@ struct TSlotFixedField
     QRect Geometry;
     /// True for the note: it may move up under the last used row.
     bool IsNote = false;
+    /// Stands in its place before any row names it (otherwise it rests out of sight until one does).
+    bool ShownWithoutRow = true;
 };
 
 /// Everything that differs between the windows using the slot grid.
@@ -64,14 +70,29 @@ struct TSlotLayoutDescriptor
     QMap<QPair<int, int>, int> LabelRightOverrides;
     /// Label Top = editor Top + this.
     int LabelTopOffset = 4;
-    /// Object name of label n: LabelPrefix + n.
+    /// Object name of label n: LabelPrefix + (LabelNumberOffset + n).
     QString LabelPrefix = QStringLiteral("Label");
+    int LabelNumberOffset = 0;
 
     /// Slots the spare fields may take (exact whole numbers only).
     int FirstSlot = 3;
     int LastSlot = 20;
     QVector<TSlotFixedField> FixedFields;
     QVector<TSlotEditor> Editors;
+    /// Input kinds each editor kind accepts where they differ from 'D', 'DT', 'T' and 'T'.
+    QMap<TSlotEditorKind, QStringList> FindTypes;
+    /// Slots an editor kind may take where they differ from FirstSlot..LastSlot.
+    QMap<TSlotEditorKind, QPair<int, int>> SlotRanges;
+    /// Tab order in placing order (a counter from 0) instead of by slot.
+    bool TabOrderByCounter = false;
+    /// Labels from this one on are hidden when they read EmptyCaption.
+    int FirstHiddenLabel = 3;
+    /// Captions of labels before the layout where they differ ('' for 1 and 2, EmptyCaption from 3).
+    QMap<int, QString> DesignCaptions;
+    /// The slot editor that moves with the note label (when no fixed field is the note).
+    QString NoteEditorName;
+    /// Width of the note editor when slot 3 stays empty; 0: no such rule.
+    int NoteWidthWhenSlot3Empty = 0;
 
     /// Hide empty labels, widen editors over empty slots to their right, move the note up.
     bool Tidy = true;
@@ -118,8 +139,9 @@ struct TSlotLayout
     QMap<QString, TSlotEditorPlacement> Editors;
     /// Index 1..21 (index 0 unused); empty when the descriptor has no labels.
     QVector<TSlotLabelPlacement> Labels;
-    /// Object name of label n: LabelPrefix + n.
+    /// Object name of label n: LabelPrefix + (LabelNumberOffset + n).
     QString LabelPrefix = QStringLiteral("Label");
+    int LabelNumberOffset = 0;
 };
 
 /// Lays out the editors from the rows (in slot order). Pure: no widget, no database. A row whose

@@ -16,6 +16,7 @@
 #include "SlotLayoutUnit.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -227,5 +228,6 @@ bool TEditEmployeeForm::chooseDate(const QString &field, bool force)
 {
     if (!editing())
         return false;
-    return PickDateIntoField(EditDataSet->FieldByName(field), force);
+    const auto *editor = Panel1->findChild<QLineEdit *>(QStringLiteral("QXDBComboEdit_") + field);
+    return PickDateIntoField(EditDataSet->FieldByName(field), editor ? editor->text() : QString(), force);
 }

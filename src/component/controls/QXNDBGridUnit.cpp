@@ -477,6 +477,14 @@ void TQXNDBGrid::DeleteLayoutField(const QString &fieldName)
         WarningBox(QStringLiteral("隐藏字段删除过程发生错误"));
 }
 
+void TQXNDBGrid::RestoreLayoutOnRightButton()
+{
+    connect(this, &TQXNDBGrid::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &) {
+        if (button == Qt::RightButton)
+            QXGuard([this] { RestoreUserLayout(); });
+    });
+}
+
 void TQXNDBGrid::RestoreUserLayout()
 {
     if (FormName.isEmpty() || !QuestionBox(QStringLiteral("是否恢复默认显示设置")))

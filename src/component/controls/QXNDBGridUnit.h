@@ -72,6 +72,8 @@ public:
     void RestoreUserLayout();
     /// Deletes this window's and grid's layout rows of every user, without asking.
     void RestoreAllUsersLayout();
+    /// The right mouse button offers RestoreUserLayout (the grids of the list and pop-up windows).
+    void RestoreLayoutOnRightButton();
 
     /// The layout cache: six parallel lists (current state, and the snapshot of the table: "1" marks new entries).
     struct TLayoutCache

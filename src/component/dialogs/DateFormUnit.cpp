@@ -183,11 +183,11 @@ QString SelectDate(const QString &dateText, const QString &defaultDate)
     return picker.CalendarDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-bool PickDateIntoField(TQXField *field, bool force)
+bool PickDateIntoField(TQXField *field, const QString &editorText, bool force)
 {
-    if (!force && !field->AsString().trimmed().isEmpty())
+    if (!force && !editorText.trimmed().isEmpty())
         return false;
-    const QString date = SelectDate(field->AsString(), WorkDate);
+    const QString date = SelectDate(editorText, WorkDate);
     if (date.isEmpty())
         return true;
     field->SetAsString(date);

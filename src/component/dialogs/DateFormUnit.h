@@ -20,10 +20,10 @@ QDate DateFormStepYears(const QDate &date, int years);
 QString SelectDate(const QString &dateText, const QString &defaultDate);
 
 class TQXField;
-/// The date editors of the record windows: SelectDate over the field's date (the working date when it is empty),
-/// the choice written into the field; without force only over an empty field. True when the picker closed
-/// without a date, so that the focus stays in the editor.
-bool PickDateIntoField(TQXField *field, bool force);
+/// The date editors of the record windows: SelectDate over the editor's text (the working date when it is empty:
+/// a typed text may not be in the field yet), the choice written into the field; without force only over an empty
+/// editor. True when the picker closed without a date, so that the focus stays in the editor.
+bool PickDateIntoField(TQXField *field, const QString &editorText, bool force);
 
 class TDateForm : public QDialog
 {

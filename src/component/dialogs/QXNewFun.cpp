@@ -89,8 +89,14 @@ QString SortOrderClause(const QStringList &fields, int choice, const QString &ta
 QString SelectSortOrder(const QStringList &captions, const QStringList &fields, const QString &tableName,
                         const QString &title)
 {
+    const int choice = SelectSortChoice(captions, title);
+    return choice > 0 ? SortOrderClause(fields, choice, tableName) : QString();
+}
+
+int SelectSortChoice(const QStringList &captions, const QString &title)
+{
     if (captions.isEmpty())
-        return QString();
+        return 0;
     TSelectItemForm form;
     if (captions.size() > 8) {
         form.SetClientHeight(252);
@@ -100,8 +106,8 @@ QString SelectSortOrder(const QStringList &captions, const QStringList &fields, 
         form.RadioGroup->AddItem(SortOrderItem(captions.at(i)));
     form.setWindowTitle(title);
     if (QXExecDialog(&form) != QDialog::Accepted)
-        return QString();
-    return SortOrderClause(fields, form.SelectedItem, tableName);
+        return 0;
+    return form.SelectedItem;
 }
 
 int SelectOneOfTwo(int defaultChoice, const QString &choice1, const QString &choice2, const QString &title)

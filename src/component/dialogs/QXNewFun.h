@@ -25,6 +25,10 @@ QString SortOrderClause(const QStringList &fields, int choice, const QString &ta
 QString SelectSortOrder(const QStringList &captions, const QStringList &fields, const QString &tableName,
                         const QString &title);
 
+/// Lets the user choose one of the sort keys (the first 12 captions); the 1-based choice, 0 when closed or when
+/// there are no captions.
+int SelectSortChoice(const QStringList &captions, const QString &title);
+
 /// One option of two in the radio-choice window; 1 or 2, 0 when closed. Default (1-based) is preselected.
 int SelectOneOfTwo(int defaultChoice, const QString &choice1, const QString &choice2, const QString &title);
 /// The same in the stay-on-top window without system menu; the first option is preselected.

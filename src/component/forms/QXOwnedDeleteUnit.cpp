@@ -50,6 +50,9 @@ void DeleteWithOwnedRows(TQXQuery *query, const QString &ownerField, const QList
             transaction.commit();
         } catch (const std::exception &) {
             WarningBox(QStringLiteral("数据删除过程发生错误"));
+            // The record left the rows in memory already; the rows are read again as the table holds them.
+            query->CloseQuery();
+            query->OpenQuery();
             Abort();
         }
     }

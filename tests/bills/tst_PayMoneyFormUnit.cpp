@@ -1,0 +1,655 @@
+// The open-bill list and the bill entry reached from the main window: a bill entered line by line with picked
+// items, its totals in the list, a line edited and deleted, a new bill cancelled, a bill deleted; refunds,
+// rights, bad input, quoted numbers and a literal item filter.
+#include "BillFieldUnit.h"
+#include "BillPickerUnit.h"
+#include "DMUnit.h"
+#include "MainFormUnit.h"
+#include "PayMoneyFormUnit.h"
+#include "QXClockUnit.h"
+#include "QXDataSourceUnit.h"
+#include "QXEditUnit.h"
+#include "QXFileUnit.h"
+#include "QXFindFormUnit.h"
+#include "QXFun.h"
+#include "QXFunData.h"
+#include "QXMainUnit.h"
+#include "QXNDBGridUnit.h"
+#include "QXNewFun.h"
+#include "QXQueryUnit.h"
+#include "QXTestSupport.h"
+#include "SelectItemFormUnit.h"
+#include "SelectMoneyItemFormUnit.h"
+#include "SelectPayDetailFormUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString User = QStringLiteral("A01");
+
+void addItem(const QString &id, const QString &name, double price, double cost)
+{
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_MONEY_ITEM_TABLE (MONEY_ITEM_RECORD_ID, MONEY_TYPE_ID, MONEY_ITEM_ID, MONEY_ITEM_NAME, "
+                    "MONEY_ITEM_UNIT, MONEY_ITEM_COST_PRICE, MONEY_ITEM_SELL_PRICE) VALUES (?, '001', ?, ?, '次', ?, ?)",
+                    {QStringLiteral("R") + id, id, name, cost, price}));
+}
+
+void grant(bool currency)
+{
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES (?, '张三', '否', '有效')", {User}));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, BROWSE_RIGHT, "
+                    "PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (?, 1, 1, '是', '是', '是', '是', '是', ?)",
+                    {User, currency ? QStringLiteral("是") : QStringLiteral("否")}));
+}
+
+QString text(TQXQuery *q, const char *field)
+{
+    return q->FieldByName(QLatin1String(field))->AsString();
+}
+
+QString sql(const QString &statement, const QVariantList &args = {})
+{
+    return GetSqlText(QXDatabaseName, statement, args);
+}
+
+void typeInto(QLineEdit *edit, const QString &value)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, value);
+}
+
+} // namespace
+
+class tst_PayMoneyFormUnit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void walkFromTheMainMenu();
+    void cancelledFindShowsNothingThenAllData();
+    void refundShowsPositiveAmounts();
+    void deleteNeedsTheManagementRight();
+    void notANumberKeepsTheLineInEdit();
+    void quotedBillNumberIsStoredAndFound();
+    void itemFilterIsLiteral();
+    void rowColours();
+    void duplicateNumberAndClosedChooser();
+    void walkingKeepsTheWording();
+    void settingsAndSmallRefusals();
+    void designerChangeRebuildsTheList();
+
+private:
+    void makeMainForm(bool currency = true, bool autoNumbers = true);
+    /// Opens the list from its menu entry; the find at opening answered with 全部数据 (or cancelled).
+    TPayMoneyForm *openFromMenu(bool allData = true);
+    /// Clicks the list's button and drives the entry window it opens with `drive`.
+    void inEntry(TPayMoneyForm *list, QAbstractButton *button, const std::function<void(TSelectPayDetailForm *)> &drive);
+    /// Scripts the item picker: it must list `rows` items and the first is taken; with none it is closed.
+    void expectItemPick(int rows, const QString &filterText);
+    /// 新单 (or 增行), picks by code or name through the editor's button, types quantity and discount.
+    void enterLine(TSelectPayDetailForm *w, bool newBill, bool byName, const QString &typed, const QString &number,
+                   const QString &discount = QString());
+
+    std::unique_ptr<TQXTestEnvironment> env;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TMainForm> form;
+};
+
+void tst_PayMoneyFormUnit::init()
+{
+    env = std::make_unique<TQXTestEnvironment>(false);
+    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+}
+
+void tst_PayMoneyFormUnit::cleanup()
+{
+    if (form)
+        for (QWidget *w : form->findChildren<TPayMoneyForm *>())
+            delete w;
+    form.reset();
+    DM = nullptr;
+    dm.reset();
+    TQXClock::reset();
+    const QStringList failures = env->dialogs().failures();
+    env.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
+
+void tst_PayMoneyFormUnit::makeMainForm(bool currency, bool autoNumbers)
+{
+    dm = std::make_unique<TDM>();
+    DM = dm.get();
+    dm->DataModuleCreate();
+    form = std::make_unique<TMainForm>();
+    QVERIFY(IsQXDatabaseOpen());
+    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
+    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
+    QVERIFY(WriteSysId(QStringLiteral("收费单据"), autoNumbers ? QStringLiteral("是") : QStringLiteral("否")));
+    QVERIFY(WriteSysId(QStringLiteral("筛选收费项目"), QStringLiteral("是")));
+    CurrentUserID = User;
+    CurrentUserName = QStringLiteral("张三");
+    grant(currency);
+    // The default line rows and the discount in slot 8, so that it can be typed.
+    SeedBillFieldDefinitions();
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_SELL_DETAIL_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
+                    "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES "
+                    "('NDETAIL_SELL_KICKBACK_MONEY', '折扣', 'Float', 12, 10, 'T', '否', 8)"));
+    addItem(QStringLiteral("A001"), QStringLiteral("门诊挂号费"), 5, 1);
+    addItem(QStringLiteral("A002"), QStringLiteral("血常规化验"), 12.5, 4);
+}
+
+TPayMoneyForm *tst_PayMoneyFormUnit::openFromMenu(bool allData)
+{
+    form->show();
+    env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [allData](QDialog *d) {
+        auto *find = qobject_cast<TQXFindForm *>(d);
+        find->show();
+        if (allData)
+            find->AllDataButton->click();
+        else
+            find->CloseButton->click();
+        return d->result();
+    });
+    // The sort offers of the default header rows, when there are any: closed, so bills go by number.
+    TFieldDefinitionList rows = TFieldDefinitionRepository(TFieldFamily::SellMaster).Load();
+    const bool sortOffered = allData && !BuildBillListColumns(rows.isEmpty() ? BillMasterDefaultFields() : rows).SortCaptions.isEmpty();
+    if (sortOffered)
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
+    form->N13->trigger();
+    auto *w = form->findChild<TPayMoneyForm *>(QStringLiteral("PayMoneyForm"));
+    if (!w || !w->isVisible())
+        return nullptr;
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        return nullptr;
+    return w;
+}
+
+void tst_PayMoneyFormUnit::inEntry(TPayMoneyForm *list, QAbstractButton *button,
+                                   const std::function<void(TSelectPayDetailForm *)> &drive)
+{
+    env->dialogs().expectDialog(QStringLiteral("SelectPayDetailForm"), [&](QDialog *d) {
+        auto *w = qobject_cast<TSelectPayDetailForm *>(d);
+        w->show();
+        QApplication::setActiveWindow(w);
+        drive(w);
+        w->button_close->click();
+        return int(QDialog::Rejected);
+    });
+    button->click();
+    QVERIFY(!list->EntryOpen);
+}
+
+void tst_PayMoneyFormUnit::expectItemPick(int rows, const QString &filterText)
+{
+    env->dialogs().expectDialog(QStringLiteral("SelectMoneyItemForm"), [rows, filterText](QDialog *d) {
+        auto *p = qobject_cast<TSelectMoneyItemForm *>(d);
+        p->show();
+        [&] {
+            QCOMPARE(p->FilterText(), filterText);
+            QCOMPARE(p->Query->RecordCount(), rows);
+        }();
+        if (rows == 0) {
+            p->done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        }
+        p->Query->First();
+        p->button_Ok->click();
+        return p->result();
+    });
+}
+
+void tst_PayMoneyFormUnit::enterLine(TSelectPayDetailForm *w, bool newBill, bool byName, const QString &typed,
+                                     const QString &number, const QString &discount)
+{
+    QTest::keyClick(w, newBill ? Qt::Key_F3 : Qt::Key_F5);
+    QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
+    QVERIFY(w->QXEdit_DETAIL_SELL_NUMBER->isVisible());
+    TQXDBComboEdit *editor = byName ? w->QXDBComboEdit_MONEY_ITEM_NAME : w->QXDBComboEdit_MONEY_ITEM_ID;
+    expectItemPick(1, typed);
+    if (!byName) {
+        typeInto(editor, typed);
+        editor->Button()->click();
+    } else {
+        // The default line layout has no name editor: the name is typed into the code editor's twin by code.
+        w->QXDBComboEdit_MONEY_ITEM_NAME->setText(typed);
+        w->PickItemByName(true);
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->QXEdit_DETAIL_SELL_NUMBER));
+    typeInto(w->QXEdit_DETAIL_SELL_NUMBER, number);
+    if (!discount.isEmpty())
+        typeInto(w->QXEdit_DETAIL_SELL_KICKBACK_MONEY, discount);
+    QTest::keyClick(w, Qt::Key_F8);
+    QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
+}
+
+void tst_PayMoneyFormUnit::walkFromTheMainMenu()
+{
+    makeMainForm();
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QStringLiteral("收费单据录入编辑窗口"));
+    QCOMPARE(list->QX3DLabel1->text(), QStringLiteral("查找条件："));
+    QCOMPARE(form->QXMain->ChildNames(), QStringList{QStringLiteral("PayMoneyForm")});
+    QVERIFY(list->Query->IsEmpty());
+
+    QString billRecord;
+    QString billId;
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        QCOMPARE(w->size(), QSize(818, 460));
+        // The default editors: bill number, date, amount, handler and the note moved up into row 2.
+        QCOMPARE(w->Panel5->height(), 54);
+        QCOMPARE(w->Panel3->height(), 74);
+        QCOMPARE(w->QXDBEdit_BILL_TEXT_NOTE->geometry(), QRect(63, 27, 738, 20));
+        QCOMPARE(w->QXDBComboEdit_MONEY_ITEM_ID->width(), 336);
+
+        enterLine(w, true, false, QStringLiteral("A002"), QStringLiteral("2"), QStringLiteral("1"));
+        QCOMPARE(w->Label240->text(), QStringLiteral("收款单"));
+        billRecord = text(w->MasterDataSet, "BILL_RECORD_ID");
+        billId = text(w->MasterDataSet, "BILL_ID");
+        QCOMPARE(billId, QStringLiteral("202403050001"));
+        QCOMPARE(sql("SELECT MONEY_ITEM_NAME || '/' || DETAIL_SELL_NUMBER || '/' || DETAIL_SELL_MONEY || '/' || "
+                     "DETAIL_SEKICKBACK_MONEY || '/' || DETAIL_SELL_SHOULD_MONEY FROM QX_SELL_DETAIL_TABLE WHERE "
+                     "BILL_RECORD_ID = ? AND DETAIL_RECORD_ID = 1", {billRecord}),
+                 QStringLiteral("血常规化验/2.0/25.0/1.0/24.0"));
+        enterLine(w, false, true, QStringLiteral("挂号"), QStringLiteral("3"));
+        QCOMPARE(w->Query->RecordCount(), 2);
+        QCOMPARE(text(w->Query, "DETAIL_RECORD_ID").toDouble(), 2.0);
+        QCOMPARE(text(w->MasterDataSet, "BILL_SELL_SHOULD_MONEY").toDouble(), 39.0);
+        QCOMPARE(text(w->MasterDataSet, "BILL_SELL_COST_MONEY").toDouble(), 11.0);
+
+        // 编辑 of the first line: its quantity 4 makes the amount 50.
+        w->Query->First();
+        QTest::keyClick(w, Qt::Key_F6);
+        QCOMPARE(w->QXEdit_DETAIL_SELL_NUMBER->text(), QStringLiteral("2"));
+        w->QXDBComboEdit_DETAIL_SELL_PRICE->setFocus();
+        typeInto(w->QXEdit_DETAIL_SELL_NUMBER, QStringLiteral("4"));
+        QCOMPARE(w->QXEdit_DETAIL_SELL_MONEY->text(), QStringLiteral("50.00"));
+        QCOMPARE(w->QXEdit_DETAIL_SELL_SHOULD_MONEY->text(), QStringLiteral("49.00"));
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(text(w->MasterDataSet, "BILL_SELL_SHOULD_MONEY").toDouble(), 64.0);
+
+        // 删除 of the second line: the bill and its number stay.
+        w->Query->Last();
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemQueryForm"), [](QDialog *d) {
+            static_cast<TSelectItemForm *>(d)->SelectedItem = 1;
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(w, Qt::Key_F7);
+        QCOMPARE(w->Query->RecordCount(), 1);
+        QCOMPARE(text(w->MasterDataSet, "BILL_SELL_MONEY").toDouble(), 50.0);
+        QCOMPARE(sql("SELECT BILL_SELL_SHOULD_MONEY FROM QX_SELL_MASTER_TABLE WHERE BILL_RECORD_ID = ?", {billRecord}).toDouble(), 49.0);
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_ID_TABLE WHERE BILL_ID = ?", {billId}), QStringLiteral("1"));
+
+        // A new bill cancelled: its number is released, the bill shown before comes back.
+        QTest::keyClick(w, Qt::Key_F3);
+        QCOMPARE(text(w->MasterDataSet, "BILL_ID"), QStringLiteral("202403050002"));
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_ID_TABLE WHERE BILL_ID = '202403050002'"), QStringLiteral("1"));
+        QTest::keyClick(w, Qt::Key_F9);
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_ID_TABLE WHERE BILL_ID = '202403050002'"), QStringLiteral("0"));
+        QCOMPARE(text(w->MasterDataSet, "BILL_ID"), billId);
+        QCOMPARE(w->Query->RecordCount(), 1);
+    });
+
+    // The list shows the header totals and their footers.
+    QCOMPARE(list->Query->RecordCount(), 1);
+    QCOMPARE(text(list->Query, "NBILL_SELL_SHOULD_MONEY").toDouble(), 49.0);
+    QCOMPARE(GetFooterSum(list->DBGrid1, QStringLiteral("BILL_SELL_MONEY")).toDouble(), 50.0);
+
+    // 日结 starts with its date dialog; closed there, nothing is settled.
+    QVERIFY(list->button_close->isEnabled());
+    env->dialogs().expectDialog(QStringLiteral("SelectDateForm"), [](QDialog *) { return 2; });
+    list->button_close->click();
+    QCOMPARE(list->Query->RecordCount(), 1);
+
+    // 删除 from the list: header, lines and number go together.
+    env->dialogs().expectQuestion(QStringLiteral("请确认是否删除"), true);
+    QTest::keyClick(list->DBGrid1, Qt::Key_F7);
+    QVERIFY(list->Query->IsEmpty());
+    QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_TABLE"), QStringLiteral("0"));
+    QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
+    QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_ID_TABLE WHERE BILL_ID = ?", {billId}), QStringLiteral("0"));
+
+    list->button_close_new->click();
+    QTRY_COMPARE(form->QXMain->ChildCount(), 0);
+}
+
+void tst_PayMoneyFormUnit::cancelledFindShowsNothingThenAllData()
+{
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SELL_MASTER_TABLE (BILL_RECORD_ID, BILL_ID, BILL_TYPE, STATUS) "
+                                    "VALUES ('B1', '0001', '收款单', '未结账'), ('B2', '0002', '收款单', '已结账')"));
+    TPayMoneyForm *list = openFromMenu(false);
+    QVERIFY(list);
+    QCOMPARE(list->QX3DLabel1->text(), QStringLiteral("查找条件：不显示资料"));
+    QVERIFY(list->Query->IsEmpty());
+    // F10 with 全部数据 lists every open bill.
+    env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [](QDialog *d) {
+        auto *find = qobject_cast<TQXFindForm *>(d);
+        find->show();
+        find->AllDataButton->click();
+        return d->result();
+    });
+    if (!list->SortCaptions.isEmpty())
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
+    QTest::keyClick(list->DBGrid1, Qt::Key_F10);
+    QCOMPARE(list->Query->RecordCount(), 2);
+    QCOMPARE(list->Query->SQL(), QStringLiteral("SELECT * FROM QX_SELL_MASTER_TABLE    ORDER BY BILL_ID,BILL_DATE"));
+    // A checked-out bill cannot be deleted here.
+    list->Query->Last();
+    env->dialogs().expectWarning(QStringLiteral("的记录不能删除"));
+    QTest::keyClick(list->DBGrid1, Qt::Key_F7);
+    QCOMPARE(list->Query->RecordCount(), 2);
+}
+
+void tst_PayMoneyFormUnit::refundShowsPositiveAmounts()
+{
+    makeMainForm();
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        w->CheckBox1->setChecked(true);
+        enterLine(w, true, false, QStringLiteral("A001"), QStringLiteral("2"));
+        QCOMPARE(w->Label240->text(), QStringLiteral("退款单"));
+        QCOMPARE(w->LineName, QStringLiteral("退款单明细"));
+        QCOMPARE(text(w->Query, "NDETAIL_SELL_MONEY").toDouble(), 10.0);
+        QCOMPARE(sql("SELECT DETAIL_SELL_MONEY FROM QX_SELL_DETAIL_TABLE").toDouble(), -10.0);
+    });
+    QCOMPARE(text(list->Query, "BILL_TYPE"), QStringLiteral("退款单"));
+    QCOMPARE(text(list->Query, "BILL_SELL_MONEY").toDouble(), -10.0);
+    QCOMPARE(text(list->Query, "NBILL_SELL_MONEY").toDouble(), 10.0);
+}
+
+void tst_PayMoneyFormUnit::deleteNeedsTheManagementRight()
+{
+    makeMainForm(false);
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        enterLine(w, true, false, QStringLiteral("A001"), QStringLiteral("1"));
+        // The cost-price button is not there, and the bill number cannot be typed over.
+        QVERIFY(!w->QXDBComboEdit_DETAIL_SELL_PRICE->ButtonVisible());
+        QCOMPARE(QXTag(w->QXDBEdit_BILL_ID), 2);
+        QVERIFY(w->button_delete->isEnabled());
+        env->dialogs().expectWarning(QStringLiteral("您没有管理权限，不能删除单据"));
+        QTest::keyClick(w, Qt::Key_F7);
+        QCOMPARE(w->Query->RecordCount(), 1);
+    });
+    QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("1"));
+}
+
+void tst_PayMoneyFormUnit::notANumberKeepsTheLineInEdit()
+{
+    makeMainForm();
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        QTest::keyClick(w, Qt::Key_F3);
+        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        expectItemPick(1, QStringLiteral("A001"));
+        w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
+        // The editor takes no letters from the keyboard; pasted text is refused at save.
+        w->QXEdit_DETAIL_SELL_NUMBER->setText(QStringLiteral("2x"));
+        env->dialogs().expectWarning(QStringLiteral("是错误的数据"));
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
+        w->QXEdit_DETAIL_SELL_NUMBER->setText(QStringLiteral("2"));
+        // A price the column cannot take is refused by the column; the old price stays.
+        w->QXDBComboEdit_DETAIL_SELL_PRICE->setFocus();
+        w->QXDBComboEdit_DETAIL_SELL_PRICE->setText(QStringLiteral("abc"));
+        env->dialogs().expectError(QStringLiteral("is not a valid floating point value"));
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
+        QTest::keyClick(w, Qt::Key_F9);
+    });
+    QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_TABLE"), QStringLiteral("0"));
+}
+
+void tst_PayMoneyFormUnit::quotedBillNumberIsStoredAndFound()
+{
+    makeMainForm(true, false);
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        QTest::keyClick(w, Qt::Key_F3);
+        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("O'1"));
+        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        expectItemPick(1, QStringLiteral("A001"));
+        w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
+        // Without automatic numbers no reservation row is written.
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_ID_TABLE"), QStringLiteral("0"));
+    });
+    QCOMPARE(sql("SELECT BILL_ID FROM QX_SELL_MASTER_TABLE"), QStringLiteral("O'1"));
+    env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [](QDialog *d) {
+        auto *find = qobject_cast<TQXFindForm *>(d);
+        find->show();
+        find->ComboBox1->setCurrentIndex(find->ComboBox1->findText(QStringLiteral("单据编号")));
+        find->ComboBox2->setCurrentIndex(find->ComboBox2->findText(QStringLiteral("等于")));
+        find->TextEdit->setText(QStringLiteral("O'1"));
+        QTest::mouseClick(find->DownButton, Qt::LeftButton);
+        find->SureButton->click();
+        return d->result();
+    });
+    if (!list->SortCaptions.isEmpty())
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
+    list->button_find->click();
+    QCOMPARE(list->Query->RecordCount(), 1);
+    QCOMPARE(list->QX3DLabel1->text(), QStringLiteral("查找条件： 单据编号 等于 O'1"));
+}
+
+void tst_PayMoneyFormUnit::itemFilterIsLiteral()
+{
+    const QString attack = QStringLiteral("x' OR '1'='1");
+    QCOMPARE(TMoneyItemFilter::ForEntry(true, attack, true).By, TMoneyItemFilter::TBy::Name);
+    QCOMPARE(TMoneyItemFilter::ForEntry(false, QStringLiteral("A1"), false).By, TMoneyItemFilter::TBy::None);
+
+    makeMainForm();
+    addItem(QStringLiteral("x' OR '1'='1"), QStringLiteral("x' OR '1'='1 名"), 1, 0);
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        enterLine(w, true, false, attack, QStringLiteral("1"));
+        QCOMPARE(text(w->Query, "MONEY_ITEM_ID"), attack);
+        QTest::keyClick(w, Qt::Key_F5);
+        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A' OR 'A'='A"));
+        expectItemPick(0, QStringLiteral("A' OR 'A'='A"));
+        w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
+        // Nothing matches the text literally: no item is taken.
+        QCOMPARE(text(w->Query, "MONEY_ITEM_NAME"), QString());
+        QTest::keyClick(w, Qt::Key_F9);
+    });
+}
+
+void tst_PayMoneyFormUnit::rowColours()
+{
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_SELL_MASTER_TABLE (BILL_RECORD_ID, BILL_ID, BILL_TYPE, STATUS, BILL_SELL_SHOULD_MONEY, "
+                    "BILL_SELL_PAY_MONEY) VALUES ('B1', '01', '收款单', '未结账', 10, 0), ('B2', '02', '退款单', '未结账', -5, 0), "
+                    "('B3', '03', '收款单', '已结账', 10, 4), ('B4', '04', '收款单', '已结账', 10, 10), "
+                    "('B5', '05', '退款单', '已结账', -5, -5)"));
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    const QColor text = list->palette().color(QPalette::WindowText);
+    struct Row
+    {
+        QString id;
+        TColor background;
+        QColor font;
+    };
+    const QList<Row> rows{{"01", 14483408, text}, {"02", 16765183, text}, {"03", 15654399, QColor(255, 0, 0)},
+                          {"04", -1, text}, {"05", 15265791, text}};
+    for (const Row &r : rows) {
+        QVERIFY(list->Query->Locate(QStringLiteral("BILL_ID"), {r.id}));
+        TQXCellCanvas canvas;
+        canvas.BrushColor = QColor(1, 2, 3);
+        list->DBGrid1ApplyCellAttr(nullptr, canvas, TGridDrawState{});
+        QCOMPARE(canvas.BrushColor, r.background < 0 ? QColor(1, 2, 3) : QColorFromTColor(r.background));
+        QCOMPARE(canvas.FontColor, r.font);
+    }
+    // The selected owing row shows yellow text on the highlight.
+    QVERIFY(list->Query->Locate(QStringLiteral("BILL_ID"), {QStringLiteral("03")}));
+    TQXCellCanvas selected;
+    list->DBGrid1ApplyCellAttr(nullptr, selected, TGridDrawState{true, true});
+    QCOMPARE(selected.FontColor, QColor(255, 255, 0));
+}
+
+void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
+{
+    makeMainForm(true, false);
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SELL_MASTER_TABLE (BILL_RECORD_ID, BILL_ID, BILL_TYPE, STATUS, BILL_DATE) "
+                                    "VALUES ('B1', '0001', '退款单', '未结账', '2024-03-01')"));
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        // A number that an open bill of another type carries is refused; both stay in edit.
+        QTest::keyClick(w, Qt::Key_F3);
+        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0001"));
+        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        expectItemPick(1, QStringLiteral("A001"));
+        w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
+        env->dialogs().expectWarning(QStringLiteral("单据编号重复"));
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
+        QVERIFY(w->MasterDataSet->IsEditing());
+        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0002"));
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
+        QCOMPARE(text(w->Query, "DETAIL_RECORD_ID").toDouble(), 1.0);
+        // Closing the delete chooser deletes nothing; the totals are taken again.
+        QVERIFY(ExecSql(QXDatabaseName, "UPDATE QX_SELL_MASTER_TABLE SET BILL_SELL_MONEY = 99 WHERE BILL_ID = '0002'"));
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemQueryForm"), [](QDialog *) { return int(QDialog::Rejected); });
+        QTest::keyClick(w, Qt::Key_F7);
+        QCOMPARE(w->Query->RecordCount(), 1);
+        QCOMPARE(sql("SELECT BILL_SELL_MONEY FROM QX_SELL_MASTER_TABLE WHERE BILL_ID = '0002'").toDouble(), 5.0);
+        // 删除该单据 takes the bill with its lines.
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemQueryForm"), [](QDialog *d) {
+            static_cast<TSelectItemForm *>(d)->SelectedItem = 2;
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(w, Qt::Key_F7);
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_TABLE WHERE BILL_ID = '0002'"), QStringLiteral("0"));
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
+    });
+    QCOMPARE(list->Query->RecordCount(), 1);
+}
+
+void tst_PayMoneyFormUnit::walkingKeepsTheWording()
+{
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_SELL_MASTER_TABLE (BILL_RECORD_ID, BILL_ID, BILL_TYPE, STATUS) VALUES "
+                    "('B1', '01', '收款单', '未结账'), ('B2', '02', '退款单', '未结账')"));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO QX_SELL_DETAIL_TABLE (BILL_RECORD_ID, DETAIL_RECORD_ID, MONEY_ITEM_ID, DETAIL_SELL_MONEY) VALUES "
+                    "('B1', 1, 'A001', 5), ('B2', 1, 'A001', -5), ('B2', 2, 'A002', -12.5)"));
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    list->Query->First();
+    inEntry(list, list->button_edit, [&](TSelectPayDetailForm *w) {
+        QCOMPARE(w->Label240->text(), QStringLiteral("收款单"));
+        QCOMPARE(w->Query->RecordCount(), 1);
+        w->button1_next->click();
+        QCOMPARE(text(w->MasterDataSet, "BILL_ID"), QStringLiteral("02"));
+        QCOMPARE(w->Query->RecordCount(), 2);
+        QCOMPARE(text(w->Query, "NDETAIL_SELL_MONEY").toDouble(), 5.0);
+        QCOMPARE(w->Label240->text(), QStringLiteral("收款单"));
+        env->dialogs().expectWarning(QStringLiteral("已到最后一个纪录"));
+        w->button1_next->click();
+        w->button1_first->click();
+        QCOMPARE(text(w->MasterDataSet, "BILL_ID"), QStringLiteral("01"));
+        // A double click on the list while the entry is up opens nothing more.
+        list->DBGrid1DblClick();
+    });
+    // The cost-price button warns on a bill without lines.
+    inEntry(list, list->SpeedButton2, [&](TSelectPayDetailForm *w) {
+        w->Query->CloseQuery();
+        env->dialogs().expectWarning(QStringLiteral("没有费用纪录，不能显示成本价格"));
+        w->CostPriceButtonClick();
+        w->ReloadLines();
+    });
+    QVERIFY(list->SpeedButton2->isEnabled());
+}
+
+void tst_PayMoneyFormUnit::settingsAndSmallRefusals()
+{
+    makeMainForm();
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    QVERIFY(!list->Button_Other->isVisibleTo(list));
+    env->dialogs().expectWarning(QStringLiteral("只有系统管理员才能设置"));
+    list->Button_OtherClick();
+    IsAdministrator = true;
+    env->dialogs().expectDialog(QStringLiteral("TSelectItemQueryForm"), [](QDialog *d) {
+        static_cast<TSelectItemForm *>(d)->SelectedItem = 1;
+        return int(QDialog::Accepted);
+    });
+    env->dialogs().expectWarning(QXNotAvailableText);
+    list->Button_OtherClick();
+    IsAdministrator = false;
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        // 增行 without a bill, and a date typed wrong in the bill date.
+        env->dialogs().expectWarning(QStringLiteral("请按[新单F3]按钮增加一个新"));
+        QTest::keyClick(w, Qt::Key_F5);
+        QTest::keyClick(w, Qt::Key_F3);
+        QVERIFY(w->QXDBComboEdit_BILL_DATE->isVisible());
+        w->QXDBComboEdit_BILL_DATE->setText(QStringLiteral("2024-3-05"));
+        env->dialogs().expectWarning(QStringLiteral("错误的日期格式"));
+        env->dialogs().expectDialog(QStringLiteral("TDateForm"), [](QDialog *) { return int(QDialog::Rejected); });
+        QVERIFY(w->DateEditorSelect(w->QXDBComboEdit_BILL_DATE, QStringLiteral("BILL_DATE"), true));
+        QTest::keyClick(w, Qt::Key_F9);
+        QVERIFY(!w->MasterDataSet->IsEditing());
+    });
+}
+
+void tst_PayMoneyFormUnit::designerChangeRebuildsTheList()
+{
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SELL_MASTER_TABLE (BILL_RECORD_ID, BILL_ID, BILL_TYPE, STATUS, "
+                                    "BILL_TEXT_FIELD1) VALUES ('B1', '01', '收款单', '未结账', '甲')"));
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    for (const char *table : {"SYS_SELL_PAY_MONEY_TABLE", "SYS_SELL_SUM_PAY_MONEY_TABLE", "SYS_SELL_MONEY_ITEM_DETAIL_TABLE"})
+        QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("INSERT INTO %1 (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH) "
+                                                       "VALUES ('OTHER', '%2', 'DBGrid1', 'BILL_ID', 80)")
+                                            .arg(QLatin1String(table), table == QLatin1String("SYS_SELL_PAY_MONEY_TABLE")
+                                                                           ? QStringLiteral("PayMoneyForm")
+                                                                           : QStringLiteral("X"))));
+    const auto shown = [list] {
+        const int column = list->DBGrid1->ColumnOfField("BILL_TEXT_FIELD1");
+        return column >= 0 && list->DBGrid1->ColumnVisible(column);
+    };
+    QVERIFY(!shown());
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_SELL_MASTER_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, "
+                                    "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) "
+                                    "VALUES ('BILL_TEXT_FIELD1', '科室', 'String', 50, 10, 'T', '否', 5)"));
+    list->HeaderFieldsChanged();
+    QVERIFY(shown());
+    QCOMPARE(list->Query->RecordCount(), 1);
+    QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_PAY_MONEY_TABLE WHERE FORM_NAME = 'PayMoneyForm'"), QStringLiteral("0"));
+    QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_SUM_PAY_MONEY_TABLE"), QStringLiteral("0"));
+    QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("1"));
+    list->LineFieldsChanged();
+    QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("0"));
+}
+
+QTEST_MAIN(tst_PayMoneyFormUnit)
+#include "tst_PayMoneyFormUnit.moc"
