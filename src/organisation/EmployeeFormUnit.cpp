@@ -14,10 +14,13 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXPickListUnit.h"
+#include "QXExcelUnit.h"
+#include "QXQueryRowSourceUnit.h"
 #include "QXQueryUnit.h"
 #include "QXSqlUnit.h"
 #include "QXTreeViewUnit.h"
 #include "SelectDeptFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -343,8 +346,27 @@ void TEmployeeForm::button_findClick()
 
 void TEmployeeForm::button_printClick()
 {
-    // Printing goes through the template chooser, once it is part of the program.
-    WarningBox(QXNotAvailableText);
+    TSelectPrintTableForm chooser(this);
+    chooser.ListTitle = QStringLiteral("设置员工资料报表(报表模版)");
+    chooser.ListPrintFields = PrintFields;
+    chooser.MasterDataSetName = QStringLiteral("M,EmployeeForm.Query");
+    chooser.TemplateTable = QString();
+    chooser.TemplateDir = DatabaseDir;
+    chooser.PrintIndex = QStringLiteral("EmployeeFormMaster");
+    chooser.PrintKind = 1;
+    chooser.PrintDataSet = Query;
+    chooser.ExcelID = true;
+    chooser.Button_Excel->setEnabled(true);
+    TQXQueryRowSource rows(Query);
+    chooser.QXExcel->setDataSet(&rows);
+    chooser.QXExcel->setReportName(QStringLiteral("员工资料"));
+    for (const TPrintFields &f : PrintFields)
+        chooser.ExcelFields.append(TExcelFieldName(f.FieldName, QString(), f.FieldCaption));
+    // The list stays as it is while the chooser prints from it.
+    Query->DisableControls();
+    ForceWindowFocus(&chooser);
+    QXExecDialog(&chooser);
+    Query->EnableControls();
 }
 
 void TEmployeeForm::Button_OtherClick()

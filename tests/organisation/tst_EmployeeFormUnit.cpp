@@ -19,6 +19,7 @@
 #include "QXTreeViewUnit.h"
 #include "SelectDeptFormUnit.h"
 #include "SelectItemFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "DateFormUnit.h"
 
 #include <QDir>
@@ -94,6 +95,7 @@ private slots:
     void addInASubDepartmentFromTheMenu();
     void typedNumberMustBeUnique();
     void editorEnterRules();
+    void printThroughTheTemplateChooser();
     void moveToAnotherDepartment();
     void deleteWithAttachments();
     void buttonsWithoutEmployees();
@@ -302,6 +304,34 @@ void tst_EmployeeFormUnit::editorEnterRules()
     QX_VERIFY_DIALOGS(*env);
 }
 
+void tst_EmployeeFormUnit::printThroughTheTemplateChooser()
+{
+    makeMainForm();
+    TEmployeeForm *w = openFromMenu();
+    QVERIFY(w);
+    QVERIFY(w->button_print->isEnabled());
+    QStringList captions;
+    QString index;
+    QString master;
+    bool excel = false;
+    env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [&](QDialog *d) {
+        auto *c = qobject_cast<TSelectPrintTableForm *>(d);
+        for (const TPrintFields &f : c->ListPrintFields)
+            captions << f.FieldCaption;
+        index = c->PrintIndex;
+        master = c->MasterDataSetName;
+        excel = c->Button_Excel->isEnabled() && c->ExcelID && c->ExcelFields.size() == c->ListPrintFields.size();
+        return 2;
+    });
+    QTest::mouseClick(w->button_print, Qt::LeftButton);
+    QCOMPARE(index, QStringLiteral("EmployeeFormMaster"));
+    QCOMPARE(master, QStringLiteral("M,EmployeeForm.Query"));
+    QVERIFY(excel);
+    QCOMPARE(captions.mid(0, 3), QStringList({"员工编号", "员工姓名", "性别"}));
+    QCOMPARE(captions.size(), 13);
+    QX_VERIFY_DIALOGS(*env);
+}
+
 void tst_EmployeeFormUnit::moveToAnotherDepartment()
 {
     makeMainForm();
@@ -393,7 +423,6 @@ void tst_EmployeeFormUnit::buttonsWithoutEmployees()
         {w->button_check, QStringLiteral("没有员工记录")},
         {w->Button_File, QStringLiteral("没有员工记录，不能有员工电子文档")},
         {w->Button_Picture, QStringLiteral("没有员工记录,不能有员工图片资料")},
-        {w->button_print, QXNotAvailableText},
     };
     for (const Case &c : cases) {
         env->dialogs().expectWarning(c.message);
