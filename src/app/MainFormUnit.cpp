@@ -3,10 +3,13 @@
 
 #include "AboutFormUnit.h"
 #include "AppFormsUnit.h"
+#include "BackupDataUnit.h"
 #include "QXNewFun.h"
 #include "DMUnit.h"
 #include "MainCommandUnit.h"
 #include "QXClockUnit.h"
+#include "SelectImesFormUnit.h"
+#include "SelectReportFormUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXFileUnit.h"
 #include "QXFormMessageUnit.h"
@@ -15,6 +18,8 @@
 #include "QXProgramUnit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -402,7 +407,7 @@ void TMainForm::FormShow()
     centreDesk();
 
     if (!ReadSysIdFlag(QStringLiteral("不自动数据备份")) && !JustEnrolled && QuestionBox(QStringLiteral("是否备份数据")))
-        BackupData();
+        RunAutomaticBackup();
 }
 
 void TMainForm::ApplyTermCaptions()
@@ -575,55 +580,43 @@ int TMainForm::runModal(const QString &formName)
 
 void TMainForm::BackupData()
 {
-    WarningBoxWnd(nullptr, QXNotAvailableText);
+    if (QXMain->ChildCount() > 0) {
+        WarningBox(QStringLiteral("请先关闭其它的窗口"));
+        return;
+    }
+    RunMenuBackup();
 }
 
 void TMainForm::RestoreData()
 {
-    WarningBoxWnd(nullptr, QXNotAvailableText);
+    if (QXMain->ChildCount() > 0) {
+        WarningBox(QStringLiteral("请先关闭其它的窗口"));
+        return;
+    }
+    RunRestore(this);
 }
 
 void TMainForm::SetInputMethod()
 {
-    const TChildFormFactory factory = ChildFormFactory(QStringLiteral("SelectImesForm"));
-    if (!factory) {
-        WarningBoxWnd(nullptr, QXNotAvailableText);
+    TSelectImesForm dialog(this);
+    if (QXExecDialog(&dialog) != QDialog::Accepted)
         return;
-    }
-    std::unique_ptr<QWidget> window(factory(this));
-    auto *dialog = qobject_cast<QDialog *>(window.get());
-    if (!dialog || QXExecDialog(dialog) != QDialog::Accepted)
-        return;
-    if (auto *box = dialog->findChild<QWidget *>(QStringLiteral("QXComboBox1"))) {
-        CurrentImeName = box->property("currentText").toString();
-        WriteRegString(QStringLiteral("QXCheageImes"), CurrentImeName);
-    }
+    CurrentImeName = dialog.QXComboBox1->currentText();
+    WriteRegString(QStringLiteral("QXCheageImes"), CurrentImeName);
 }
 
 void TMainForm::SetBackgroundPicture()
 {
-    const TChildFormFactory factory = ChildFormFactory(QStringLiteral("SelectReportForm"));
-    if (!factory) {
-        WarningBoxWnd(nullptr, QXNotAvailableText);
+    TSelectReportForm dialog(this);
+    dialog.setWindowTitle(QStringLiteral("操作选择窗口"));
+    dialog.RadioButton1->setText(QStringLiteral("设置新的窗口背景图像"));
+    dialog.RadioButton2->setText(QStringLiteral("清除窗口背景图像"));
+    if (QXExecDialog(&dialog) != QDialog::Accepted)
         return;
-    }
-    std::unique_ptr<QWidget> window(factory(this));
-    auto *dialog = qobject_cast<QDialog *>(window.get());
-    if (!dialog)
-        return;
-    dialog->setWindowTitle(QStringLiteral("操作选择窗口"));
-    QWidget *first = dialog->findChild<QWidget *>(QStringLiteral("RadioButton1"));
-    QWidget *second = dialog->findChild<QWidget *>(QStringLiteral("RadioButton2"));
-    if (first)
-        first->setProperty("text", QStringLiteral("设置新的窗口背景图像"));
-    if (second)
-        second->setProperty("text", QStringLiteral("清除窗口背景图像"));
-    if (QXExecDialog(dialog) != QDialog::Accepted)
-        return;
-    if (second && second->property("checked").toBool()) {
+    if (dialog.RadioButton2->isChecked()) {
         QXMain->ClearBackgroundPicture();
         Image1->setVisible(false);
-    } else if (first && first->property("checked").toBool()) {
+    } else if (dialog.RadioButton1->isChecked()) {
         const QString path = QXMain->ChooseBackgroundPicture();
         if (!path.isEmpty()) {
             ShowBackgroundPicture(path);

@@ -11,12 +11,15 @@
 #include "QXFormMessageUnit.h"
 #include "QXFun.h"
 #include "QXMainUnit.h"
+#include "QXNewFun.h"
 #include "QXPasswordUnit.h"
 #include "QXProgramUnit.h"
 #include "QXTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QLabel>
@@ -89,6 +92,7 @@ private slots:
     void windowOpensOnceAndIsListed();
     void refusals_data();
     void refusals();
+    void hiddenCommandsOpenTheirDialogs();
     void numberingOptionsForAdministrator();
     void passwordChangeOpensForEveryUser();
     void chargeAndPayWording_data();
@@ -252,6 +256,37 @@ void tst_MainFormUnit::refusals()
     form->QXMain->CloseFormMessage(&other);
 }
 
+void tst_MainFormUnit::hiddenCommandsOpenTheirDialogs()
+{
+    makeMainForm();
+    form->show();
+    // 设置输入法: the chosen name is kept and stored.
+    QString offered;
+    env->dialogs().expectDialog(QStringLiteral("SelectImesForm"), [&](QDialog *d) {
+        auto *box = d->findChild<QComboBox *>(QStringLiteral("QXComboBox1"));
+        box->addItem(QStringLiteral("fcitx"));
+        box->setCurrentIndex(box->count() - 1);
+        offered = box->currentText();
+        return int(QDialog::Accepted);
+    });
+    form->MenuEntry(QStringLiteral("N35"))->trigger();
+    QCOMPARE(CurrentImeName, offered);
+    QCOMPARE(ReadRegString(QStringLiteral("QXCheageImes")), offered);
+    // 设置窗口图像: the choice dialog with its own captions; clearing hides the picture.
+    QString captions;
+    env->dialogs().expectDialog(QStringLiteral("SelectReportForm"), [&](QDialog *d) {
+        auto *second = d->findChild<QRadioButton *>(QStringLiteral("RadioButton2"));
+        captions = d->windowTitle() + QLatin1Char('/') + d->findChild<QRadioButton *>(QStringLiteral("RadioButton1"))->text()
+                   + QLatin1Char('/') + second->text();
+        second->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    form->MenuEntry(QStringLiteral("N5"))->trigger();
+    QCOMPARE(captions, QStringLiteral("操作选择窗口/设置新的窗口背景图像/清除窗口背景图像"));
+    QVERIFY(!form->Image1->isVisible());
+    QX_VERIFY_DIALOGS(*env);
+}
+
 void tst_MainFormUnit::numberingOptionsForAdministrator()
 {
     makeMainForm();
@@ -399,7 +434,10 @@ void tst_MainFormUnit::programBlockRunsTheMainWindowAfterLogin()
         return QDialog::Accepted;
     });
     env->dialogs().expectQuestion(QStringLiteral("是否备份数据"), true);
-    env->dialogs().expectWarning(QXNotAvailableText);
+    // No backup folder is stored yet: the folder chooser is offered, and cancelled here.
+    env->dialogs().expectWarning(QStringLiteral("必须选择数据备份保存位置"));
+    env->dialogs().expectDialog(QStringLiteral("DirOpenForm"), [](QDialog *) { return int(QDialog::Rejected); });
+    env->dialogs().expectWarning(QStringLiteral("没有指定保存备份文件的位置,不能备份数据"));
     TQXProgramOptions options;
     options.splashInterval = 0;
     QCOMPARE(RunQXProgram(options), 0);
@@ -425,6 +463,12 @@ void tst_MainFormUnit::decimalsWindowAfterLogin()
         // Runs once the main window's message loop has started.
         QTimer::singleShot(0, [&] {
             openAndCloseDecimals(done);
+            // A failed check may leave the decimals window open, and the main window would refuse to close:
+            // end the program's loops, so the test fails at once instead of waiting for ctest's timeout.
+            if (!done) {
+                QCoreApplication::exit(1);
+                return;
+            }
             if (MainForm)
                 MainForm->close();
         });
@@ -432,8 +476,11 @@ void tst_MainFormUnit::decimalsWindowAfterLogin()
     });
     TQXProgramOptions options;
     options.splashInterval = 0;
-    QCOMPARE(RunQXProgram(options), 0);
+    const int result = RunQXProgram(options);
+    if (!done)
+        QApplication::closeAllWindows();
     QVERIFY(done);
+    QCOMPARE(result, 0);
 }
 
 void tst_MainFormUnit::openAndCloseDecimals(bool &done)

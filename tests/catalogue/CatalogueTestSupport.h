@@ -7,6 +7,8 @@
 #include "QXTreeViewUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
 
+#include "QXTestSupport.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -52,7 +54,6 @@ inline void addCategoryLine(const QString &table, const QString &typeId)
                     {typeId}));
 }
 
-/// Types the text key by key, as the keyboard or an input method would (QTest::keyClicks takes ASCII only).
 inline void typeText(QWidget *target, const QString &text)
 {
     QXTypeText(target, text);

@@ -20,6 +20,7 @@
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectItemQueryFormUnit.h"
 #include "SelectMoneyTypeFormUnit.h"

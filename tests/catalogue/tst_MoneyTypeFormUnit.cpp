@@ -13,6 +13,7 @@
 #include "QXMainUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SetMoneyItemNoteFormUnit.h"
 #include "SetTitleNameFormUnit.h"

@@ -52,8 +52,14 @@ private:
     QStringList m_failures;
 };
 
+class QWidget;
+/// Types the text key by key with the characters in the events, as an input method would (QTest::keyClicks
+/// takes ASCII only).
+void QXTypeText(QWidget *target, const QString &text);
+
 /// A fresh installation in a temporary folder: settings pointed there, the data directory made by the
-/// installer, the alias set, the database open and the process settings at their start values.
+/// installer, the alias set, the database open and the process settings at their start values. Its clean-up
+/// fails the running test when a box or dialog came unexpected or a scripted one never came.
 class TQXTestEnvironment
 {
 public:

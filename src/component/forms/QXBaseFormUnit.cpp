@@ -11,7 +11,9 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 // ---- TQXForm -------------------------------------------------------------------------------------------------------
@@ -326,6 +328,35 @@ TEditDataArray QXAuditEditData()
 {
     return TEditDataArray{{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), CurrentUserName},
                           {QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), WorkDate}};
+}
+
+QHBoxLayout *QXOkCloseRow(QWidget *form, const QString &okCaption, QPushButton *&ok, QPushButton *&close)
+{
+    auto *row = new QHBoxLayout;
+    ok = new QPushButton(okCaption, form);
+    ok->setObjectName(QStringLiteral("Button_ok"));
+    close = new QPushButton(QStringLiteral("关闭"), form);
+    close->setObjectName(QStringLiteral("Button_Close"));
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(close);
+    return row;
+}
+
+TInsertDataArray QXAuditInsertData()
+{
+    return TInsertDataArray{QXInsertConstant(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), CurrentUserName),
+                            QXInsertConstant(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), WorkDate)};
+}
+
+TFieldsDataArray QXAuditColumns(bool createShown, bool editShown)
+{
+    return TFieldsDataArray{
+        QXFieldColumn(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false, createShown),
+        QXFieldColumn(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false, createShown),
+        QXFieldColumn(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false, editShown),
+        QXFieldColumn(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false, editShown),
+    };
 }
 
 QVBoxLayout *QXColumn(QWidget *w)

@@ -41,6 +41,8 @@
 
 class QAbstractButton;
 class QFrame;
+class QHBoxLayout;
+class QPushButton;
 class QKeyEvent;
 class QVBoxLayout;
 class TQXDataSource;
@@ -139,6 +141,8 @@ TQXDataSource *QXNewDataSource(QObject *owner, TQXQuery *query);
 void QXGiveRights(TQXDataSource *dataSource, const TProgramRights &rights);
 /// A named frame of a window built in code.
 QFrame *QXPanel(QWidget *parent, const char *name);
+/// The row of the two buttons Button_ok (caption given) and Button_Close "关闭" at the right of a dialog.
+QHBoxLayout *QXOkCloseRow(QWidget *form, const QString &okCaption, QPushButton *&ok, QPushButton *&close);
 /// A vertical layout without margins or spacing on w.
 QVBoxLayout *QXColumn(QWidget *w);
 class TQXTreeView;
@@ -165,6 +169,11 @@ TCheckData QXUniqueCheck(const QString &probeSql, const QStringList &fields, con
                          const QString &message, QWidget *control = nullptr);
 /// The values written when editing starts: EDIT_NAME the current user's name, EDIT_DATE the working date.
 TEditDataArray QXAuditEditData();
+/// The values written into a new record: CREATE_NAME the current user's name, CREATE_DATE the working date.
+TInsertDataArray QXAuditInsertData();
+/// The four audit columns of a window's column list (建档人员, 建档日期, 修改人员, 修改日期), none required;
+/// createShown and editShown say whether the grid shows the create and edit pairs.
+TFieldsDataArray QXAuditColumns(bool createShown = true, bool editShown = true);
 
 /// The root of the data windows: rights, query preparation, data-source set-up, input methods; frees itself
 /// when closed.
