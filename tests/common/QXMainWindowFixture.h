@@ -9,6 +9,7 @@
 #include "QXFun.h"
 #include "QXFunData.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,11 +51,7 @@ public:
     {
         form->show();
         entry->trigger();
-        auto *w = form->findChild<TWindow *>(name);
-        if (!w || !w->isVisible())
-            return nullptr;
-        QApplication::setActiveWindow(w);
-        return QTest::qWaitForWindowActive(w) ? w : nullptr;
+        return QXActiveChild<TWindow>(form.get(), name);
     }
 
     /// Frees the windows of that class, the main window and the data module; returns the failures of the
