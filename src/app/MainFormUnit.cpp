@@ -90,6 +90,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     RegisterAppForms();
     createComponents();
     connect(&QXFormMessages(), &TQXFormMessages::TermsChanged, this, [this] { QXGuard([this] { ApplyTermCaptions(); }); });
+    connect(&QXFormMessages(), &TQXFormMessages::CompanyNameChanged, this,
+            [this] { setWindowTitle(CompanyName + QStringLiteral("zeroradu")); });
     QXGuard([this] { FormCreate(); });
 }
 

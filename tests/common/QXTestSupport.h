@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 /// Message boxes and modal dialogs answered from a script. An unexpected box or dialog is
 /// recorded as a failure and answered No / rejected; check failures() at the end of a test.
 class TQXScriptedDialogs : public TQXDialogService
@@ -85,3 +87,6 @@ private:
         const QStringList qxFailures = (env).dialogs().failures();                        \
         QVERIFY2(qxFailures.isEmpty(), qPrintable(qxFailures.join(QLatin1Char('\n'))));   \
     } while (false)
+
+/// Types the text key by key, as the keyboard or an input method would (QTest::keyClicks takes ASCII only).
+void QXTypeText(QWidget *target, const QString &text);
