@@ -6,6 +6,7 @@
 #include "QXDialogServiceUnit.h"
 #include "QXFun.h"
 #include "QXFunText.h"
+#include "SelectEmployeeFormUnit.h"
 #include "SelectMoneyItemFormUnit.h"
 
 TMoneyItemFilter TMoneyItemFilter::ForEntry(bool byName, const QString &text, bool filterOn)
@@ -24,6 +25,7 @@ TBillPickers::~TBillPickers()
 {
     // The picker windows are kept between uses and go with the list that made them.
     delete m_itemPicker.data();
+    delete m_employeePicker.data();
 }
 
 bool TBillPickers::PickMoneyItem(const TMoneyItemFilter &filter, int titleWidth, TPickedMoneyItem &item)
@@ -47,10 +49,22 @@ bool TBillPickers::PickMoneyItem(const TMoneyItemFilter &filter, int titleWidth,
     return !item.ItemId.isEmpty() || !item.ItemName.isEmpty();
 }
 
-bool TBillPickers::PickEmployee(QString &)
+bool TBillPickers::PickEmployee(QString &employeeName)
 {
-    WarningBox(QXNotAvailableText);
-    return false;
+    if (!m_employeePicker)
+        m_employeePicker = new TSelectEmployeeForm(nullptr);
+    TSelectEmployeeForm *picker = m_employeePicker;
+    picker->DeptRequired = false;
+    ForceWindowFocus(picker);
+    if (QXExecDialog(picker) != 1)
+        return false;
+    employeeName = picker->PickedEmployeeName();
+    return !employeeName.isEmpty();
+}
+
+TSelectEmployeeForm *TBillPickers::EmployeePicker() const
+{
+    return m_employeePicker;
 }
 
 TSelectMoneyItemForm *TBillPickers::ItemPicker() const

@@ -9,6 +9,7 @@
 
 class QDialog;
 class QWidget;
+class TSelectEmployeeForm;
 class TSelectMoneyItemForm;
 
 /// The charge item the user took.
@@ -48,7 +49,10 @@ public:
 
     /// The item picker once it was made.
     TSelectMoneyItemForm *ItemPicker() const;
+    /// The employee picker once it was made.
+    TSelectEmployeeForm *EmployeePicker() const;
 
 private:
     QPointer<TSelectMoneyItemForm> m_itemPicker;
+    QPointer<TSelectEmployeeForm> m_employeePicker;
 };

@@ -1,6 +1,8 @@
 // The employee list.
 #include "EmployeeFormUnit.h"
 
+#include "FieldDesignerFormUnit.h"
+
 #include "DeptDataUnit.h"
 #include "EditEmployeeFormUnit.h"
 #include "FindFormDialogUnit.h"
@@ -375,8 +377,13 @@ void TEmployeeForm::Button_OtherClick()
         WarningBox(QStringLiteral("只有系统管理员才能设置"));
         return;
     }
-    // The employee field designer comes with the field designers.
-    WarningBox(QXNotAvailableText);
+    // The designer empties the stored layouts of this grid for every user.
+    if (!ShowEmployeeFieldDesigner(this, DBGrid1))
+        return;
+    FieldRows = LoadEmployeeDefinitions();
+    UpdateFieldCaptions(FieldRows);
+    prepareColumns();
+    LoadEmployees();
 }
 
 void TEmployeeForm::Button_FileClick()

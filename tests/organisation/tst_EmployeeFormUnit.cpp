@@ -99,6 +99,7 @@ private slots:
     void moveToAnotherDepartment();
     void deleteWithAttachments();
     void buttonsWithoutEmployees();
+    void administratorOpensTheFieldDesigner();
 
 private:
     void makeMainForm();
@@ -428,6 +429,25 @@ void tst_EmployeeFormUnit::buttonsWithoutEmployees()
         env->dialogs().expectWarning(c.message);
         QTest::mouseClick(c.button, Qt::LeftButton);
     }
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_EmployeeFormUnit::administratorOpensTheFieldDesigner()
+{
+    makeMainForm();
+    IsAdministrator = true;
+    TEmployeeForm *w = openFromMenu();
+    QVERIFY(w);
+    QVERIFY(w->Button_Other->isVisible());
+    bool shown = false;
+    env->dialogs().expectDialog(QStringLiteral("SetEmployeeFieldForm"), [&](QDialog *) {
+        shown = true;
+        return 2;
+    });
+    w->Button_Other->click();
+    IsAdministrator = false;
+    QVERIFY(shown);
+    QVERIFY(w->Query->Active());
     QX_VERIFY_DIALOGS(*env);
 }
 
