@@ -8,6 +8,7 @@
 #include "QXFun.h"
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
+#include "PrevFormUnit.h"
 #include "QXPageControlUnit.h"
 #include "QXPasswordUnit.h"
 #include "QXQueryUnit.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -330,8 +332,24 @@ void TUserForm::button_findClick()
 
 void TUserForm::button_printClick()
 {
-    // The users list prints through the list preview, which is not part of the program yet.
-    WarningBoxWnd(nullptr, QXNotAvailableText);
+    TListReportLayout layout;
+    layout.Title = QStringLiteral("用户列表");
+    layout.RowsPerPage = 38;
+    // Ruled empty rows go on to the bottom of the last page, as the printed user sheet had them.
+    layout.FillLastPage = true;
+    layout.Columns = {{QStringLiteral("USE_ID"), QStringLiteral("用户编号"), 14},
+                      {QStringLiteral("USE_NAME"), QStringLiteral("用户姓名"), 16},
+                      {QStringLiteral("STOP_RIGHT"), QStringLiteral("用户状态"), 10},
+                      {QStringLiteral("NOTE"), QStringLiteral("备注"), 30},
+                      {QStringLiteral("CREATE_DATE"), QStringLiteral("注册日期"), 14}};
+    TPrevForm *preview = ShowListPreview(this, layout, Query);
+    preview->ExcelID = true;
+    preview->ExcelFields = {{QStringLiteral("USE_ID"), QString(), QStringLiteral("用户编号")},
+                            {QStringLiteral("USE_NAME"), QString(), QStringLiteral("用户姓名")},
+                            {QStringLiteral("STOP_RIGHT"), QString(), QStringLiteral("用户状态")},
+                            {QStringLiteral("NOTE"), QString(), QStringLiteral("备注")},
+                            {QStringLiteral("CREATE_DATE"), QString(), QStringLiteral("建档日期")}};
+    preview->Button_Excel->show();
 }
 
 void TUserForm::PageControl1Change()

@@ -19,6 +19,7 @@
 #include "QXQueryUnit.h"
 #include "QXTreeViewUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "SetMoneyItemNoteFormUnit.h"
 #include "SetTitleNameFormUnit.h"
 
@@ -401,8 +402,15 @@ void TMoneyItemForm::Button_OtherClick()
 
 void TMoneyItemForm::button_printClick()
 {
-    // Printing and the Excel export come with the template chooser.
-    WarningBox(QXNotAvailableText);
+    TSelectPrintTableForm chooser(this);
+    chooser.PrintIndex = QStringLiteral("MoneyItemForm");
+    chooser.PrintKind = 1;
+    chooser.ListTitle = QStringLiteral("设置") + MoneyItemTitle + QStringLiteral("资料报表(报表模版)");
+    for (const TFieldPrintItem &p : BuildPrintFields(FieldRows))
+        chooser.ListPrintFields.append({p.FieldName, p.Caption, QStringLiteral("D"), false, true});
+    chooser.MasterDataSetName = QStringLiteral("D,MoneyItemForm.Query");
+    chooser.ExcelFields = ExcelFieldsFromPrintFields(chooser.ListPrintFields, {QStringLiteral("MONEY_ITEM_TEXT_NOTE")});
+    ExecPrintChooser(chooser, Query, MoneyItemTitle + QStringLiteral("资料报表"));
 }
 
 void TMoneyItemForm::SpeedButton1Click()

@@ -12,6 +12,7 @@
 #include "ReportRunTimeUnit.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -336,4 +337,47 @@ void TSelectPrintTableForm::Button_CloseClick()
 void TSelectPrintTableForm::CheckBox1Click()
 {
     WriteSysId(WholePageKey, CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
+}
+
+TExcelFieldArray ExcelFieldsFromPrintFields(const TPrintFieldsArray &fields, const QStringList &skip)
+{
+    TExcelFieldArray l;
+    for (const TPrintFields &f : fields)
+        if (!f.FieldName.isEmpty() && !skip.contains(f.FieldName))
+            l.append(TExcelFieldName(f.FieldName, QString(), f.FieldCaption));
+    return l;
+}
+
+TExcelFieldArray ExcelTotalsFromGrid(const TExcelFieldArray &fields, TQXNDBGrid *grid, const QStringList &parts)
+{
+    TExcelFieldArray l;
+    for (const TExcelFieldName &f : fields) {
+        const bool summed = std::any_of(parts.begin(), parts.end(), [&](const QString &p) { return f.FieldName.contains(p); });
+        l.append(TExcelFieldName(summed && grid ? GetFooterSum(grid, f.FieldName) : QString()));
+    }
+    return l;
+}
+
+void ExecPrintChooser(TSelectPrintTableForm &chooser, TQXQuery *excelRows, const QString &reportName)
+{
+    chooser.TemplateDir = DatabaseDir;
+    chooser.TemplateTable.clear();
+    std::unique_ptr<TQXQueryRowSource> rows;
+    if (excelRows) {
+        rows = std::make_unique<TQXQueryRowSource>(excelRows);
+        chooser.Button_Excel->setEnabled(true);
+        chooser.QXExcel->setDataSet(rows.get());
+        chooser.QXExcel->setReportName(reportName);
+        excelRows->DisableControls();
+    }
+    struct TEnableAgain
+    {
+        TQXQuery *q;
+        ~TEnableAgain()
+        {
+            if (q)
+                q->EnableControls();
+        }
+    } enableAgain{excelRows};
+    QXExecDialog(&chooser);
 }

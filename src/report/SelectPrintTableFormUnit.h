@@ -18,6 +18,7 @@ class QCheckBox;
 class QListWidget;
 class QPushButton;
 class TQXExcel;
+class TQXNDBGrid;
 class TQXQuery;
 class TQXRowSource;
 class TReportRunTime;
@@ -118,3 +119,12 @@ private:
     bool m_shown = false;
     bool m_busy = false;
 };
+
+/// Excel columns from print fields: those with a field name, less the skipped ones.
+TExcelFieldArray ExcelFieldsFromPrintFields(const TPrintFieldsArray &fields, const QStringList &skip = {});
+/// Per Excel column the grid's footer sum when its field name holds one of the parts, '' otherwise.
+TExcelFieldArray ExcelTotalsFromGrid(const TExcelFieldArray &fields, TQXNDBGrid *grid, const QStringList &parts);
+
+/// The part every caller repeats: templates in the data folder; with rows, the Excel button exports
+/// them under reportName (the rows' controls are off while the chooser is up). Shows it modally.
+void ExecPrintChooser(TSelectPrintTableForm &chooser, TQXQuery *excelRows = nullptr, const QString &reportName = QString());

@@ -10,6 +10,7 @@
 #include "QXFunMoney.h"
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
+#include "SelectPrintTableFormUnit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -261,8 +262,21 @@ void TShowSumPayMoneyForm::QueryCalcFields(TQXQuery *dataSet)
 
 void TShowSumPayMoneyForm::Button_PrintClick()
 {
-    // The template chooser is not part of the program yet.
-    WarningBoxWnd(this, QXNotAvailableText);
+    TSelectPrintTableForm chooser(this);
+    chooser.PrintIndex = QStringLiteral("ShowSumPayMoneyForm");
+    chooser.PrintKind = 2;
+    chooser.ListTitle = QStringLiteral("设置费用日结单(主从报表模版)");
+    chooser.MasterDetailPrintFields = Columns.PrintFields;
+    chooser.MasterDataSetName = QStringLiteral("M,ShowSumPayMoneyForm.Query");
+    chooser.DetailDataSetName = QStringLiteral("D,ShowSumPayMoneyForm.QyDetail");
+    // The export is of the item rows: the header fields are not among their columns.
+    TPrintFieldsArray itemFields;
+    for (const TPrintFields &f : Columns.PrintFields)
+        if (f.InDetail)
+            itemFields.append(f);
+    chooser.ExcelFields = ExcelFieldsFromPrintFields(itemFields);
+    chooser.ExcelTotals = ExcelTotalsFromGrid(chooser.ExcelFields, DBGrid, {QStringLiteral("_MONEY"), QStringLiteral("_NUMBER")});
+    ExecPrintChooser(chooser, QyDetail, QStringLiteral("费用日结单"));
 }
 
 void ShowSettlementSheet(QWidget *owner, const TSettlementSheetRequest &request)

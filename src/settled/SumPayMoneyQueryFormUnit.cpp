@@ -9,6 +9,7 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "ShowSumPayMoneyFormUnit.h"
 
 #include <QFrame>
@@ -274,8 +275,15 @@ void TSumPayMoneyQueryForm::button_findClick()
 
 void TSumPayMoneyQueryForm::button_printClick()
 {
-    // The template chooser is not part of the program yet.
-    WarningBoxWnd(this, QXNotAvailableText);
+    TSelectPrintTableForm chooser(this);
+    chooser.PrintIndex = QStringLiteral("SumPayMoneyQueryForm");
+    chooser.PrintKind = 1;
+    chooser.ListTitle = QStringLiteral("设置费用日结报表(报表模版)");
+    chooser.ListPrintFields = Columns.ListPrintFields;
+    chooser.PrintDataSet = Query;
+    chooser.ExcelFields = ExcelFieldsFromPrintFields(Columns.ListPrintFields);
+    chooser.ExcelTotals = ExcelTotalsFromGrid(chooser.ExcelFields, DBGrid1, {QStringLiteral("_MONEY"), QStringLiteral("_NUMBER")});
+    ExecPrintChooser(chooser, Query, QStringLiteral("费用日结报表"));
 }
 
 void TSumPayMoneyQueryForm::SpeedButton1Click()

@@ -5,6 +5,8 @@
 #include "DMUnit.h"
 #include "LogonFormUnit.h"
 #include "MainFormUnit.h"
+#include "PrevFormUnit.h"
+#include "QXExcelUnit.h"
 #include "QXClockUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXEditUnit.h"
@@ -24,7 +26,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -296,9 +300,30 @@ void tst_UserFormUnit::administratorsAreKept()
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT STOP_RIGHT || '/' || EDIT_NAME FROM SYS_USER_TABLE WHERE USE_ID = ?", {Admin}),
              QStringLiteral("有效/管理员"));
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT COUNT(*) FROM SYS_USER_TABLE"), QStringLiteral("1"));
-    // The users list prints through the list preview, which the program does not have yet.
-    env->dialogs().expectWarning(QXNotAvailableText);
+    // The users list prints through the list preview: 38 rows a page, ruled to the bottom, and its Excel
+    // export numbers the rows.
+    const TQXUrlOpener oldOpener = TQXExcel::SetOpener([](const QUrl &) { return true; });
     QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+    QPointer<TPrevForm> preview = PrevForm;
+    QVERIFY(preview);
+    const TListReportLayout &layout = preview->Report().Layout();
+    QCOMPARE(layout.Title, QStringLiteral("用户列表"));
+    QCOMPARE(layout.RowsPerPage, 38);
+    QVERIFY(layout.FillLastPage);
+    QStringList heads;
+    for (const TListReportColumn &c : layout.Columns)
+        heads << c.FieldName + QLatin1Char('/') + c.Caption;
+    QCOMPARE(heads, QStringList({"USE_ID/用户编号", "USE_NAME/用户姓名", "STOP_RIGHT/用户状态", "NOTE/备注", "CREATE_DATE/注册日期"}));
+    QCOMPARE(preview->Report().CellText(0, 0), Admin);
+    QCOMPARE(preview->Report().CellText(0, 2), QStringLiteral("有效"));
+    QVERIFY(preview->ExcelID);
+    QCOMPARE(preview->ExcelFields.value(4).FieldCaption, QStringLiteral("建档日期"));
+    QVERIFY(preview->Button_Excel->isVisible());
+    preview->Button_Excel->click();
+    QVERIFY(QFileInfo(preview->QXExcel->WorkbookFileName()).isFile());
+    preview->close();
+    QTRY_VERIFY(preview.isNull());
+    TQXExcel::SetOpener(oldOpener);
     QX_VERIFY_DIALOGS(*env);
 }
 

@@ -24,6 +24,11 @@
 #include "QXTestSupport.h"
 #include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
+#include "QXExcelUnit.h"
+#include "ReportCatalogueUnit.h"
+#include "ReportControlUnit.h"
+#include "ReportPrinterUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
 #include "SetTitleNameFormUnit.h"
@@ -36,6 +41,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -95,6 +102,7 @@ private slots:
     void moveNeedsTheAddRight();
     void settingsForAnAdministrator();
     void fieldDesignerFromSettings();
+    void printsThroughTheTemplateChooser();
 
 private:
     void makeMainForm();
@@ -613,6 +621,69 @@ void tst_MoneyItemFormUnit::fieldDesignerFromSettings()
     QTest::mouseClick(w->button_edit, Qt::LeftButton);
     QX_VERIFY_DIALOGS(*env);
     IsAdministrator = false;
+void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    addMoneyItem(QStringLiteral("R1"), QStringLiteral("001001"), QStringLiteral("G01"), QStringLiteral("普通挂号"));
+    addMoneyItem(QStringLiteral("R2"), QStringLiteral("002"), QStringLiteral("Z01"), QStringLiteral("床位费"));
+    CompanyName = QStringLiteral("启晓医院");
+    // A list template of the window: a title line, one detail line per item.
+    TReportControl control;
+    control.SetPageSize(794, 1123);
+    control.NewTable(2, 2);
+    control.Line(0)->Cell(0)->SetCellText(QStringLiteral("项目清单"));
+    control.Line(0)->Cell(1)->SetCellText(QStringLiteral("<单位名称>"));
+    control.Line(1)->Cell(0)->SetCellText(QStringLiteral("[名称]"));
+    control.Line(1)->Cell(1)->SetCellText(QStringLiteral("*"));
+    control.UpdateLines();
+    InsertPrintTemplate({QStringLiteral("MoneyItemForm"), QStringLiteral("BX1"), QStringLiteral("项目清单"), QStringLiteral("M")});
+    QFile file(PrintTemplatePath(DatabaseDir, QStringLiteral("BX1")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(control.SaveToBytes());
+    file.close();
+    const QString pdf = env->root() + QStringLiteral("/items.pdf");
+    TPdfReportPrinters printers(pdf);
+    SetReportPrinterService(&printers);
+
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QCOMPARE(shownIds(w).size(), 2);
+    env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [](QDialog *d) {
+        auto *chooser = qobject_cast<TSelectPrintTableForm *>(d);
+        chooser->show();
+        [&] {
+            QCOMPARE(chooser->PrintIndex, QStringLiteral("MoneyItemForm"));
+            QCOMPARE(chooser->PrintKind, 1);
+            QCOMPARE(chooser->ListTitle, QStringLiteral("设置收费项目资料报表(报表模版)"));
+            QCOMPARE(chooser->MasterDataSetName, QStringLiteral("D,MoneyItemForm.Query"));
+            QCOMPARE(chooser->TemplateDir, DatabaseDir);
+            QStringList names;
+            for (const TPrintFields &f : chooser->ListPrintFields)
+                names << f.FieldName;
+            QVERIFY(names.contains(QStringLiteral("MONEY_ITEM_NAME")));
+            QVERIFY(names.contains(QStringLiteral("MONEY_ITEM_TEXT_NOTE")));
+            QStringList excel;
+            for (const TExcelFieldName &f : chooser->ExcelFields)
+                excel << f.FieldName;
+            QVERIFY(excel.contains(QStringLiteral("MONEY_ITEM_NAME")));
+            QVERIFY(!excel.contains(QStringLiteral("MONEY_ITEM_TEXT_NOTE")));
+            QVERIFY(chooser->Button_Excel->isVisible());
+            QCOMPARE(chooser->QXExcel->ReportName(), QStringLiteral("收费项目资料报表"));
+            QCOMPARE(chooser->Titles(), QStringList{QStringLiteral("项目清单")});
+            chooser->Button_Print->click();
+        }();
+        return int(QDialog::Rejected);
+    });
+    w->button_print->click();
+    SetReportPrinterService(nullptr);
+    QX_VERIFY_DIALOGS(*env);
+    QProcess proc;
+    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    proc.waitForFinished(30000);
+    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    for (const QString &expected : {QStringLiteral("项目清单"), QStringLiteral("启晓医院"), QStringLiteral("普通挂号"), QStringLiteral("床位费")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
 }
 
 QTEST_MAIN(tst_MoneyItemFormUnit)

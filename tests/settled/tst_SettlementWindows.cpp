@@ -19,7 +19,10 @@
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
 #include "SelectItemFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "ShowSumPayMoneyFormUnit.h"
+#include "QXExcelUnit.h"
+#include "QXNewFun.h"
 #include "SumPayMoneyQueryFormUnit.h"
 
 #include <QLabel>
@@ -406,13 +409,25 @@ void tst_SettlementWindows::listFromTheMainMenu()
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(sheets, QStringList({"50.25", "0"}));
     sheets.clear();
+    QStringList printed;
     QVERIFY(w->Query->Locate(QStringLiteral("SUM_RECORD_ID"), {QStringLiteral("2009010501")}));
     env->dialogs().expectDialog("ShowSumPayMoneyForm", [&](QDialog *d) {
         auto *sheet = static_cast<TShowSumPayMoneyForm *>(d);
         sheet->show();
         sheets << sheetContents(sheet);
-        // Print waits for the template chooser.
-        env->dialogs().expectWarning(QXNotAvailableText);
+        // Print opens the template chooser over the sheet's master and item rows.
+        env->dialogs().expectDialog("SelectPrintTableForm", [&](QDialog *c) {
+            auto *chooser = static_cast<TSelectPrintTableForm *>(c);
+            chooser->show();
+            printed << chooser->PrintIndex << QString::number(chooser->PrintKind) << chooser->ListTitle
+                    << chooser->MasterDataSetName << chooser->DetailDataSetName << chooser->QXExcel->ReportName()
+                    << QString::number(chooser->MasterDetailPrintFields.size() == sheet->Columns.PrintFields.size())
+                    << QString::number(chooser->Button_Excel->isVisible());
+            for (int i = 0; i < chooser->ExcelFields.size(); ++i)
+                if (!chooser->ExcelTotals.value(i).FieldName.isEmpty())
+                    printed << chooser->ExcelFields.at(i).FieldName + QLatin1Char('=') + chooser->ExcelTotals.at(i).FieldName;
+            return 0;
+        });
         QTest::keyClick(sheet->DBGrid, Qt::Key_F11);
         QTest::keyClick(sheet->DBGrid, Qt::Key_F12);
         return 0;
@@ -420,6 +435,31 @@ void tst_SettlementWindows::listFromTheMainMenu()
     w->SpeedButton1->click();
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(sheets, ExpectedSheet);
+    QCOMPARE(printed.mid(0, 8), QStringList({"ShowSumPayMoneyForm", "2", "设置费用日结单(主从报表模版)", "M,ShowSumPayMoneyForm.Query",
+                                             "D,ShowSumPayMoneyForm.QyDetail", "费用日结单", "1", "1"}));
+    QVERIFY2(printed.size() > 8, qPrintable(printed.join('|')));
+
+    // The list's print: its query, its fields, the footers as totals.
+    printed.clear();
+    env->dialogs().expectDialog("SelectPrintTableForm", [&](QDialog *c) {
+        auto *chooser = static_cast<TSelectPrintTableForm *>(c);
+        chooser->show();
+        printed << chooser->PrintIndex << QString::number(chooser->PrintKind) << chooser->ListTitle
+                << QString::number(chooser->PrintDataSet == w->Query) << chooser->QXExcel->ReportName()
+                << QString::number(chooser->Button_Excel->isVisible()) << chooser->TemplateDir;
+        for (const TPrintFields &f : chooser->ListPrintFields)
+            printed << f.FieldCaption;
+        for (int i = 0; i < chooser->ExcelFields.size(); ++i)
+            if (!chooser->ExcelTotals.value(i).FieldName.isEmpty())
+                printed << chooser->ExcelFields.at(i).FieldName + QLatin1Char('=') + chooser->ExcelTotals.at(i).FieldName;
+        return 0;
+    });
+    w->button_print->click();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(printed.mid(0, 7), QStringList({"SumPayMoneyQueryForm", "1", "设置费用日结报表(报表模版)", "1", "费用日结报表", "1", DatabaseDir}));
+    QVERIFY2(printed.contains(QStringLiteral("单据金额")), qPrintable(printed.join('|')));
+    QVERIFY2(printed.contains(QStringLiteral("BILL_SELL_PAY_MONEY=") + GetFooterSum(w->DBGrid1, QStringLiteral("BILL_SELL_PAY_MONEY"))),
+             qPrintable(printed.join('|')));
 
     // A find for one settlement, the sort question answered with 日结日期.
     env->dialogs().expectDialog("QXFindForm", [](QDialog *d) {
