@@ -18,6 +18,7 @@
 #include "QXGuardUnit.h"
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
+#include "POSPayFormUnit.h"
 #include "QXQueryUnit.h"
 #include "SelectEditFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
@@ -399,7 +400,18 @@ void TPayMoneyForm::button_checkClick()
     TQXDForm::button_checkClick();
     if (!Query->Active() || Query->IsEmpty())
         return;
-    WarningBox(QXNotAvailableText);
+    TBillCheckRequest r;
+    r.Owner = this;
+    r.Bill = Query;
+    r.ManagementRight = Rights.CurrencyRight;
+    r.MoneyDecimals = BillDecimals;
+    r.MoneyRoundMode = BillRoundMode;
+    r.PrintFields = MasterPrintFields;
+    r.ReportDataSetName = QStringLiteral("M,PayMoneyForm.Query");
+    r.Pickers = pickers();
+    r.PrintBill = [] { WarningBox(QXNotAvailableText); };
+    RunBillCheckCommand(r);
+    DBGrid1->viewport()->update();
 }
 
 void TPayMoneyForm::button_closeClick()

@@ -20,7 +20,9 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
+#include "POSPayFormUnit.h"
 #include "QXSqlUnit.h"
+#include "SetBillIDFormUnit.h"
 #include "SelectEditFormUnit.h"
 
 #include <QCalendarWidget>
@@ -886,12 +888,26 @@ bool TSelectPayDetailForm::applyTotalsFromStoredLines()
 
 void TSelectPayDetailForm::button_OkClick()
 {
-    WarningBox(QXNotAvailableText);
+    TBillCheckRequest r;
+    r.Owner = this;
+    r.Bill = MasterDataSet;
+    r.ManagementRight = Rights().CurrencyRight;
+    r.MoneyDecimals = BillDecimals;
+    r.MoneyRoundMode = BillRoundMode;
+    r.PrintFields = PrintFields;
+    r.ReportDataSetName = QStringLiteral("M,PayMoneyForm.Query");
+    r.Pickers = Pickers;
+    r.PrintBill = [this] { Button_PrintClick(); };
+    RunBillCheckCommand(r);
+    DBGrid->viewport()->update();
 }
 
 void TSelectPayDetailForm::Button_CopyClick()
 {
-    WarningBox(QXNotAvailableText);
+    if (!RunBillCopyCommand(this, MasterDataSet, AutoBillID, Numbering))
+        return;
+    ReloadLines();
+    WarningBox(QStringLiteral("单据数据复制完成"));
 }
 
 void TSelectPayDetailForm::Button_PrintClick()
