@@ -55,6 +55,12 @@ bool HasControlChar(const QString &text)
     return false;
 }
 
+bool HasParentComponent(const QString &stored)
+{
+    const QStringList parts = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/')).replace(QLatin1Char(':'), QLatin1Char('/')).split(QLatin1Char('/'));
+    return parts.contains(QStringLiteral(".."));
+}
+
 // The name part a restore takes from a stored name; empty when it must be refused.
 QString StoredFileNamePart(const QString &stored)
 {
@@ -829,8 +835,11 @@ bool TQXBackupFile::Restore(const QString &ArchiveName, const QString &TargetFol
         pending.date = fileDate;
         if (name != FileListName) { // the file list is never restored
             bool gbk = false;
-            const QString part = StoredFileNamePart(FromGbk(name, &gbk));
+            const QString stored = FromGbk(name, &gbk);
+            const QString part = StoredFileNamePart(stored);
             if (!gbk || part.isEmpty())
+                ThrowDamaged();
+            if (RefuseParentNames && HasParentComponent(stored))
                 ThrowDamaged();
             QString target = ResolveTarget(folder, part);
             CurrentFile = target;

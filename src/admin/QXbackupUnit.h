@@ -86,6 +86,9 @@ public:
     qint64 MaxSize = 0;
     bool SetArchiveFlag = false;
     bool SaveFileID = false;
+    /// Restore: a stored name with a ".." component is damage (a data restore takes no name that points
+    /// out of its folder, even though only the last component would be used).
+    bool RefuseParentNames = false;
     TProgressEvent OnProgress;
     TNeedDiskEvent OnNeedDisk;
     TRestoreFileEvent OnRestoreFile;

@@ -3,6 +3,7 @@
 
 #include "AboutFormUnit.h"
 #include "AppFormsUnit.h"
+#include "BackupDataUnit.h"
 #include "QXNewFun.h"
 #include "DMUnit.h"
 #include "MainCommandUnit.h"
@@ -400,7 +401,7 @@ void TMainForm::FormShow()
     centreDesk();
 
     if (!ReadSysIdFlag(QStringLiteral("不自动数据备份")) && !JustEnrolled && QuestionBox(QStringLiteral("是否备份数据")))
-        BackupData();
+        RunAutomaticBackup();
 }
 
 void TMainForm::ApplyTermCaptions()
@@ -573,12 +574,20 @@ int TMainForm::runModal(const QString &formName)
 
 void TMainForm::BackupData()
 {
-    WarningBoxWnd(nullptr, QXNotAvailableText);
+    if (QXMain->ChildCount() > 0) {
+        WarningBox(QStringLiteral("请先关闭其它的窗口"));
+        return;
+    }
+    RunMenuBackup();
 }
 
 void TMainForm::RestoreData()
 {
-    WarningBoxWnd(nullptr, QXNotAvailableText);
+    if (QXMain->ChildCount() > 0) {
+        WarningBox(QStringLiteral("请先关闭其它的窗口"));
+        return;
+    }
+    RunRestore(this);
 }
 
 void TMainForm::SetInputMethod()

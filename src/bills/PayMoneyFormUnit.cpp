@@ -5,6 +5,7 @@
 #include "BillNumberUnit.h"
 #include "BillTablesUnit.h"
 #include "BillTotalsUnit.h"
+#include "DaySettlementFormUnit.h"
 #include "FindFormDialogUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXDatabaseUnit.h"
@@ -231,6 +232,7 @@ void TPayMoneyForm::FormShow()
     Query->SetInsertData(InsertData);
     EditData = QXAuditEditData();
     Query->SetEditData(EditData);
+    SumDateKey = TextToDate(WorkDate).toString(QStringLiteral("yyyyMMdd"));
 
     Button_Other->setVisible(IsAdministrator);
     if (!runFind()) {
@@ -416,7 +418,17 @@ void TPayMoneyForm::button_checkClick()
 
 void TPayMoneyForm::button_closeClick()
 {
-    WarningBox(QXNotAvailableText);
+    TDaySettlementContext settlement;
+    settlement.DateKey = SumDateKey;
+    settlement.Bill.Decimals = BillDecimals;
+    settlement.Bill.RoundMode = BillRoundMode;
+    settlement.Rights = Rights;
+    // The list again with its condition and order, without the settled bills.
+    settlement.RefreshList = [this] {
+        Query->CloseQuery();
+        OpenBillList();
+    };
+    RunDaySettlement(this, settlement);
 }
 
 void TPayMoneyForm::button_close_newClick()

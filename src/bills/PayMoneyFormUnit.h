@@ -50,6 +50,8 @@ public:
     bool AutoBillID = false;
     int BillDecimals = 1;
     QString BillRoundMode = QStringLiteral("四舍五入");
+    /// "YYYYMMDD" of the working date when the list was shown: the prefix of the next settlement's id.
+    QString SumDateKey;
     int ItemDecimals = 1;
     QString ItemRoundMode = QStringLiteral("四舍五入");
     /// The pickers, made on first use and kept with the window.

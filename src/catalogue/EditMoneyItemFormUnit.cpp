@@ -80,11 +80,11 @@ void TEditMoneyItemForm::createControls()
         auto *c = Panel1->findChild<TQXDBComboEdit *>(e.EditorName);
         const QString field = e.FieldName;
         const bool date = e.Kind == TSlotEditorKind::Date;
-        connect(c, &TQXCustomComboEdit::OnButtonClick, this, [this, field, date] {
-            QXGuard([&] { date ? pickDate(field, true) : pickValue(field, true); });
+        connect(c, &TQXCustomComboEdit::OnButtonClick, this, [this, c, field, date] {
+            QXGuard([&] { date ? pickDate(c, field, true) : pickValue(c, field, true); });
         });
-        c->setOnSelect([this, field, date](bool &keep) {
-            QXGuard([&] { keep = date ? pickDate(field, false) : pickValue(field, false); });
+        c->setOnSelect([this, c, field, date](bool &keep) {
+            QXGuard([&] { keep = date ? pickDate(c, field, false) : pickValue(c, field, false); });
         });
     }
 }
@@ -247,12 +247,12 @@ void TEditMoneyItemForm::QXDBComboEdit_MONEY_ITEM_SELL_PRICEButtonClick()
         EditDataSet->FieldByName(QStringLiteral("MONEY_ITEM_COST_PRICE"))->SetAsString(dialog.PriceText);
 }
 
-bool TEditMoneyItemForm::pickValue(const QString &field, bool force)
+bool TEditMoneyItemForm::pickValue(QLineEdit *editor, const QString &field, bool force)
 {
     if (!editing())
         return false;
     TQXField *f = EditDataSet->FieldByName(field);
-    if (!force && !f->AsString().trimmed().isEmpty())
+    if (!force && !editor->text().trimmed().isEmpty())
         return false;
     const bool unit = field == QLatin1String("MONEY_ITEM_UNIT");
     const QString caption = unit ? QStringLiteral("单位") : FieldCaptions.value(field);
@@ -264,14 +264,14 @@ bool TEditMoneyItemForm::pickValue(const QString &field, bool force)
     return false;
 }
 
-bool TEditMoneyItemForm::pickDate(const QString &field, bool force)
+bool TEditMoneyItemForm::pickDate(QLineEdit *editor, const QString &field, bool force)
 {
     if (!editing())
         return false;
     TQXField *f = EditDataSet->FieldByName(field);
-    if (!force && !f->AsString().trimmed().isEmpty())
+    if (!force && !editor->text().trimmed().isEmpty())
         return false;
-    const QString date = SelectDate(f->AsString(), WorkDate);
+    const QString date = SelectDate(editor->text(), WorkDate);
     if (date.isEmpty())
         return true;
     f->SetAsString(date);

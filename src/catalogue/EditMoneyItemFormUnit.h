@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class TQX3DLabel;
 class TQXDBComboEdit;
@@ -63,8 +64,8 @@ private:
     void showTypeName();
     void DSStateChange();
     /// The pick list of a text column or the unit; Force: also over a typed value. True keeps the focus.
-    bool pickValue(const QString &field, bool force);
+    bool pickValue(QLineEdit *editor, const QString &field, bool force);
     /// The date picker for a date column; Force: also over a typed date. True keeps the focus.
-    bool pickDate(const QString &field, bool force);
+    bool pickDate(QLineEdit *editor, const QString &field, bool force);
     bool editing() const;
 };

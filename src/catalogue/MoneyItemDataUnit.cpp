@@ -70,6 +70,9 @@ void DeleteMoneyItem(TQXQuery *query)
             transaction.commit();
         } catch (const std::exception &) {
             WarningBox(QStringLiteral("数据删除过程发生错误"));
+            // The item left the rows in memory already; the rows are read again as the table holds them.
+            query->CloseQuery();
+            query->OpenQuery();
             Abort();
         }
     }

@@ -6,7 +6,13 @@
 #include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFunData.h"
+#include "QXNDBGridUnit.h"
+#include "QXNewFun.h"
 #include "QXPickListUnit.h"
+#include "FindFormDialogUnit.h"
+#include "QXTreeViewUnit.h"
+#include "QX3DLABELUnit.h"
+#include "MoneyTypeDataUnit.h"
 #include "QXQueryUnit.h"
 #include "QXSqlUnit.h"
 
@@ -355,4 +361,54 @@ void PickMoneyItemFindValue(QString &value, QString &id, const QString &fieldNam
             return;
         }
     }
+}
+
+TMoneyItemSetup SetupMoneyItemColumns(TQXQuery *query, TQXNDBGrid *grid, TFindFormDialog *findDialog, bool costRight)
+{
+    TMoneyItemSetup setup;
+    setup.Rows = LoadMoneyItemDefinitions();
+    query->CloseQuery();
+    ArrangeMoneyItemFields(query, setup.Rows);
+    setup.Columns = BuildMoneyItemColumns(setup.Rows, costRight);
+    query->SetFieldsData(setup.Columns.Columns);
+    grid->SetFieldsData(setup.Columns.Columns);
+    grid->ColumnsApplied = false;
+    findDialog->SetFields(setup.Columns.Columns);
+    return setup;
+}
+
+QString OpenMoneyItems(TQXQuery *query, const TQXTreeView *tree, const QString &typeId, const TMoneyItemCondition &filter,
+                       QString &orderClause, const TFieldSortOffers &sort, int minSortKeys)
+{
+    const TTreeNode *node = TQXTreeView::AsNode(tree->currentItem());
+    const QString typeCondition = MoneyTypeCodeCondition(typeId, node ? node->Level() : 0, QString());
+    if (orderClause.isEmpty() && sort.Captions.size() >= minSortKeys)
+        orderClause = SelectSortOrder(sort.Captions, sort.FieldNames, QString(), QStringLiteral("排序方式选择"));
+    if (orderClause.isEmpty())
+        orderClause = MoneyItemDefaultOrder;
+    const TMoneyItemCondition statement = MoneyItemStatement(filter, typeCondition, orderClause);
+    query->CloseQuery();
+    query->SetSQL(statement.Sql);
+    query->SetParams(statement.Params);
+    query->OpenQuery();
+    return typeCondition;
+}
+
+bool TakeMoneyTypeNode(const TQXTreeView *tree, TTreeNode *node, QString &typeId, QString &typeName)
+{
+    if (!node || !node->Data) {
+        typeId = MoneyTypeRootID;
+        typeName = MoneyTypeTitle;
+        return false;
+    }
+    typeId = tree->GetNodeID(node);
+    typeName = tree->GetNodeName(node);
+    return true;
+}
+
+void ShowMoneyItemFindTitle(TQX3DLabel *label, const QString &conditionText, int width)
+{
+    label->setCaption(QStringLiteral("查找条件：") + conditionText);
+    label->resize(width, label->height());
+    label->setAlignment(Qt::AlignCenter);
 }

@@ -11,6 +11,11 @@
 #include <QVariantList>
 
 class QWidget;
+class TFindFormDialog;
+class TQXNDBGrid;
+class TQXTreeView;
+class TTreeNode;
+class TQX3DLabel;
 class TQXDataSource;
 class TQXQuery;
 
@@ -73,3 +78,24 @@ TSlotLayout LayoutMoneyItemEditors(QWidget *panel, const TSlotLayoutDescriptor &
 /// The find windows' pop-up over an item column: the pick list of MONEY_ITEM_TEXT_FIELD1 .. 6, titled by the
 /// column's FieldCaptions entry; other columns get none.
 void PickMoneyItemFindValue(QString &value, QString &id, const QString &fieldName);
+
+/// The column set-up of an item window: reads (and seeds) the rows, orders the closed query's fields by them and
+/// hands the columns to the query, the grid and the find dialog. Returns the rows and the columns built.
+struct TMoneyItemSetup
+{
+    TFieldDefinitionList Rows;
+    TMoneyItemColumns Columns;
+};
+TMoneyItemSetup SetupMoneyItemColumns(TQXQuery *query, TQXNDBGrid *grid, TFindFormDialog *findDialog, bool costRight);
+
+/// Reopens an item query on the tree's selected category (and all below it) and the filter. The order is chosen
+/// with the sort question when orderClause is empty and at least minSortKeys keys are offered; cancelled or not
+/// asked, the default order. Returns the category condition used.
+QString OpenMoneyItems(TQXQuery *query, const TQXTreeView *tree, const QString &typeId, const TMoneyItemCondition &filter,
+                       QString &orderClause, const TFieldSortOffers &sort, int minSortKeys);
+
+/// The tree's changed node as the item windows take it: its code and stored name, true; without a node the root
+/// code and the category term, false (the windows then close their query).
+bool TakeMoneyTypeNode(const TQXTreeView *tree, TTreeNode *node, QString &typeId, QString &typeName);
+/// The title strip of an item window after a find: "查找条件：" + the condition text, centred over width.
+void ShowMoneyItemFindTitle(TQX3DLabel *label, const QString &conditionText, int width);

@@ -233,17 +233,11 @@ void TMoneyItemForm::applyTermCaptions()
 
 void TMoneyItemForm::setupColumns()
 {
-    FieldRows = LoadMoneyItemDefinitions();
-    Query->CloseQuery();
-    ArrangeMoneyItemFields(Query, FieldRows);
-    const TMoneyItemColumns columns = BuildMoneyItemColumns(FieldRows, Rights.CurrencyRight);
-    FieldsData = columns.Columns;
-    SortCaptions = columns.Sort.Captions;
-    SortFields = columns.Sort.FieldNames;
-    Query->SetFieldsData(FieldsData);
-    DBGrid1->SetFieldsData(FieldsData);
-    DBGrid1->ColumnsApplied = false;
-    FindFormDialog->SetFields(FieldsData);
+    const TMoneyItemSetup setup = SetupMoneyItemColumns(Query, DBGrid1, FindFormDialog, Rights.CurrencyRight);
+    FieldRows = setup.Rows;
+    FieldsData = setup.Columns.Columns;
+    SortCaptions = setup.Columns.Sort.Captions;
+    SortFields = setup.Columns.Sort.FieldNames;
 }
 
 bool TMoneyItemForm::runFind()
@@ -251,9 +245,7 @@ bool TMoneyItemForm::runFind()
     if (!FindFormDialog->Execute())
         return false;
     FindCondition = FindFormDialog->IsAllData() ? QString() : MoneyItemFindCondition(FindFormDialog->GetConditions()).Sql;
-    QX3DLabel1->setCaption(FindTitle + FindFormDialog->GetConditionText());
-    QX3DLabel1->resize(Panel4->width() - 10, QX3DLabel1->height());
-    QX3DLabel1->setAlignment(Qt::AlignCenter);
+    ShowMoneyItemFindTitle(QX3DLabel1, FindFormDialog->GetConditionText(), Panel4->width() - 10);
     return true;
 }
 
@@ -263,33 +255,19 @@ void TMoneyItemForm::RefreshItems()
     if (Query->IsEditing() || (Query->Active() && QueriedTypeID == CurrentTypeID))
         return;
     // The selected node always narrows the list, also when the query is reopened on the same node.
-    const TTreeNode *node = TQXTreeView::AsNode(QXTreeView->currentItem());
-    TypeCondition = MoneyTypeCodeCondition(CurrentTypeID, node ? node->Level() : 0, QString());
     QueriedTypeID = CurrentTypeID;
-    if (OrderClause.isEmpty() && !SortCaptions.isEmpty())
-        OrderClause = SelectSortOrder(SortCaptions, SortFields, QString(), QStringLiteral("排序方式选择"));
-    if (OrderClause.isEmpty())
-        OrderClause = MoneyItemDefaultOrder;
     TMoneyItemCondition find;
     find.Sql = FindCondition;
-    const TMoneyItemCondition statement = MoneyItemStatement(find, TypeCondition, OrderClause);
-    Query->CloseQuery();
-    Query->SetSQL(statement.Sql);
-    Query->SetParams(statement.Params);
-    Query->OpenQuery();
+    TypeCondition = OpenMoneyItems(Query, QXTreeView, CurrentTypeID, find, OrderClause, {SortCaptions, SortFields}, 1);
 }
 
 void TMoneyItemForm::QXTreeViewChange(TTreeNode *node)
 {
-    if (!node || !node->Data) {
+    if (!TakeMoneyTypeNode(QXTreeView, node, CurrentTypeID, CurrentTypeName)) {
         Query->CloseQuery();
-        CurrentTypeID = MoneyTypeRootID;
-        CurrentTypeName = MoneyTypeTitle;
         return;
     }
     TypeCondition.clear();
-    CurrentTypeID = QXTreeView->GetNodeID(node);
-    CurrentTypeName = QXTreeView->GetNodeName(node);
     if (!Loading)
         QXGuard([this] { RefreshItems(); });
 }

@@ -1,6 +1,10 @@
 // Charge categories without widgets.
 #include "MoneyTypeDataUnit.h"
 
+#include "QXRowSourceUnit.h"
+
+#include "ListReportUnit.h"
+
 #include "QXFun.h"
 #include "QXTreeViewUnit.h"
 
@@ -100,4 +104,31 @@ void SetMoneyTypeTreeSQL(TQXTreeView *tree, const TTreeNode *node)
     tree->SetNodeSQL(0, ChildrenHead, ChildrenTail, QStringLiteral("C"), QString(), 0);
     if (node->Level() < MoneyTypeMaxLevel)
         tree->SetNodeSQL(1, ProbeHead, QString(), QStringLiteral("C"), QString(), 0);
+}
+
+std::unique_ptr<TQXMemoryRows> MoneyTypeOutlineRows(const QString &code, bool numbered)
+{
+    auto rows = std::make_unique<TQXMemoryRows>(QList<TQXMemoryRows::Field>{
+        {QStringLiteral("MONEY_TYPE_NAME"), MoneyTypeTitle}, {QStringLiteral("NOTE"), QStringLiteral("备注")}});
+    const TOutlineChildren children = [](const QString &parentId) {
+        QVector<TOutlineNode> nodes;
+        QSqlQuery q = OpenSql(QXDatabaseName,
+                              QStringLiteral("SELECT MONEY_TYPE_ID, MONEY_TYPE_NAME, NOTE FROM QX_MONEY_TYPE_TABLE "
+                                             "WHERE PRIOR_ID = ? ORDER BY ORDER_ID, MONEY_TYPE_ID"),
+                              {parentId});
+        while (q.next())
+            nodes.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        return nodes;
+    };
+    QString indent;
+    if (code != MoneyTypeRootID) {
+        const QVariant own = GetSqlRow(QXDatabaseName,
+                                       QStringLiteral("SELECT MONEY_TYPE_NAME, NOTE FROM QX_MONEY_TYPE_TABLE WHERE MONEY_TYPE_ID = ?"),
+                                       {code});
+        const QVariantList values = own.toList();
+        rows->appendRow({values.value(0).toString(), values.value(1).toString()});
+        indent = QStringLiteral("  ");
+    }
+    AppendOutlineRows(*rows, children, code, indent, numbered);
+    return rows;
 }

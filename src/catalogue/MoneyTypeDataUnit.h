@@ -3,6 +3,8 @@
 // windows and the statistics share them.
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
 class TQXTreeView;
@@ -37,3 +39,8 @@ QString MoneyTypeInUseText(TMoneyTypeUse use, const QString &term, const QString
 void SetupMoneyTypeTree(TQXTreeView *tree, const QString &rootName);
 /// Sets the children and probe statements for a node about to be opened (the tree's expanding handler).
 void SetMoneyTypeTreeSQL(TQXTreeView *tree, const TTreeNode *node);
+
+class TQXMemoryRows;
+/// The category list report's rows (MONEY_TYPE_NAME, NOTE) from a category down: the category's own
+/// row first unless it is the root, then its subtree as an outline, numbered or not.
+std::unique_ptr<TQXMemoryRows> MoneyTypeOutlineRows(const QString &code, bool numbered);

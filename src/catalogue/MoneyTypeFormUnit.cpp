@@ -2,6 +2,9 @@
 #include "MoneyTypeFormUnit.h"
 
 #include "MoneyTypeDataUnit.h"
+#include "PrevFormUnit.h"
+#include "QXNewFun.h"
+#include "QXRowSourceUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXEditUnit.h"
@@ -13,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 QX_REGISTER_LIST_WINDOW(TMoneyTypeForm)
@@ -356,8 +360,32 @@ void TMoneyTypeForm::button_deleteClick()
 
 void TMoneyTypeForm::button_printClick()
 {
-    // The category list report comes with the list preview.
-    WarningBox(QXNotAvailableText);
+    if (!CurrentNode) {
+        WarningBox(QStringLiteral("必须选择一个节点"));
+        return;
+    }
+    const int choice = SelectOneOfTwoOnTop(QStringLiteral("不打印序号"), QStringLiteral("打印序号"),
+                                           QStringLiteral("打印选择窗口"));
+    if (choice == 0)
+        return;
+    const bool serials = choice == 2;
+    std::unique_ptr<TQXMemoryRows> rows = MoneyTypeOutlineRows(CurrentTypeID, !serials);
+    if (serials && rows->recordCount() == 0) {
+        WarningBox(QStringLiteral("没有数据，不能打印"));
+        return;
+    }
+    TListReportLayout layout;
+    layout.Title = MoneyTypeTitle + QStringLiteral("资料");
+    layout.Subtitle = CompanyName;
+    layout.SerialColumn = serials;
+    layout.RowsPerPage = 35;
+    layout.Columns = {{QStringLiteral("MONEY_TYPE_NAME"), QStringLiteral("名称"), 30},
+                      {QStringLiteral("NOTE"), QStringLiteral("备注"), 30}};
+    TPrevForm *preview = ShowListPreview(this, layout, std::move(rows));
+    preview->ExcelID = serials;
+    preview->ExcelFields = {{QStringLiteral("MONEY_TYPE_NAME"), QString(), MoneyTypeTitle},
+                            {QStringLiteral("NOTE"), QString(), QStringLiteral("备注")}};
+    preview->Button_Excel->show();
 }
 
 void TMoneyTypeForm::Button_OtherClick()

@@ -184,17 +184,11 @@ void TSelectMoneyItemForm::prepareShow()
 void TSelectMoneyItemForm::setupColumns()
 {
     // The definitions are read at every show: a designer change shows at the next use, never half-way.
-    m_rows = LoadMoneyItemDefinitions();
-    Query->CloseQuery();
-    ArrangeMoneyItemFields(Query, m_rows);
-    const TMoneyItemColumns columns = BuildMoneyItemColumns(m_rows, Rights.CurrencyRight);
-    m_fieldsData = columns.Columns;
-    SortCaptions = columns.Sort.Captions;
-    SortFields = columns.Sort.FieldNames;
-    Query->SetFieldsData(m_fieldsData);
-    DBGrid->SetFieldsData(m_fieldsData);
-    DBGrid->ColumnsApplied = false;
-    FindFormDialog->SetFields(m_fieldsData);
+    const TMoneyItemSetup setup = SetupMoneyItemColumns(Query, DBGrid, FindFormDialog, Rights.CurrencyRight);
+    m_rows = setup.Rows;
+    m_fieldsData = setup.Columns.Columns;
+    SortCaptions = setup.Columns.Sort.Captions;
+    SortFields = setup.Columns.Sort.FieldNames;
 }
 
 void TSelectMoneyItemForm::layoutEditors()
@@ -243,10 +237,7 @@ TMoneyItemChoice TSelectMoneyItemForm::CurrentItem() const
 void TSelectMoneyItemForm::RefreshItems()
 {
     Loading = false;
-    const TTreeNode *node = TQXTreeView::AsNode(QXTreeView->currentItem());
-    TypeCondition = MoneyTypeCodeCondition(CurrentTypeID, node ? node->Level() : 0, QString());
     QueriedTypeID = CurrentTypeID;
-
     TMoneyItemCondition filter;
     if (m_findActive)
         filter = MoneyItemFindCondition(m_findFragments);
@@ -254,31 +245,17 @@ void TSelectMoneyItemForm::RefreshItems()
         filter = MoneyItemCodeCondition(m_filterText);
     else if (m_filterKind == TMoneyItemFilterKind::Name)
         filter = MoneyItemNameCondition(m_filterText);
-
     // One sort key is no choice.
-    if (OrderClause.isEmpty() && SortCaptions.size() >= 2)
-        OrderClause = SelectSortOrder(SortCaptions, SortFields, QString(), QStringLiteral("排序方式选择"));
-    if (OrderClause.isEmpty())
-        OrderClause = MoneyItemDefaultOrder + QLatin1Char(' ');
-
-    const TMoneyItemCondition statement = MoneyItemStatement(filter, TypeCondition, OrderClause);
-    Query->CloseQuery();
-    Query->SetSQL(statement.Sql);
-    Query->SetParams(statement.Params);
-    Query->OpenQuery();
+    TypeCondition = OpenMoneyItems(Query, QXTreeView, CurrentTypeID, filter, OrderClause, {SortCaptions, SortFields}, 2);
 }
 
 void TSelectMoneyItemForm::QXTreeViewChange(TTreeNode *node)
 {
-    if (!node || !node->Data) {
+    if (!TakeMoneyTypeNode(QXTreeView, node, CurrentTypeID, CurrentTypeName)) {
         Query->CloseQuery();
-        CurrentTypeID = MoneyTypeRootID;
-        CurrentTypeName = MoneyTypeTitle;
         return;
     }
     TypeCondition.clear();
-    CurrentTypeID = QXTreeView->GetNodeID(node);
-    CurrentTypeName = QXTreeView->GetNodeName(node);
     if (!Loading)
         QXGuard([this] { RefreshItems(); });
 }
@@ -289,9 +266,7 @@ void TSelectMoneyItemForm::button_findClick()
         return;
     m_findActive = true;
     m_findFragments = FindFormDialog->IsAllData() ? QStringList() : FindFormDialog->GetConditions();
-    QX3DLabel1->setCaption(FilterTitle + FindFormDialog->GetConditionText());
-    QX3DLabel1->resize(Panel4->width() - 10, QX3DLabel1->height());
-    QX3DLabel1->setAlignment(Qt::AlignCenter);
+    ShowMoneyItemFindTitle(QX3DLabel1, FindFormDialog->GetConditionText(), Panel4->width() - 10);
     QueriedTypeID.clear();
     OrderClause.clear();
     RefreshItems();

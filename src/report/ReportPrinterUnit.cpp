@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -187,4 +188,18 @@ bool ExecReportPageSetup(QWidget *owner)
     if (confirmed)
         service.SetPaperChosen(true);
     return confirmed;
+}
+
+bool AskReportPdfFile(QPrinter &printer, QWidget *owner, const QString &title)
+{
+    QFileDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("PdfFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(title + QStringLiteral(".pdf"));
+    if (QXExecDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    printer.setOutputFileName(dialog.selectedFiles().constFirst());
+    return true;
 }

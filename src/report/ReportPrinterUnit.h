@@ -70,6 +70,10 @@ std::optional<QSize> ReportServicePrinterPage();
 /// printer, a choice of paper and orientation for a PDF printer. True when confirmed.
 bool ExecReportPageSetup(QWidget *owner);
 
+/// A PDF-only printer asks for the file it writes ("PdfFileDialog", the title as proposed name); false
+/// when the user cancels.
+bool AskReportPdfFile(QPrinter &printer, QWidget *owner, const QString &title);
+
 /// Sets the printer's paper from a template's page: paper code (Windows numbering; 256 is a user
 /// size taken from the page size in pixels, always portrait) and orientation (1 portrait, 2 landscape).
 /// A paper code of 0 leaves the printer's paper as it is. The user size is written back into page.

@@ -175,16 +175,16 @@ void TReportRunTime::showWarning(const QString &text, const QString &caption) co
 
 // ---------------------------------------------------------------- template
 
-void TReportRunTime::SetReportFile(const QString &fileName)
+bool TReportRunTime::SetReportFile(const QString &fileName)
 {
     FReportFile = fileName;
     if (fileName.isEmpty())
-        return;
+        return true;
     QFile file(fileName);
     QByteArray data;
     if (file.open(QIODevice::ReadOnly) && file.size() <= MaxTemplateBytes)
         data = file.readAll();
-    loadBytes(data, 0, ReportOpenErrorText);
+    return loadBytes(data, 0, ReportOpenErrorText);
 }
 
 bool TReportRunTime::LoadTemplateFromStream(const QByteArray &data, qint64 position)
@@ -864,17 +864,9 @@ bool TReportRunTime::printPages(bool directPrint)
             to = std::clamp(printer->toPage() > 0 ? printer->toPage() : count, from, count);
         }
     }
-    if (service.WritesPdfOnly() && printer->outputFileName().isEmpty()) {
-        QFileDialog dialog(dialogOwner());
-        dialog.setObjectName(QStringLiteral("PdfFileDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        dialog.selectFile((FReportTitle.isEmpty() ? ReportUntitledText : FReportTitle) + QStringLiteral(".pdf"));
-        if (QXExecDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        printer->setOutputFileName(dialog.selectedFiles().constFirst());
-    }
+    if (service.WritesPdfOnly() && printer->outputFileName().isEmpty()
+        && !AskReportPdfFile(*printer, dialogOwner(), FReportTitle.isEmpty() ? ReportUntitledText : FReportTitle))
+        return false;
     printer->setDocName(FReportTitle.isEmpty() ? ReportUntitledText : FReportTitle);
 
     QPainter painter;

@@ -87,8 +87,8 @@ public:
     // ---- template
     QString ReportFile() const { return FReportFile; }
     /// Stores the name; a non-empty name loads the template at once ("打开报表错误" when it is not
-    /// one, the template before it staying).
-    void SetReportFile(const QString &fileName);
+    /// one, the template before it staying). False when a named file did not load.
+    bool SetReportFile(const QString &fileName);
     /// Loads a template from bytes at a position ("格式不正确..." when it is not one).
     bool LoadTemplateFromStream(const QByteArray &data, qint64 position = 0);
     const TReportPageSettings &PageSettings() const { return FPage; }

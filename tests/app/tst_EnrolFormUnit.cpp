@@ -58,16 +58,9 @@ void expectEnrolment(TQXScriptedDialogs &d, int mode, bool *defaultsShown = null
     });
 }
 
-/// Types the text key by key, as the keyboard or an input method would.
 void typeText(QWidget *target, const QString &text)
 {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
+    QXTypeText(target, text);
 }
 
 QString text(const QString &sql, const QVariantList &args = {})

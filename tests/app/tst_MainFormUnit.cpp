@@ -397,7 +397,10 @@ void tst_MainFormUnit::programBlockRunsTheMainWindowAfterLogin()
         return QDialog::Accepted;
     });
     env->dialogs().expectQuestion(QStringLiteral("是否备份数据"), true);
-    env->dialogs().expectWarning(QXNotAvailableText);
+    // No backup folder is stored yet: the folder chooser is offered, and cancelled here.
+    env->dialogs().expectWarning(QStringLiteral("必须选择数据备份保存位置"));
+    env->dialogs().expectDialog(QStringLiteral("DirOpenForm"), [](QDialog *) { return int(QDialog::Rejected); });
+    env->dialogs().expectWarning(QStringLiteral("没有指定保存备份文件的位置,不能备份数据"));
     TQXProgramOptions options;
     options.splashInterval = 0;
     QCOMPARE(RunQXProgram(options), 0);

@@ -311,10 +311,11 @@ void tst_PayMoneyFormUnit::walkFromTheMainMenu()
     QCOMPARE(text(list->Query, "NBILL_SELL_SHOULD_MONEY").toDouble(), 49.0);
     QCOMPARE(GetFooterSum(list->DBGrid1, QStringLiteral("BILL_SELL_MONEY")).toDouble(), 50.0);
 
-    // 结账 and 日结 are slots of their own commands for now.
+    // 日结 starts with its date dialog; closed there, nothing is settled.
     QVERIFY(list->button_close->isEnabled());
-    env->dialogs().expectWarning(QXNotAvailableText);
+    env->dialogs().expectDialog(QStringLiteral("SelectDateForm"), [](QDialog *) { return 2; });
     list->button_close->click();
+    QCOMPARE(list->Query->RecordCount(), 1);
 
     // 删除 from the list: header, lines and number go together.
     env->dialogs().expectQuestion(QStringLiteral("请确认是否删除"), true);

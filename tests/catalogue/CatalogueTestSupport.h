@@ -3,9 +3,14 @@
 
 #include "QXFileUnit.h"
 #include "QXFun.h"
+#include "QXTreeViewUnit.h"
+#include "SelectMoneyTypeFormUnit.h"
+
+#include "QXTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QtTest>
 
 /// The charge-mode terms, as the main window reads them at start.
@@ -48,16 +53,9 @@ inline void addCategoryLine(const QString &table, const QString &typeId)
                     {typeId}));
 }
 
-/// Types the text key by key, as the keyboard or an input method would (QTest::keyClicks takes ASCII only).
 inline void typeText(QWidget *target, const QString &text)
 {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
+    QXTypeText(target, text);
 }
 
 inline QString moneyTypeRow(const QString &id)
@@ -72,4 +70,41 @@ inline QString programName(int program)
 {
     return GetSqlText(QXDatabaseName, "SELECT PROGRAM_NAME FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = 2 AND PROGRAM_ID = ?",
                       {program});
+}
+
+/// The child node of parent with that text, or nullptr.
+inline TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
+{
+    if (!parent)
+        return nullptr;
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text)
+            return TQXTreeView::AsNode(parent->child(i));
+    return nullptr;
+}
+
+/// Selects a node by its path of names from the root, opening the nodes on the way; nullptr when one is missing.
+inline TTreeNode *selectPath(TQXTreeView *tree, const QStringList &path)
+{
+    TTreeNode *node = tree->RootNode();
+    for (const QString &name : path) {
+        tree->expandItem(node);
+        node = childNamed(node, name);
+        if (!node)
+            return nullptr;
+    }
+    tree->setCurrentItem(node);
+    return node;
+}
+
+/// Answers the category chooser shown through the dialog service: the top-level category of that name, 确定.
+inline int chooseTopCategory(QDialog *dialog, const QString &name)
+{
+    auto *chooser = qobject_cast<TSelectMoneyTypeForm *>(dialog);
+    chooser->show();
+    TTreeNode *root = chooser->QXTreeView->RootNode();
+    chooser->QXTreeView->expandItem(root);
+    chooser->QXTreeView->setCurrentItem(childNamed(root, name));
+    chooser->Button_ok->click();
+    return chooser->result();
 }

@@ -25,14 +25,6 @@ QString noteOf(const QString &recordId)
     return v.isNull() ? QStringLiteral("<none>") : v.toString();
 }
 
-TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return TQXTreeView::AsNode(parent->child(i));
-    return nullptr;
-}
-
 } // namespace
 
 class tst_CatalogueDialogs : public QObject

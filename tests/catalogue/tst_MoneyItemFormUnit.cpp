@@ -1,7 +1,10 @@
 // The charge-item list reached from the main window: items added under a category through the edit window,
 // found, moved and deleted with their attachments, the columns following the definition rows.
+#include "CatalogueShellSupport.h"
 #include "CatalogueTestSupport.h"
+#include "CostPriceFormUnit.h"
 #include "DMUnit.h"
+#include "DateFormUnit.h"
 #include "EditMoneyItemFormUnit.h"
 #include "ExceptUnit.h"
 #include "MainFormUnit.h"
@@ -17,8 +20,11 @@
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
+#include "SelectItemQueryFormUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
+#include "SetTitleNameFormUnit.h"
 #include "QX3DLABELUnit.h"
 
 #include <QClipboard>
@@ -28,22 +34,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
 
 namespace {
 
 const QString User = QStringLiteral("A01");
-
-TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    if (!parent)
-        return nullptr;
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return TQXTreeView::AsNode(parent->child(i));
-    return nullptr;
-}
 
 /// Walks a list to an item with the arrow keys, as the user does.
 void choose(QComboBox *combo, const QString &text)
@@ -91,6 +88,9 @@ private slots:
     void deleteWithAttachments_data();
     void deleteWithAttachments();
     void definitionChangeRebuildsColumns();
+    void editWindowCategoryCostAndPickers();
+    void moveNeedsTheAddRight();
+    void settingsForAnAdministrator();
 
 private:
     void makeMainForm();
@@ -107,8 +107,8 @@ private:
     static void typeItem(TEditMoneyItemForm *e, const QString &id, const QString &name, const QString &price);
 
     std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
+    TCatalogueShell shell;
+    TMainForm *form = nullptr;
 };
 
 void tst_MoneyItemFormUnit::init()
@@ -134,13 +134,7 @@ void tst_MoneyItemFormUnit::init()
 
 void tst_MoneyItemFormUnit::cleanup()
 {
-    if (form) {
-        for (QWidget *w : form->findChildren<TMoneyItemForm *>())
-            delete w;
-    }
-    form.reset();
-    DM = nullptr;
-    dm.reset();
+    shell.reset<TMoneyItemForm>();
     const QStringList failures = env->dialogs().failures();
     env.reset();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
@@ -148,15 +142,8 @@ void tst_MoneyItemFormUnit::cleanup()
 
 void tst_MoneyItemFormUnit::makeMainForm()
 {
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
-    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
-    CurrentUserID = User;
-    CurrentUserName = QStringLiteral("张三");
+    shell.make(User, QStringLiteral("张三"));
+    form = shell.form();
     InstallAppExceptionHandler();
 }
 
@@ -193,29 +180,13 @@ void tst_MoneyItemFormUnit::expectFind(const QString &field, const QString &rela
 
 TMoneyItemForm *tst_MoneyItemFormUnit::openFromMenu()
 {
-    form->show();
     expectAllData();
-    form->N24->trigger();
-    auto *w = form->findChild<TMoneyItemForm *>(QStringLiteral("MoneyItemForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return shell.open<TMoneyItemForm>(form->N24, QStringLiteral("MoneyItemForm"));
 }
 
 TTreeNode *tst_MoneyItemFormUnit::select(TMoneyItemForm *w, const QStringList &path)
 {
-    TTreeNode *node = w->QXTreeView->RootNode();
-    for (const QString &name : path) {
-        w->QXTreeView->expandItem(node);
-        node = childNamed(node, name);
-        if (!node)
-            return nullptr;
-    }
-    w->QXTreeView->setCurrentItem(node);
-    return node;
+    return selectPath(w->QXTreeView, path);
 }
 
 void tst_MoneyItemFormUnit::expectEditWindow(const std::function<void(TEditMoneyItemForm *)> &drive)
@@ -302,15 +273,7 @@ void tst_MoneyItemFormUnit::addFindAndMoveItems()
     QCOMPARE(shownIds(w), QStringList{"G'02"});
 
     // 移动 to 住院 through the category chooser.
-    env->dialogs().expectDialog(QStringLiteral("SelectMoneyTypeForm"), [](QDialog *d) {
-        auto *chooser = qobject_cast<TSelectMoneyTypeForm *>(d);
-        chooser->show();
-        TTreeNode *root = chooser->QXTreeView->RootNode();
-        chooser->QXTreeView->expandItem(root);
-        chooser->QXTreeView->setCurrentItem(childNamed(root, QStringLiteral("住院")));
-        chooser->Button_ok->click();
-        return chooser->result();
-    });
+    env->dialogs().expectDialog(QStringLiteral("SelectMoneyTypeForm"), [](QDialog *d) { return chooseTopCategory(d, QStringLiteral("住院")); });
     QTest::mouseClick(w->button_check, Qt::LeftButton);
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(itemRow("G'02"), QStringLiteral("002/专家挂号/12.0/张三/2024-03-05"));
@@ -459,6 +422,120 @@ void tst_MoneyItemFormUnit::definitionChangeRebuildsColumns()
     QVERIFY(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD1"))->Visible());
     QCOMPARE(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD1"))->DisplayLabel(), QStringLiteral("产地"));
     QCOMPARE(FieldCaptions.value(QStringLiteral("MONEY_ITEM_TEXT_FIELD1")), QStringLiteral("产地"));
+}
+
+void tst_MoneyItemFormUnit::editWindowCategoryCostAndPickers()
+{
+    addMoneyItem("E240101000001", "001001", "A1", "甲");
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_MONEY_ITEM_FIELD_TABLE VALUES ('MONEY_ITEM_DATE_FIELD1', '有效期', 'Date', 0, 10, 'D', NULL, 5)"));
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    expectEditWindow([this](TEditMoneyItemForm *e) {
+        QCOMPARE(e->Label240->Caption(), QStringLiteral("门诊-挂号"));
+        // The category button works only while the item is edited.
+        QVERIFY(!e->Button_Type->isEnabled());
+        QTest::keyClick(e, Qt::Key_F6);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsEdit);
+        QVERIFY(e->Button_Type->isEnabled());
+        env->dialogs().expectDialog(QStringLiteral("SelectMoneyTypeForm"), [](QDialog *d) { return chooseTopCategory(d, QStringLiteral("住院")); });
+        QTest::mouseClick(e->Button_Type, Qt::LeftButton);
+        QCOMPARE(e->Label240->Caption(), QStringLiteral("住院"));
+        // The cost price through the sell price's button, writable while editing.
+        env->dialogs().expectDialog(QStringLiteral("TCostPriceForm"), [](QDialog *d) {
+            auto *cost = static_cast<TCostPriceForm *>(d);
+            cost->show();
+            [&] { QVERIFY(!cost->QXEdit1->isReadOnly()); }();
+            cost->QXEdit1->setText(QStringLiteral("3.5"));
+            cost->Button_ok->click();
+            return cost->result();
+        });
+        e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->ButtonClick();
+        // Enter in the empty unit editor opens the unit list; closed without a choice the focus stays.
+        auto *unit = e->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEdit_MONEY_ITEM_UNIT"));
+        unit->setFocus();
+        env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [](QDialog *) { return QDialog::Rejected; });
+        QTest::keyClick(unit, Qt::Key_Return);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(e->focusWidget(), unit);
+        typeText(unit, QStringLiteral("次"));
+        QTest::keyClick(unit, Qt::Key_Return);
+        QX_VERIFY_DIALOGS(*env);
+        // Enter in the empty date editor opens the date picker; the chosen date is written and the focus moves on.
+        auto *date = e->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEditMONEY_ITEM_DATE_FIELD1"));
+        QCOMPARE(date->geometry(), QRect(63, 30, 135, 20));
+        date->setFocus();
+        env->dialogs().expectDialog(QStringLiteral("DateForm"), [](QDialog *d) {
+            auto *picker = static_cast<TDateForm *>(d);
+            [&] { QCOMPARE(picker->CalendarDate(), QDate(2024, 3, 5)); }();
+            picker->SetCalendarDate(QDate(2025, 12, 31));
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(date, Qt::Key_Return);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(e->EditDataSet->FieldByName(QStringLiteral("MONEY_ITEM_DATE_FIELD1"))->AsString(), QStringLiteral("2025-12-31"));
+        QTest::keyClick(e, Qt::Key_F8);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F6);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(GetSqlText(QXDatabaseName,
+                        "SELECT MONEY_TYPE_ID || '/' || MONEY_ITEM_COST_PRICE || '/' || MONEY_ITEM_UNIT || '/' || EDIT_NAME FROM "
+                        "QX_MONEY_ITEM_TABLE"),
+             QStringLiteral("002/3.5/次/张三"));
+}
+
+void tst_MoneyItemFormUnit::moveNeedsTheAddRight()
+{
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_RIGHT_TABLE SET ADD_RIGHT = '否', VERIFY_RIGHT = '是'"));
+    addMoneyItem("E240101000001", "001", "A1", "甲");
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QCOMPARE(w->Query->RecordCount(), 1);
+    QVERIFY(w->button_check->isVisible());
+    QVERIFY(!w->button_check->isEnabled());
+    QVERIFY(!w->button_add->isEnabled());
+    QVERIFY(w->SpeedButton2->isEnabled());
+}
+
+void tst_MoneyItemFormUnit::settingsForAnAdministrator()
+{
+    IsAdministrator = true;
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QVERIFY(w->Button_Other->isVisible());
+    auto choose = [this](int choice) {
+        env->dialogs().expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *d) {
+            auto *f = qobject_cast<TSelectItemQueryForm *>(d);
+            f->show();
+            f->RadioGroup->Button(choice - 1)->setChecked(true);
+            QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+            return f->result();
+        });
+    };
+    // The field designer is not part of the program yet.
+    choose(1);
+    env->dialogs().expectWarning(QXNotAvailableText);
+    QTest::mouseClick(w->Button_Other, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    // The item term: the window's captions and the main window follow.
+    choose(2);
+    env->dialogs().expectDialog(QStringLiteral("SetTitleNameForm"), [](QDialog *d) {
+        auto *dialog = static_cast<TSetTitleNameForm *>(d);
+        dialog->show();
+        dialog->QXEdit1->selectAll();
+        typeText(dialog->QXEdit1, QStringLiteral("服务项目"));
+        QTest::mouseClick(dialog->Button_ok, Qt::LeftButton);
+        return dialog->result();
+    });
+    QTest::mouseClick(w->Button_Other, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(w->windowTitle(), QStringLiteral("服务项目资料录入编辑窗口"));
+    QCOMPARE(w->SpeedButton2->text(), QStringLiteral("服务项目说明"));
+    QCOMPARE(w->SpeedButton1->text(), QStringLiteral("服务项目图片资料"));
+    QCOMPARE(w->SpeedButton4->text(), QStringLiteral("服务项目电子文档"));
+    QCOMPARE(MoneyItemNoteCaption, QStringLiteral("服务项目说明"));
+    QCOMPARE(form->N24->text(), QStringLiteral("服务项目资料录入编辑"));
 }
 
 QTEST_MAIN(tst_MoneyItemFormUnit)

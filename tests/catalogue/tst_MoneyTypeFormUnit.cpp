@@ -1,5 +1,6 @@
 // The category window reached from the main window: the code tree built by adding, editing and deleting,
 // the refusals, the rights, and the category term renamed through 设置 with the main window following.
+#include "CatalogueShellSupport.h"
 #include "CatalogueTestSupport.h"
 #include "DMUnit.h"
 #include "MainFormUnit.h"
@@ -12,10 +13,15 @@
 #include "QXMainUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SetMoneyItemNoteFormUnit.h"
 #include "SetTitleNameFormUnit.h"
+#include "PrevFormUnit.h"
+#include "QXExcelUnit.h"
+#include "SelectItemQueryFormUnit.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -34,16 +40,6 @@ void grantCategories(const QString &addRight, const QString &printRight = QStrin
                     "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
                     "VALUES (?, 2, 1, ?, '是', ?)",
                     {User, addRight, printRight}));
-}
-
-TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    if (!parent)
-        return nullptr;
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return TQXTreeView::AsNode(parent->child(i));
-    return nullptr;
 }
 
 QStringList childTexts(QTreeWidgetItem *parent)
@@ -69,6 +65,7 @@ private slots:
     void newChildUnderAnUnopenedNode();
     void browseRightOnly();
     void renameTheTermsFromTheWindow();
+    void printsTheListThroughThePreview();
 
 private:
     void makeMainForm();
@@ -80,8 +77,8 @@ private:
     QString addChild(TMoneyTypeForm *w, const QString &name);
 
     std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
+    TCatalogueShell shell;
+    TMainForm *form = nullptr;
 };
 
 void tst_MoneyTypeFormUnit::init()
@@ -92,13 +89,7 @@ void tst_MoneyTypeFormUnit::init()
 
 void tst_MoneyTypeFormUnit::cleanup()
 {
-    if (form) {
-        for (QWidget *w : form->findChildren<TMoneyTypeForm *>())
-            delete w;
-    }
-    form.reset();
-    DM = nullptr;
-    dm.reset();
+    shell.reset<TMoneyTypeForm>();
     const QStringList failures = env->dialogs().failures();
     env.reset();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
@@ -106,41 +97,18 @@ void tst_MoneyTypeFormUnit::cleanup()
 
 void tst_MoneyTypeFormUnit::makeMainForm()
 {
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
-    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
-    CurrentUserID = User;
-    CurrentUserName = QStringLiteral("张三");
+    shell.make(User, QStringLiteral("张三"));
+    form = shell.form();
 }
 
 TMoneyTypeForm *tst_MoneyTypeFormUnit::openFromMenu()
 {
-    form->show();
-    form->N14->trigger();
-    auto *w = form->findChild<TMoneyTypeForm *>(QStringLiteral("MoneyTypeForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    return w;
+    return shell.open<TMoneyTypeForm>(form->N14, QStringLiteral("MoneyTypeForm"));
 }
 
 TTreeNode *tst_MoneyTypeFormUnit::select(TMoneyTypeForm *w, const QStringList &path)
 {
-    TTreeNode *node = w->QXTreeView->RootNode();
-    for (const QString &name : path) {
-        w->QXTreeView->expandItem(node);
-        node = childNamed(node, name);
-        if (!node)
-            return nullptr;
-    }
-    w->QXTreeView->setCurrentItem(node);
-    return node;
+    return selectPath(w->QXTreeView, path);
 }
 
 QString tst_MoneyTypeFormUnit::addChild(TMoneyTypeForm *w, const QString &name)
@@ -235,10 +203,6 @@ void tst_MoneyTypeFormUnit::buildTheTreeFromTheMenu()
     QVERIFY(w->CurrentNode);
     QCOMPARE(w->CurrentTypeID, w->QXTreeView->GetNodeID(w->QXTreeView->currentItem()));
 
-    // The list report comes later.
-    env->dialogs().expectWarning(QStringLiteral("此功能暂时还不能使用"));
-    QTest::keyClick(w->QXTreeView, Qt::Key_F11);
-    QX_VERIFY_DIALOGS(*env);
     TQXClock::reset();
 
     // Closed with its button: the window goes and leaves the Window menu.
@@ -486,6 +450,54 @@ void tst_MoneyTypeFormUnit::renameTheTermsFromTheWindow()
     QCOMPARE(form->Label6->text(), QStringLiteral("服务项目资料录入编辑"));
     std::unique_ptr<TSetMoneyItemNoteForm> note(QXCreateForm<TSetMoneyItemNoteForm>(nullptr));
     QCOMPARE(note->windowTitle(), QStringLiteral("服务项目说明录入编辑窗口"));
+}
+
+void tst_MoneyTypeFormUnit::printsTheListThroughThePreview()
+{
+    makeMainForm();
+    grantCategories(QStringLiteral("是"), QStringLiteral("是"));
+    addMoneyType("001", "G001", "门诊", 1);
+    addMoneyType("001001", "001", "挂号", 1);
+    addMoneyType("002", "G001", "住院", 2);
+    CompanyName = QStringLiteral("启晓医院");
+    const TQXUrlOpener oldOpener = TQXExcel::SetOpener([](const QUrl &) { return true; });
+    TMoneyTypeForm *w = openFromMenu();
+    QVERIFY(w);
+    QVERIFY(select(w, {}));
+    // 打印序号: a serial column, and the export numbers its rows.
+    env->dialogs().expectDialog(QStringLiteral("SelectItemQueryForm"), [](QDialog *d) {
+        static_cast<TSelectItemQueryForm *>(d)->SelectedItem = 2;
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(w->QXTreeView, Qt::Key_F11);
+    QX_VERIFY_DIALOGS(*env);
+    QPointer<TPrevForm> preview = PrevForm;
+    QVERIFY(preview);
+    QCOMPARE(preview->Report().Layout().Title, QStringLiteral("收费类别资料"));
+    QCOMPARE(preview->Report().Layout().Subtitle, QStringLiteral("启晓医院"));
+    QCOMPARE(preview->Report().CellText(0, 0), QStringLiteral("1"));
+    QCOMPARE(preview->Report().CellText(0, 1), QStringLiteral("门诊"));
+    QCOMPARE(preview->Report().CellText(1, 1), QStringLiteral("  挂号"));
+    QCOMPARE(preview->Report().CellText(2, 1), QStringLiteral("住院"));
+    QVERIFY(preview->Button_Excel->isVisible());
+    preview->Button_Excel->click();
+    QVERIFY(QFileInfo(preview->QXExcel->WorkbookFileName()).isFile());
+    preview->close();
+    QTRY_VERIFY(preview.isNull());
+    // 不打印序号 from a category: its own row, then its children numbered.
+    QVERIFY(select(w, {"门诊"}));
+    env->dialogs().expectDialog(QStringLiteral("SelectItemQueryForm"), [](QDialog *d) {
+        static_cast<TSelectItemQueryForm *>(d)->SelectedItem = 1;
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(w->QXTreeView, Qt::Key_F11);
+    preview = PrevForm;
+    QVERIFY(preview);
+    QCOMPARE(preview->Report().CellText(0, 0), QStringLiteral("门诊"));
+    QCOMPARE(preview->Report().CellText(1, 0), QStringLiteral("  1.挂号"));
+    preview->close();
+    TQXExcel::SetOpener(oldOpener);
+    QX_VERIFY_DIALOGS(*env);
 }
 
 QTEST_MAIN(tst_MoneyTypeFormUnit)

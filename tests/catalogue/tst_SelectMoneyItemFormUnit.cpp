@@ -60,14 +60,6 @@ QStringList visibleColumns(TQXQuery *q)
     return l;
 }
 
-TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return TQXTreeView::AsNode(parent->child(i));
-    return nullptr;
-}
-
 } // namespace
 
 class tst_SelectMoneyItemFormUnit : public QObject

@@ -7,7 +7,9 @@
 #include "QXFileUnit.h"
 #include "QXInstallUnit.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
 
@@ -132,4 +134,15 @@ TQXTestEnvironment::~TQXTestEnvironment()
 QString TQXTestEnvironment::dataDir() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("install/data"));
+}
+
+void QXTypeText(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
 }

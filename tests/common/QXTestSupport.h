@@ -52,6 +52,11 @@ private:
 
 /// A fresh installation in a temporary folder: settings pointed there, the data directory made by the
 /// installer, the alias set, the database open and the process settings at their start values.
+class QWidget;
+/// Types the text key by key with the characters in the events, as an input method would (QTest::keyClicks
+/// takes ASCII only).
+void QXTypeText(QWidget *target, const QString &text);
+
 class TQXTestEnvironment
 {
 public:

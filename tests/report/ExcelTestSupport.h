@@ -7,6 +7,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 #include <QtEndian>
@@ -110,4 +113,36 @@ inline QByteArray ReadWholeFile(const QString &fileName)
 {
     QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// The cells of an .XLS file's first sheet as xlrd reads them, one JSON row of [ctype, value] pairs
+/// per line; an empty list with skip set when python3 with xlrd is not installed.
+inline QStringList ReadXlsByXlrd(const QString &file, bool *skip = nullptr)
+{
+    QString python;
+    for (const QString &candidate : {QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")}),
+                                     QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
+        if (!candidate.isEmpty() && QProcess::execute(candidate, {QStringLiteral("-c"), QStringLiteral("import xlrd")}) == 0) {
+            python = candidate;
+            break;
+        }
+    }
+    if (skip)
+        *skip = python.isEmpty();
+    if (python.isEmpty())
+        return {};
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    p.setProcessEnvironment(environment);
+    // No encoding override: the workbook names its own code page.
+    p.start(python, {QStringLiteral("-c"),
+                     QStringLiteral("import sys, json, xlrd\n"
+                                    "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                    "print(json.dumps([[[c.ctype, c.value] for c in s.row(r)] for r in range(s.nrows)],"
+                                    " ensure_ascii=False))\n"),
+                     file});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {QStringLiteral("xlrd failed: ") + QString::fromUtf8(p.readAllStandardError())};
+    return {QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
 }

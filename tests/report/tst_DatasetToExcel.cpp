@@ -333,38 +333,18 @@ void tst_DatasetToExcel::writeReaderWorkbook()
 
 void tst_DatasetToExcel::readByXlrd()
 {
-    QString python;
-    for (const QString &candidate : {QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")}),
-                                     QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
-        if (!candidate.isEmpty() && QProcess::execute(candidate, {QStringLiteral("-c"), QStringLiteral("import xlrd")}) == 0) {
-            python = candidate;
-            break;
-        }
-    }
-    if (python.isEmpty())
-        QSKIP("python3 with xlrd is not installed");
+    bool skip = false;
     writeReaderWorkbook();
-
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
-    p.setProcessEnvironment(environment);
-    // No encoding override: the workbook names its own code page.
-    p.start(python, {QStringLiteral("-c"),
-                     QStringLiteral("import sys, json, xlrd\n"
-                                    "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                                    "print(json.dumps([[[c.ctype, c.value] for c in s.row(r)] for r in range(s.nrows)],"
-                                    " ensure_ascii=False))\n"),
-                     target()});
-    QVERIFY(p.waitForFinished(60000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QStringList read = ReadXlsByXlrd(target(), &skip);
+    if (skip)
+        QSKIP("python3 with xlrd is not installed");
     // ctype 1 text, 2 number, 0 empty; the 13-digit code keeps its digits as text.
     const QString expected = QStringLiteral(
         "[[[1, \"序号\"], [1, \"编码\"], [1, \"姓名\"], [1, \"数量\"], [1, \"单价\"], [1, \"备注\"]], "
         "[[2, 1.0], [1, \"0000000000123\"], [1, \"张三\"], [2, 5.0], [2, 12.5], [1, \"\"]], "
         "[[2, 2.0], [1, \"A02\"], [1, \"欧元?\"], [0, \"\"], [2, 0.1], [0, \"\"]], "
         "[[0, \"\"], [0, \"\"], [1, \"合计\"], [1, \"5\"], [1, \"12.6\"], [0, \"\"]]]");
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), expected);
+    QCOMPARE(read.value(0), expected);
 }
 
 void tst_DatasetToExcel::readByLibreOffice()

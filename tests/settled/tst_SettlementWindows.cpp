@@ -9,6 +9,7 @@
 #include "DateFormUnit.h"
 #include "DaySettlementFormUnit.h"
 #include "MainFormUnit.h"
+#include "PayMoneyFormUnit.h"
 #include "QXClockUnit.h"
 #include "QXEditUnit.h"
 #include "QXFileUnit.h"
@@ -73,6 +74,7 @@ private slots:
     void nothingToSettleKeepsTheYear();
     void failedRunIsReported();
     void fullSerialRefusedBeforeTheYear();
+    void settleFromTheBillList();
     void listFromTheMainMenu();
     void listCancelledFindShowsNothing();
 
@@ -295,6 +297,62 @@ void tst_SettlementWindows::fullSerialRefusedBeforeTheYear()
     QCOMPARE(RunDaySettlement(nullptr, context()), QString());
     QVERIFY(!QXTableExists(QStringLiteral("QX_2008_SELL_MASTER_TABLE")));
     QVERIFY(rows(QStringLiteral("QX_SUM_YEAR_TABLE")).isEmpty());
+}
+
+void tst_SettlementWindows::settleFromTheBillList()
+{
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT) "
+                    "VALUES (?, 1, 1, '是', '是', '是', '是')",
+                    {User}));
+    QVERIFY(insertXYZ());
+    // A reservation made on the last day the purge reaches, and one the day after.
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SELL_MASTER_ID_TABLE (BILL_RECORD_ID, BILL_ID, CREATE_DATE) VALUES "
+                                    "('R1', 'X1', '2008-07-29'), ('R2', 'X2', '2008-07-30')"));
+    form->show();
+    env->dialogs().expectDialog("QXFindForm", [](QDialog *d) {
+        static_cast<TQXFindForm *>(d)->AllDataButton->click();
+        return d->result();
+    });
+    // The default header rows offer no sort key, so no sort question.
+    form->N13->trigger();
+    auto *list = form->findChild<TPayMoneyForm *>(QStringLiteral("PayMoneyForm"));
+    QVERIFY(list && list->isVisible());
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(list->Query->RecordCount(), 3);
+    QVERIFY(list->button_close->isEnabled());
+    QCOMPARE(list->button_close->text(), QStringLiteral("日结"));
+
+    expectDate(QStringLiteral("2008-06-13"));
+    env->dialogs().expectQuestion(QStringLiteral("是否开始日结"), true);
+    env->dialogs().expectDialog("SumDayNoteForm", [](QDialog *d) {
+        auto *note = static_cast<TSumDayNoteForm *>(d);
+        typeText(note->QXEdit1, QStringLiteral("第一次"));
+        note->Button_ok->click();
+        return d->result();
+    });
+    int listedWhileSheetShown = -1;
+    env->dialogs().expectDialog("ShowSumPayMoneyForm", [&](QDialog *d) {
+        auto *sheet = static_cast<TShowSumPayMoneyForm *>(d);
+        sheet->show();
+        sheets << sheetContents(sheet);
+        listedWhileSheetShown = list->Query->RecordCount();
+        return 0;
+    });
+    list->button_close->click();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(sheets, ExpectedSheet);
+    // The list was refreshed before the sheet: only Z is left.
+    QCOMPARE(listedWhileSheetShown, 1);
+    QCOMPARE(list->Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString(), QStringLiteral("BZ"));
+    QCOMPARE(rows(QStringLiteral("QX_SELL_SUM_MASTER_TABLE")),
+             QStringList({"2009010501|2008-06-13|11|25|1|24|24|第一次|张三|2008-06-13"}));
+    QCOMPARE(rows(QStringLiteral("QX_2008_SELL_MASTER_TABLE")).size(), 2);
+    QCOMPARE(rows(QStringLiteral("QX_2008_SELL_DETAIL_TABLE")).size(), 3);
+    QCOMPARE(rows(QStringLiteral("QX_SUM_YEAR_TABLE")), QStringList({"2008"}));
+    QCOMPARE(rows(QStringLiteral("QX_SELL_MASTER_ID_TABLE")), QStringList({"R2|X2|NULL|2008-07-30"}));
+    list->button_close_new->click();
 }
 
 void tst_SettlementWindows::listFromTheMainMenu()

@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QList>
 #include <QVariant>
+#include <QVariantList>
 
 /// The kinds of field that readers tell apart.
 enum class TQXRowFieldType {
@@ -76,4 +78,33 @@ public:
                 return i;
         return -1;
     }
+};
+
+/// Rows kept in memory (a report's own rows built by code): text fields, values by row.
+class TQXMemoryRows : public TQXRowSource
+{
+public:
+    struct Field
+    {
+        QString Name;
+        QString Caption;
+    };
+    explicit TQXMemoryRows(QList<Field> fields) : m_fields(std::move(fields)) {}
+
+    void appendRow(const QVariantList &values) { m_rows.append(values); }
+    void clear() { m_rows.clear(); }
+
+    bool isActive() const override { return true; }
+    int fieldCount() const override { return int(m_fields.size()); }
+    QString fieldName(int field) const override { return m_fields.value(field).Name; }
+    QString fieldCaption(int field) const override { return m_fields.value(field).Caption; }
+    TQXRowFieldType fieldType(int) const override { return TQXRowFieldType::String; }
+    bool fieldVisible(int) const override { return true; }
+    int fieldDisplayWidth(int) const override { return 20; }
+    int recordCount() const override { return int(m_rows.size()); }
+    QVariant value(int row, int field) const override { return m_rows.value(row).value(field); }
+
+private:
+    QList<Field> m_fields;
+    QList<QVariantList> m_rows;
 };

@@ -10,7 +10,9 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 // ---- TQXForm -------------------------------------------------------------------------------------------------------
@@ -298,6 +300,19 @@ TEditDataArray QXAuditEditData()
 {
     return TEditDataArray{{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), CurrentUserName},
                           {QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), WorkDate}};
+}
+
+QHBoxLayout *QXOkCloseRow(QWidget *form, const QString &okCaption, QPushButton *&ok, QPushButton *&close)
+{
+    auto *row = new QHBoxLayout;
+    ok = new QPushButton(okCaption, form);
+    ok->setObjectName(QStringLiteral("Button_ok"));
+    close = new QPushButton(QStringLiteral("关闭"), form);
+    close->setObjectName(QStringLiteral("Button_Close"));
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(close);
+    return row;
 }
 
 QVBoxLayout *QXColumn(QWidget *w)

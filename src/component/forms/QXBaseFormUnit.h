@@ -41,6 +41,8 @@
 
 class QAbstractButton;
 class QFrame;
+class QHBoxLayout;
+class QPushButton;
 class QKeyEvent;
 class QVBoxLayout;
 class TQXDataSource;
@@ -139,6 +141,8 @@ TQXDataSource *QXNewDataSource(QObject *owner, TQXQuery *query);
 void QXGiveRights(TQXDataSource *dataSource, const TProgramRights &rights);
 /// A named frame of a window built in code.
 QFrame *QXPanel(QWidget *parent, const char *name);
+/// The row of the two buttons Button_ok (caption given) and Button_Close "关闭" at the right of a dialog.
+QHBoxLayout *QXOkCloseRow(QWidget *form, const QString &okCaption, QPushButton *&ok, QPushButton *&close);
 /// A vertical layout without margins or spacing on w.
 QVBoxLayout *QXColumn(QWidget *w);
 /// Reads a window's rights when both names are set (otherwise they stay as the opener gave them), then runs

@@ -12,13 +12,7 @@ namespace {
 
 void typeText(QWidget *target, const QString &text)
 {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
+    QXTypeText(target, text);
 }
 
 void pressKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})

@@ -30,13 +30,7 @@ QLineEdit *textBox(QWidget *control)
 // Types text the way a keyboard or an input method's direct commit does: one key event per character.
 void typeText(QWidget *target, const QString &text)
 {
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
+    QXTypeText(target, text);
 }
 
 QWidget *makeControl(const QString &kind, TEditTypes type, QWidget *parent)

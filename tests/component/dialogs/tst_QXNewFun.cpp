@@ -5,6 +5,7 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "SelectItemFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
 
@@ -53,22 +54,6 @@ public:
 } // namespace fake
 
 namespace {
-
-// Scripts the folder chooser: picks the folder, or cancels when it is empty.
-void expectFolderChooser(TQXTestEnvironment &env, const QString &folder)
-{
-    env.dialogs().expectDialog(QStringLiteral("DirOpenForm"), [folder](QDialog *d) {
-        auto *f = qobject_cast<TDirOpenForm *>(d);
-        f->show();
-        if (folder.isEmpty()) {
-            QTest::mouseClick(f->button_close, Qt::LeftButton);
-        } else {
-            f->DirectoryListBox1->SetDirectory(folder);
-            QTest::mouseClick(f->button_ok, Qt::LeftButton);
-        }
-        return f->result();
-    });
-}
 
 QString storedValue(const QString &name)
 {
@@ -319,7 +304,7 @@ void tst_QXNewFun::backupFolderConfirmed()
     QCOMPARE(GetBackupFolder(QXChargeData, true), stored);
 
     env.dialogs().expectQuestion(QStringLiteral("是否备份文件保存到:"), false);
-    expectFolderChooser(env, QString()); // cancelled
+    QXExpectFolderChooser(env, QString()); // cancelled
     QCOMPARE(GetBackupFolder(QXChargeData, true), QString());
     QCOMPARE(storedValue(QXChargeData), stored);
     QCOMPARE(QFileInfo(settingsFile).lastModified(), before);
@@ -336,12 +321,12 @@ void tst_QXNewFun::backupFolderChosenWhenMissing()
     QVERIFY(QDir().mkpath(target));
 
     env.dialogs().expectWarning(QStringLiteral("必须选择数据备份保存位置"));
-    expectFolderChooser(env, target);
+    QXExpectFolderChooser(env, target);
     QCOMPARE(GetBackupFolder(QXChargeData, false), target + QLatin1Char('/'));
     QCOMPARE(storedValue(QXChargeData), target + QLatin1Char('/'));
 
     QXOpenSettings()->remove(QXChargeData);
-    expectFolderChooser(env, target); // Confirm with nothing stored: no question
+    QXExpectFolderChooser(env, target); // Confirm with nothing stored: no question
     QCOMPARE(GetBackupFolder(QXChargeData, true), target + QLatin1Char('/'));
     QX_VERIFY_DIALOGS(env);
 }
@@ -367,7 +352,7 @@ void tst_QXNewFun::checkBackupPath()
     QCOMPARE(CheckBackupPath(QXChargeData, missing + QLatin1Char('/'), true), QString());
 
     env.dialogs().expectQuestion(QStringLiteral("此路径不存在"), true);
-    expectFolderChooser(env, QString());
+    QXExpectFolderChooser(env, QString());
     env.dialogs().expectWarning(QStringLiteral("没有指定新的保存数据备份文件的路径"));
     QCOMPARE(CheckBackupPath(QXChargeData, missing + QLatin1Char('/'), true), QString());
     QCOMPARE(storedValue(QXChargeData), QString());
@@ -382,7 +367,7 @@ void tst_QXNewFun::checkBackupPathChoosesNewFolder()
     const QString missing = QDir(env.root()).filePath(QStringLiteral("gone/"));
 
     env.dialogs().expectQuestion(QStringLiteral("此路径不存在"), true);
-    expectFolderChooser(env, chosen);
+    QXExpectFolderChooser(env, chosen);
     const QString result = CheckBackupPath(QXChargeData, missing, true);
     QCOMPARE(result, chosen + QLatin1Char('/'));
     QVERIFY(!result.endsWith(QStringLiteral("//")));

@@ -1,0 +1,84 @@
+// The list preview "打印预览窗口": the pages of a list report, paged, zoomed, printed and exported to
+// Excel. Shown non-modally by the list window, freed when closed; PrevForm points to the latest.
+//
+// Use: auto *preview = ShowListPreview(owner, layout, query); preview->ExcelID = true; ...
+#pragma once
+
+#include "DatasetToExcelUnit.h"
+#include "ListReportUnit.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QPushButton;
+class TQXExcel;
+class TQXQuery;
+class TQXRowSource;
+
+class TPrevForm : public QWidget
+{
+    Q_OBJECT
+public:
+    /// The report pages of the layout over the rows (a query's rows: the query must outlive the window).
+    TPrevForm(const TListReportLayout &layout, std::unique_ptr<TQXRowSource> rows, QWidget *owner = nullptr);
+    ~TPrevForm() override;
+
+    // ---- set by the caller
+    bool ExcelID = false;
+    TExcelFieldArray ExcelFields;
+
+    QScrollArea *OwnQRPre = nullptr;
+    QLabel *PageView = nullptr;
+    QLabel *StatusBar1 = nullptr;
+    QPushButton *Button_Zoom100 = nullptr;
+    QPushButton *Button_ZoomFit = nullptr;
+    QPushButton *Button_First = nullptr;
+    QPushButton *Button_Prior = nullptr;
+    QPushButton *Button_Next = nullptr;
+    QPushButton *Button_Last = nullptr;
+    QPushButton *Button_Print = nullptr;
+    QPushButton *Button_Excel = nullptr;
+    QPushButton *Button_Close = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    TQXExcel *QXExcel = nullptr;
+
+    const TListReport &Report() const { return *FReport; }
+    int CurrentPage() const { return FPage; }
+    int PageCount() const;
+    int Zoom() const { return FZoom; }
+    QString StatusText() const;
+
+    void GoToPage(int page);
+    void SetZoom(int percent);
+    void ZoomToFit();
+    /// Prints every page through the printer service; false when nothing was printed.
+    bool PrintReport();
+    void PrinterSetup();
+    void ExportExcel();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void render();
+    void pageMoved();
+
+    std::unique_ptr<TQXRowSource> FRows;
+    std::unique_ptr<TListReport> FReport;
+    int FPage = 1;
+    int FZoom = 100;
+    QString FStatus;
+};
+
+/// The latest list preview.
+inline QPointer<TPrevForm> PrevForm;
+
+/// Makes the preview over the rows, keeps it in PrevForm and shows it non-modally. The Excel export
+/// reads the same rows.
+TPrevForm *ShowListPreview(QWidget *owner, const TListReportLayout &layout, std::unique_ptr<TQXRowSource> rows);
+TPrevForm *ShowListPreview(QWidget *owner, const TListReportLayout &layout, TQXQuery *query);

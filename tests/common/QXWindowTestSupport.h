@@ -1,0 +1,39 @@
+// Helpers of the GUI tests that reach windows as the user does; header only, for tests that link the windows.
+#pragma once
+
+#include "DirOpenFormUnit.h"
+#include "QXTestSupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest>
+
+/// The window a menu command just opened as a child of the main window, made active; nullptr when it is not
+/// there or not shown.
+template <class TWindow>
+TWindow *QXActiveChild(QWidget *mainWindow, const QString &objectName)
+{
+    auto *w = mainWindow->findChild<TWindow *>(objectName);
+    if (!w || !w->isVisible())
+        return nullptr;
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        return nullptr;
+    return w;
+}
+
+/// Scripts the folder chooser: picks the folder, or cancels when it is empty.
+inline void QXExpectFolderChooser(TQXTestEnvironment &env, const QString &folder)
+{
+    env.dialogs().expectDialog(QStringLiteral("DirOpenForm"), [folder](QDialog *d) {
+        auto *f = qobject_cast<TDirOpenForm *>(d);
+        f->show();
+        if (folder.isEmpty()) {
+            QTest::mouseClick(f->button_close, Qt::LeftButton);
+        } else {
+            f->DirectoryListBox1->SetDirectory(folder);
+            QTest::mouseClick(f->button_ok, Qt::LeftButton);
+        }
+        return f->result();
+    });
+}
