@@ -12,6 +12,7 @@
 #include "QXFunText.h"
 #include "QXGuardUnit.h"
 #include "QXQueryUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "SetStatusFormUnit.h"
 
 #include <QKeyEvent>
@@ -214,8 +215,44 @@ void TPOSPayForm::QXComboEdit3ButtonClick()
 
 void TPOSPayForm::Button_CardClick()
 {
-    // Prints through the template chooser once it is part of the program.
-    WarningBoxWnd(this, QXNotAvailableText);
+    // The callers hand over the bill query, so the bill's header is what this command prints.
+    TBillPrintRequest r;
+    r.Title = QStringLiteral("设置销售单报表(主从表报表模版)");
+    r.PrintIndex = QStringLiteral("SelectSellEndproduct");
+    r.PrintFields = PrintFields;
+    r.MasterDataSetName = ReportDataSetName;
+    r.PrintDataSet = BillDataSet;
+    PrintBillThroughChooser(r);
+}
+
+void PrintBillThroughChooser(const TBillPrintRequest &r)
+{
+    TSelectPrintTableForm chooser(r.Owner);
+    chooser.MasterDetailTitle = r.Title;
+    chooser.PrintKind = 2;
+    chooser.PrintIndex = r.PrintIndex;
+    TPrintFieldsArray fields = r.PrintFields.Detach();
+    if (!r.MasterPrintFields.isEmpty()) {
+        const int first = 38;
+        if (fields.size() < first + r.MasterPrintFields.size())
+            fields.resize(first + r.MasterPrintFields.size());
+        for (int k = 0; k < r.MasterPrintFields.size(); ++k)
+            fields[first + k] = r.MasterPrintFields[k];
+    }
+    chooser.MasterDetailPrintFields = fields;
+    chooser.MasterDataSetName = r.MasterDataSetName;
+    chooser.TemplateTable.clear();
+    chooser.TemplateDir = DatabaseDir;
+    chooser.PrintDataSet = r.PrintDataSet;
+    QPointer<TQXQuery> frozen = r.PrintDataSet;
+    if (frozen)
+        frozen->DisableControls();
+    const auto release = qScopeGuard([frozen] {
+        if (frozen)
+            frozen->EnableControls();
+    });
+    ForceWindowFocus(&chooser);
+    QXExecDialog(&chooser);
 }
 
 // ---- 结账 -------------------------------------------------------------------------------------------------

@@ -96,3 +96,20 @@ struct TBillCheckRequest
 
 /// 结账: checks out or changes the status of the current bill. True when something was written.
 bool RunBillCheckCommand(const TBillCheckRequest &request);
+
+/// A bill printed through the template chooser (master-detail templates, kind 2).
+struct TBillPrintRequest
+{
+    QWidget *Owner = nullptr;
+    QString Title;
+    /// The catalogue key of the templates.
+    QString PrintIndex;
+    TPrintFieldsArray PrintFields;
+    /// Copied into the print fields from entry 38 on, when given.
+    TPrintFieldsArray MasterPrintFields;
+    /// The master binding of the engine ("M,PayMoneyForm.Query").
+    QString MasterDataSetName;
+    /// The printed rows, frozen while the chooser is up.
+    TQXQuery *PrintDataSet = nullptr;
+};
+void PrintBillThroughChooser(const TBillPrintRequest &request);

@@ -411,9 +411,35 @@ void TPayMoneyForm::button_checkClick()
     r.PrintFields = MasterPrintFields;
     r.ReportDataSetName = QStringLiteral("M,PayMoneyForm.Query");
     r.Pickers = pickers();
-    r.PrintBill = [] { WarningBox(QXNotAvailableText); };
+    r.PrintBill = [this] { PrintCheckedOutBill(); };
     RunBillCheckCommand(r);
     DBGrid1->viewport()->update();
+}
+
+void TPayMoneyForm::PrintCheckedOutBill()
+{
+    // The bill's lines, opened only for this print.
+    TQXQuery lines(this);
+    lines.setObjectName(QStringLiteral("QyDetail"));
+    lines.SetDatabaseName(QXDatabaseName);
+    lines.SetReadOnly(true);
+    InstallBillLineCalcFields(
+        &lines, [this] { return IsRefundBill(Query->FieldByName(QStringLiteral("BILL_TYPE"))->AsString()); },
+        TBillMoneyFormat{ItemDecimals, ItemRoundMode});
+    lines.SetSQL(QStringLiteral("SELECT * FROM QX_SELL_DETAIL_TABLE WHERE BILL_RECORD_ID = ? ORDER BY DETAIL_RECORD_ID"));
+    lines.SetParams({Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString()});
+    lines.Open();
+    TBillPrintRequest r;
+    r.Owner = this;
+    r.Title = QStringLiteral("设置费用单报表(主从表报表模版)");
+    r.PrintIndex = QStringLiteral("SelectPayDetailForm");
+    r.PrintFields = LinePrintFields;
+    r.MasterPrintFields = MasterPrintFields;
+    r.MasterDataSetName = QStringLiteral("M,PayMoneyForm.Query");
+    r.PrintDataSet = &lines;
+    Query->DisableControls();
+    const auto release = qScopeGuard([this] { Query->EnableControls(); });
+    PrintBillThroughChooser(r);
 }
 
 void TPayMoneyForm::button_closeClick()

@@ -912,7 +912,15 @@ void TSelectPayDetailForm::Button_CopyClick()
 
 void TSelectPayDetailForm::Button_PrintClick()
 {
-    WarningBox(QXNotAvailableText);
+    TBillPrintRequest r;
+    r.Owner = this;
+    r.Title = QStringLiteral("设置收款单报表(主从表报表模版)");
+    r.PrintIndex = QStringLiteral("SelectPayDetailForm");
+    r.PrintFields = PrintFields;
+    r.MasterPrintFields = MasterPrintFields;
+    r.MasterDataSetName = ReportDataSetName;
+    r.PrintDataSet = Query;
+    PrintBillThroughChooser(r);
 }
 
 void TSelectPayDetailForm::button1_firstClick()

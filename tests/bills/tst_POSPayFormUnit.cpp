@@ -1,6 +1,7 @@
 // 结账 and 单据复制 reached from the main window: checkout with change, partial payment, thousands separators and a
 // refund; the management right on a checked-out bill and its reopening; a copy with automatic and typed numbers,
 // and a failed copy that leaves nothing behind.
+#include "BillCalcUnit.h"
 #include "BillCheckoutUnit.h"
 #include "BillCopyUnit.h"
 #include "BillFieldUnit.h"
@@ -22,6 +23,7 @@
 #include "SetBillIDFormUnit.h"
 #include "SetStatusFormUnit.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -233,7 +235,11 @@ void tst_POSPayFormUnit::checkoutFromTheList()
     QCOMPARE(status, written ? QStringLiteral("已结账") : QStringLiteral("未结账"));
     QCOMPARE(text(list->Query, "STATUS"), status);
     QCOMPARE(sql("SELECT BILL_SELL_PAY_MONEY FROM QX_SELL_MASTER_TABLE").toDouble(), pay);
-    QCOMPARE(text(list->Query, "BILL_SELL_OWE_MONEY"), owe);
+    // The owed amount by the list's rule, as text, and the list's field holding it.
+    QCOMPARE(BillOweMoneyText(text(list->Query, "BILL_SELL_SHOULD_MONEY").toDouble(),
+                              text(list->Query, "BILL_SELL_PAY_MONEY").toDouble(), TBillMoneyFormat{2, QStringLiteral("四舍五入")}),
+             owe);
+    QCOMPARE(list->Query->FieldByName(QStringLiteral("BILL_SELL_OWE_MONEY"))->AsFloat(), MoneyTextToFloat(owe));
     QCOMPARE(sql("SELECT IFNULL(VERIFY_NAME, '') || '/' || IFNULL(VERIFY_DATE, '') FROM QX_SELL_MASTER_TABLE"),
              written ? QStringLiteral("张三/2024-03-05") : QStringLiteral("李四/2024-03-01"));
 
@@ -412,10 +418,10 @@ void tst_POSPayFormUnit::copyWithATypedNumber()
             env->dialogs().expectWarning(QStringLiteral("已有此单据编号,单据编号重复"));
             s->Button_ok->click();
             s->QXEdit1->setText(QStringLiteral(" N2 "));
+            env->dialogs().expectWarning(QStringLiteral("单据数据复制完成"));
             QTest::keyClick(s, Qt::Key_Escape);
             return s->result();
         });
-        env->dialogs().expectWarning(QStringLiteral("单据数据复制完成"));
         w->Button_Copy->click();
         QCOMPARE(text(w->MasterDataSet, "BILL_ID"), QStringLiteral("N2"));
         QCOMPARE(text(w->MasterDataSet, "BILL_TYPE"), QStringLiteral("收款单"));
