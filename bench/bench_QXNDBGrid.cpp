@@ -1,4 +1,5 @@
-// Benchmark: footer recount over 100,000 rows, and scrolling a data grid with money cells over them.
+// Benchmark: footer recount over 100,000 rows, and scrolling a data grid with money cells over them; each figure
+// is printed beside its floor (SQLite's own sums, a plain table view over the same values) from the same run.
 #include "QXConfigUnit.h"
 #include "QXDatabaseUnit.h"
 #include "QXFun.h"
@@ -8,10 +9,58 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+#include <functional>
+
+namespace {
+
+/// The plain view's model: the same values, shown by QVariant's own conversion.
+class PlainModel : public QAbstractTableModel
+{
+public:
+    explicit PlainModel(TQXQuery *query) : m_query(query) {}
+    int rowCount(const QModelIndex &) const override { return m_query->RecordCount(); }
+    int columnCount(const QModelIndex &) const override { return m_query->FieldCount(); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        return m_query->ValueAt(index.row(), m_query->Fields(index.column())).toString();
+    }
+
+private:
+    TQXQuery *m_query;
+};
+
+/// One scroll step with its repaint, in ms: the median step of 200, so that other work on the machine
+/// does not weigh in.
+double scrollStepMs(QAbstractItemView *view, const std::function<void()> &afterRepaint)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    const int steps = 200;
+    std::vector<double> times;
+    for (int i = 0; i < steps; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(static_cast<int>(static_cast<qint64>(bar->maximum()) * i / steps));
+        view->viewport()->repaint();
+        afterRepaint();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::nth_element(times.begin(), times.begin() + steps / 2, times.end());
+    return times[steps / 2];
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -80,28 +129,51 @@ int main(int argc, char **argv)
     const QList<TQXFooterDef> defs = {{QStringLiteral("AMOUNT"), QStringLiteral("@Sum"), QString(), QString()},
                                       {QStringLiteral("QTY"), QStringLiteral("@Sum"), QString(), QString()},
                                       {QStringLiteral("ID"), QStringLiteral("@Count"), QString(), QString()}};
+    // The best of several rounds: the machine is shared, the best round is the one least disturbed.
     const int rounds = 10;
     QString total;
-    timer.restart();
-    for (int i = 0; i < rounds; ++i)
+    double recountMs = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        timer.restart();
         total = QXRecountFooters(query, defs).at(0).Text;
-    const double recountMs = timer.nsecsElapsed() / 1e6 / rounds;
+        recountMs = std::min(recountMs, timer.nsecsElapsed() / 1e6);
+    }
+    // Floor: SQLite's own sums and count over the same columns.
+    QString floorTotal;
+    double sumFloorMs = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        timer.restart();
+        QSqlQuery q(QXDatabase());
+        q.exec(QStringLiteral("SELECT SUM(AMOUNT), SUM(QTY), COUNT(ID) FROM QX_BENCH"));
+        q.next();
+        floorTotal = q.value(0).toString();
+        sumFloorMs = std::min(sumFloorMs, timer.nsecsElapsed() / 1e6);
+    }
 
     form.show();
     QApplication::processEvents();
-    timer.restart();
-    QScrollBar *bar = grid->verticalScrollBar();
-    const int steps = 200;
-    for (int i = 0; i < steps; ++i) {
-        bar->setValue(static_cast<int>(static_cast<qint64>(bar->maximum()) * i / steps));
-        grid->viewport()->repaint();
-        grid->FooterStrip()->repaint();
-    }
-    const double scrollMs = timer.nsecsElapsed() / 1e6 / steps;
+    const double scrollMs = scrollStepMs(grid, [grid] { grid->FooterStrip()->repaint(); });
 
-    std::printf("rows %d: open with grid %lld ms, footer recount (2 sums, 1 count) %.2f ms, "
-                "one scroll step with repaint %.2f ms, recounts during scrolling %d, sum %s\n",
-                rows, static_cast<long long>(openMs), recountMs, scrollMs, grid->FooterRecounts(), qPrintable(total));
+    QWidget plainForm;
+    plainForm.resize(800, 600);
+    PlainModel plainModel(query);
+    auto *plain = new QTableView(&plainForm);
+    plain->setGeometry(0, 0, 800, 600);
+    plain->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    plain->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    plain->setModel(&plainModel);
+    for (int c = 0; c < 4; ++c)
+        plain->setColumnWidth(c, grid->columnWidth(c));
+    plainForm.show();
+    QApplication::processEvents();
+    const double plainScrollMs = scrollStepMs(plain, [] {});
+
+    std::printf("rows %d: open with grid %lld ms, recounts during scrolling %d, sum %s (SQLite %s)\n", rows,
+                static_cast<long long>(openMs), grid->FooterRecounts(), qPrintable(total), qPrintable(floorTotal));
+    std::printf("footer recount (2 sums, 1 count) %8.2f ms   SQLite SUM %8.2f ms  ratio %.2f\n", recountMs,
+                sumFloorMs, recountMs / sumFloorMs);
+    std::printf("scroll step with repaint         %8.2f ms   plain view %8.2f ms  ratio %.2f\n", scrollMs,
+                plainScrollMs, scrollMs / plainScrollMs);
     CloseQXDatabase();
     return 0;
 }

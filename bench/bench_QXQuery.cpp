@@ -1,4 +1,5 @@
-// Benchmark: open a 100,000-row table through TQXQuery, walk it, and read one screen of the grid model.
+// Benchmark: open a 100,000-row table through TQXQuery, walk it as text, and read grid screens of the model;
+// each figure is printed beside its floor (the same work done plainly) measured in the same run.
 #include "QXDatabaseUnit.h"
 #include "QXConfigUnit.h"
 #include "QXFun.h"
@@ -8,10 +9,84 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString SelectAll = QStringLiteral("SELECT ID,NAME,BILL_DATE,AMOUNT,QTY,STATUS,NOTE FROM QX_BENCH");
+
+/// Floor of the open: the C API's read of the same rows into the values a dataset keeps (numbers, and text
+/// as QString from the stored UTF-8).
+std::vector<QVariant> readWithCApi()
+{
+    const QVariant handle = QXDatabase().driver()->handle();
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.data());
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = SelectAll.toUtf8();
+    sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
+    std::vector<QVariant> values;
+    values.reserve(700000);
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                values.emplace_back(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                values.emplace_back();
+                break;
+            default:
+                values.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                      sqlite3_column_bytes(stmt, c)));
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    return values;
+}
+
+/// The QSqlQuery floor of the open: the same rows read forward-only into values.
+std::vector<QVariant> readWithQSqlQuery()
+{
+    QSqlQuery q(QXDatabase());
+    q.setForwardOnly(true);
+    q.exec(SelectAll);
+    std::vector<QVariant> values;
+    while (q.next()) {
+        for (int c = 0; c < 7; ++c)
+            values.push_back(q.value(c));
+    }
+    return values;
+}
+
+/// The best of a few runs, in ms: the machine is shared, the best run is the one least disturbed.
+double bestMs(int runs, const std::function<void()> &body)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -36,7 +111,7 @@ int main(int argc, char **argv)
             q.addBindValue(QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0')));
             q.addBindValue(QStringLiteral("收费项目%1").arg(i));
             q.addBindValue(QStringLiteral("2024-05-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
-            q.addBindValue(i * 0.25);
+            q.addBindValue(i * 0.25 + (i % 7) * 0.01);
             q.addBindValue(i % 97);
             q.addBindValue(i % 3 ? QStringLiteral("未结账") : QStringLiteral("已结账"));
             q.addBindValue(QVariant(QMetaType::fromType<QString>()));
@@ -44,7 +119,13 @@ int main(int argc, char **argv)
         }
         t.commit();
     }
-    const qint64 fillMs = timer.restart();
+    const double fillMs = timer.nsecsElapsed() / 1e6;
+    const int runs = 5;
+
+    size_t cValues = 0;
+    size_t qValues = 0;
+    const double cApiMs = bestMs(runs, [&] { cValues = readWithCApi().size(); });
+    const double qSqlMs = bestMs(runs, [&] { qValues = readWithQSqlQuery().size(); });
 
     TQXQuery query;
     query.SetTableName(QStringLiteral("QX_BENCH"));
@@ -56,28 +137,49 @@ int main(int argc, char **argv)
     query.AddField(QStringLiteral("STATUS"), TQXFieldType::ftString, 6);
     query.AddField(QStringLiteral("NOTE"), TQXFieldType::ftString, 60);
     TQXQueryModel model(&query);
-    query.OpenQuery();
-    const qint64 openMs = timer.restart();
+    const double openMs = bestMs(runs, [&] {
+        query.Close();
+        query.OpenQuery();
+    });
 
     qint64 chars = 0;
-    query.First();
-    while (!query.Eof()) {
-        for (int f = 0; f < query.FieldCount(); ++f)
-            chars += query.Fields(f)->AsString().size();
-        query.Next();
-    }
-    const qint64 walkMs = timer.restart();
+    const double walkMs = bestMs(runs, [&] {
+        query.First();
+        while (!query.Eof()) {
+            for (int f = 0; f < query.FieldCount(); ++f)
+                chars += query.Fields(f)->AsString().size();
+            query.Next();
+        }
+    });
+    // Floor of the walk: the same values through QVariant's own conversion.
+    qint64 plainChars = 0;
+    const double walkFloorMs = bestMs(runs, [&] {
+        for (int row = 0; row < rows; ++row) {
+            for (int f = 0; f < query.FieldCount(); ++f)
+                plainChars += query.ValueAt(row, query.Fields(f)).toString().size();
+        }
+    });
 
-    // One screen of the grid at the end of the table, as a view would ask for it.
-    for (int row = rows - 40; row < rows; ++row) {
-        for (int c = 0; c < model.columnCount(); ++c)
-            chars += model.data(model.index(row, c)).toString().size();
-    }
-    const qint64 screenUs = timer.nsecsElapsed() / 1000;
+    // One screen of the grid (40 rows x 7 columns) as a view asks for it, repeated for a stable figure.
+    const int screens = 200;
+    const auto screen = [&](int role, qint64 &sum) {
+        for (int s = 0; s < screens; ++s) {
+            const int first = (s * 97) % (rows - 40);
+            for (int row = first; row < first + 40; ++row) {
+                for (int c = 0; c < model.columnCount(); ++c)
+                    sum += model.data(model.index(row, c), role).toString().size();
+            }
+        }
+    };
+    const double screenUs = bestMs(runs, [&] { screen(Qt::DisplayRole, chars); }) * 1000 / screens;
+    const double screenFloorUs = bestMs(runs, [&] { screen(TQXQueryModel::ValueRole, plainChars); }) * 1000 / screens;
 
-    std::printf("rows %d: fill %lld ms, open %lld ms, walk %lld ms, one grid screen %lld us (%lld chars)\n", rows,
-                static_cast<long long>(fillMs), static_cast<long long>(openMs), static_cast<long long>(walkMs),
-                static_cast<long long>(screenUs), static_cast<long long>(chars));
+    std::printf("rows %d (fill %.0f ms; %zu/%zu values read by the floors)\n", rows, fillMs, cValues, qValues);
+    std::printf("open          %8.1f ms   C API read %8.1f ms  ratio %.2f  (QSqlQuery read %.1f ms, ratio %.2f)\n",
+                openMs, cApiMs, openMs / cApiMs, qSqlMs, openMs / qSqlMs);
+    std::printf("walk as text  %8.1f ms   plain      %8.1f ms  ratio %.2f\n", walkMs, walkFloorMs, walkMs / walkFloorMs);
+    std::printf("grid screen   %8.1f us   plain      %8.1f us  ratio %.2f  (%lld chars)\n", screenUs, screenFloorUs,
+                screenUs / screenFloorUs, static_cast<long long>(chars + plainChars));
     query.Close();
     CloseQXDatabase();
     return 0;

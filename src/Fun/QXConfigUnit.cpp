@@ -2,8 +2,12 @@
 #include "QXConfigUnit.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace {
 QString aliasKey(const QString &alias)
@@ -37,9 +41,20 @@ QString AliasPath(const QString &alias)
 
 void SetAlias(const QString &alias, const QString &folder)
 {
+    WriteAlias(alias, folder);
+}
+
+bool WriteAlias(const QString &alias, const QString &folder, QString *error)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     auto s = QXOpenSettings();
-    s->setValue(aliasKey(alias), QDir::cleanPath(QDir(folder).absolutePath()));
+    s->setValue(aliasKey(alias), path);
     s->sync();
+    // QSettings keeps a value it could not write in memory only: read the file again to be sure.
+    const bool ok = s->status() == QSettings::NoError && QXOpenSettings()->value(aliasKey(alias)).toString() == path;
+    if (!ok && error)
+        *error = QStringLiteral("不能写入数据目录的设置 %1").arg(QXSettingsFilePath());
+    return ok;
 }
 
 void RemoveAlias(const QString &alias)
@@ -47,6 +62,30 @@ void RemoveAlias(const QString &alias)
     auto s = QXOpenSettings();
     s->remove(aliasKey(alias));
     s->sync();
+}
+
+QString QXPrivateRuntimeDir()
+{
+    QString base = qEnvironmentVariable("QXCHARGE_CONFIG_DIR");
+    if (!base.isEmpty()) {
+        base += QStringLiteral("/run");
+    } else {
+        // The runtime folder belongs to the user alone; without one, the cache folder in his home.
+        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (base.isEmpty())
+            base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        base += QStringLiteral("/QXSOFTWARE");
+    }
+    const QString dir = QDir::cleanPath(base);
+    if (!QDir().mkpath(dir))
+        return QString();
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A folder someone else made, or one that stays open to others, is no private folder.
+    const QFileInfo info(dir);
+    if (info.isSymLink() || info.ownerId() != static_cast<uint>(getuid())
+        || (info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)))
+        return QString();
+    return dir;
 }
 
 QString DefaultDataDirectory()

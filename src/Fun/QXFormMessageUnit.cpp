@@ -29,3 +29,8 @@ void NotifyTermsChanged()
 {
     emit QXFormMessages().TermsChanged();
 }
+
+void NotifyCompanyNameChanged()
+{
+    emit QXFormMessages().CompanyNameChanged();
+}

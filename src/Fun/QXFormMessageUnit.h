@@ -20,6 +20,8 @@ signals:
     /// The category or item term was renamed (MoneyTypeTitle, MoneyItemTitle and their window captions hold
     /// the new wording): the main window renames its entries at once.
     void TermsChanged();
+    /// The organisation's name was saved (CompanyName holds it): the main window's caption follows at once.
+    void CompanyNameChanged();
 };
 
 TQXFormMessages &QXFormMessages();
@@ -29,3 +31,5 @@ TQXFormMessages &QXFormMessages();
 void PostFormMessage(TQXFormMessage message, QWidget *window);
 /// Tells the listeners at once that a term was renamed.
 void NotifyTermsChanged();
+/// Tells the listeners at once that the organisation was renamed.
+void NotifyCompanyNameChanged();

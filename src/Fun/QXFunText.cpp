@@ -149,7 +149,13 @@ QString GetAliasPath(const QString &aliasName)
 
 QString GetTempDirectory()
 {
-    QString dir = QDir::tempPath();
+    // Files viewed or exported are the user's: not in the shared /tmp, where others could read them.
+    const QString base = QXPrivateRuntimeDir();
+    QString dir = base.isEmpty() ? QString() : base + QStringLiteral("/tmp");
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        dir = QDir::tempPath();
+    else
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;

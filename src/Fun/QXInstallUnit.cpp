@@ -109,14 +109,12 @@ bool CreateDataDirectory(const QString &dataDir, QString *error)
         return false;
     }
     const QString dbFile = dir.filePath(QXDatabaseFileName);
-    if (QFile::exists(dbFile)) {
-        *error = QStringLiteral("数据目录 %1 已经有数据库").arg(dataDir);
-        return false;
-    }
     {
+        // NewOnly creates the file or fails, in one step: an existing database is never truncated.
         QFile touch(dbFile);
-        if (!touch.open(QIODevice::WriteOnly)) {
-            *error = QStringLiteral("不能建立数据库 %1").arg(dbFile);
+        if (!touch.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            *error = QFile::exists(dbFile) ? QStringLiteral("数据目录 %1 已经有数据库").arg(dataDir)
+                                           : QStringLiteral("不能建立数据库 %1").arg(dbFile);
             return false;
         }
     }
@@ -144,6 +142,10 @@ bool InstallDataDirectory(const QString &dataDir, QString *error)
 {
     if (!CreateDataDirectory(dataDir, error))
         return false;
-    SetAlias(QXAliasName, dataDir);
+    if (!WriteAlias(QXAliasName, dataDir, error)) {
+        // Nothing names the new database: take it away, so that a second run starts clean.
+        QFile::remove(QDir(dataDir).filePath(QXDatabaseFileName));
+        return false;
+    }
     return true;
 }

@@ -66,7 +66,8 @@ bool CheckPassword(const QString &password, const QString &stored)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
-    if (expected.isEmpty())
+    // A shorter hash is a prefix of the full one: one byte would let one password in 256 through.
+    if (expected.size() != 32)
         return false;
     const QByteArray actual = Pbkdf2Sha256(password.toUtf8(), salt, iterations, static_cast<int>(expected.size()));
     // Compare in constant time.

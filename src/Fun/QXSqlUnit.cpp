@@ -6,8 +6,15 @@
 #include <QDate>
 #include <QRegularExpression>
 
+bool HasNulChar(const QString &text)
+{
+    return text.contains(QChar(u'\0'));
+}
+
 QString SqlQuote(const QString &text)
 {
+    if (HasNulChar(text))
+        throw EQXException(QXNulCharText);
     QString s = text;
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');
@@ -15,6 +22,8 @@ QString SqlQuote(const QString &text)
 
 QString SqlLikeEscape(const QString &text)
 {
+    if (HasNulChar(text))
+        throw EQXException(QXNulCharText);
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -22,6 +31,9 @@ QString SqlLikeEscape(const QString &text)
             out += QLatin1Char('\\');
         out += c;
     }
+    // A pattern past SQLite's limit is a database error, not a search.
+    if (out.size() * 3 > QXMaxSearchBytes && out.toUtf8().size() > QXMaxSearchBytes)
+        throw EQXException(QXLongSearchText);
     return out;
 }
 

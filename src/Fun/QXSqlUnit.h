@@ -5,10 +5,22 @@
 #include <QString>
 #include <QVariant>
 
+/// Said when a text holds a U+0000 character, which ends an SQL literal or pattern early.
+inline const QString QXNulCharText = QStringLiteral("输入的内容中含有不能使用的控制字符");
+/// Said when a search text would pass SQLite's LIKE pattern limit.
+inline const QString QXLongSearchText = QStringLiteral("查找的内容太长");
+/// The longest search text in UTF-8 bytes, with room left under SQLite's pattern limit of 50,000.
+constexpr int QXMaxSearchBytes = 49000;
+
+/// True when the text holds a U+0000 character.
+bool HasNulChar(const QString &text);
+
 /// A text as an SQL string literal: 'it''s'. For fragments that must stay text (find conditions, code prefixes).
+/// Throws EQXException (QXNulCharText) for a text with a U+0000 character.
 QString SqlQuote(const QString &text);
 
 /// Escapes '%', '_' and the escape character '\' so the text matches itself in a LIKE pattern.
+/// Throws EQXException for a U+0000 character (QXNulCharText) or a text past QXMaxSearchBytes (QXLongSearchText).
 QString SqlLikeEscape(const QString &text);
 /// The LIKE clause for a column and an escaped pattern, with its ESCAPE: "COL LIKE 'x%' ESCAPE '\'".
 QString SqlLikeClause(const QString &column, const QString &escapedPattern);

@@ -90,11 +90,9 @@ void TDecimalForm::FormCreate()
         QXFieldColumn(QStringLiteral("FORM_NAME"), QStringLiteral("窗口名称"), QStringLiteral("C"), true, true, QXDBEdit1),
         QXFieldColumn(QStringLiteral("DECIMAL_NUMBER"), QStringLiteral("小数位数"), QStringLiteral("N"), true, true, QXDBEdit2),
         QXFieldColumn(QStringLiteral("SET_ABANDON"), QStringLiteral("进位方式"), QStringLiteral("C"), true, true, QXDBComboBox1),
-        QXFieldColumn(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false, false),
-        QXFieldColumn(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false, false),
-        QXFieldColumn(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false, true),
-        QXFieldColumn(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false, true),
     };
+    for (const TFieldsData &audit : QXAuditColumns(false, true))
+        FieldsData.append(audit);
     Query->SetFieldsData(FieldsData);
     QXDBGrid1->SetFieldsData(FieldsData);
     QXDBGrid1->FillRows = true;
@@ -129,8 +127,7 @@ void TDecimalForm::FormShow()
     button_add->setEnabled(false);
     button_delete->setEnabled(false);
 
-    InsertData = TInsertDataArray{QXInsertConstant(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), CurrentUserName),
-                                  QXInsertConstant(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), WorkDate)};
+    InsertData = QXAuditInsertData();
     Query->SetInsertData(InsertData);
 
     EditData = QXAuditEditData();

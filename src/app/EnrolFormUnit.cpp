@@ -72,7 +72,10 @@ const QList<TPrintCatalogueRow> &EnrolPrintCatalogue()
     return rows;
 }
 
-bool WriteChargeMode(bool chargeMode)
+namespace {
+
+/// The rows of a charge mode, inside the caller's transaction; false when one could not be written.
+bool writeChargeModeRows(bool chargeMode)
 {
     const TProgramNames n = modeNames(chargeMode);
     if (!WriteSysId(QStringLiteral("收费管理"), chargeMode ? Yes : QStringLiteral("否")))
@@ -86,8 +89,13 @@ bool WriteChargeMode(bool chargeMode)
                            {programs.at(i), i + 1});
     ok = ok && UpdateProgramName(n.typeTerm, QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("资料录入编辑"));
     ok = ok && UpdateProgramName(n.itemTerm, QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("资料录入编辑"));
-    if (!ok)
-        return false;
+    return ok;
+}
+
+/// The process settings of a charge mode, set once its rows are committed.
+void applyChargeMode(bool chargeMode)
+{
+    const TProgramNames n = modeNames(chargeMode);
     ChargeMode = chargeMode;
     ChargeGroupName = n.group;
     BillEntryProgramName = n.billEntry;
@@ -96,6 +104,41 @@ bool WriteChargeMode(bool chargeMode)
     SettledItemQueryProgramName = n.settledItem;
     MoneyTypeTitle = n.typeTerm;
     MoneyItemTitle = n.itemTerm;
+}
+
+/// The process settings the numbering options mirror, kept so that a failed enrolment can put them back.
+struct TOptionMirrors
+{
+    bool accountingFormat = MoneyAccountingFormat;
+    bool mustPayInFull = MustPayInFull;
+    bool printAfterCheckout = PrintBillAfterCheckout;
+    bool filterItems = FilterItemsOnEntry;
+    int numberPeriod = BillNumberPeriod;
+    bool dateDescending = DateDescending;
+    void restore() const
+    {
+        MoneyAccountingFormat = accountingFormat;
+        MustPayInFull = mustPayInFull;
+        PrintBillAfterCheckout = printAfterCheckout;
+        FilterItemsOnEntry = filterItems;
+        BillNumberPeriod = numberPeriod;
+        DateDescending = dateDescending;
+    }
+};
+
+} // namespace
+
+bool WriteChargeMode(bool chargeMode)
+{
+    try {
+        TQXTransaction transaction;
+        if (!writeChargeModeRows(chargeMode))
+            return false;
+        transaction.commit();
+    } catch (const std::exception &) {
+        return false;
+    }
+    applyChargeMode(chargeMode);
     return true;
 }
 
@@ -238,7 +281,10 @@ void TEnrolForm::Button_OkClick()
         return;
     }
 
-    // Every write of the enrolment belongs together: a failure leaves the database as it was.
+    // Every write of the enrolment belongs together: a failure leaves the database as it was, and the
+    // process settings too (they follow the rows only after the commit).
+    const TOptionMirrors mirrors;
+    bool chargeMode = true;
     TQXTransaction transaction;
     try {
         const QVariantList company = {companyName, SqlTextValue(postcode), SqlTextValue(fax), SqlTextValue(phone),
@@ -274,7 +320,8 @@ void TEnrolForm::Button_OkClick()
                      {userId, p[0], p[1]}, userFailure);
 
         const int mode = SelectOneOfTwo(1, QStringLiteral("用于收费管理"), QStringLiteral("用于付费管理"), QStringLiteral("系统设置"));
-        if (!WriteChargeMode(mode != 2))
+        chargeMode = mode != 2;
+        if (!writeChargeModeRows(chargeMode))
             throw TEnrolFailure{userFailure};
 
         TSetAutoIDForm options;
@@ -286,9 +333,16 @@ void TEnrolForm::Button_OkClick()
         transaction.commit();
     } catch (const TEnrolFailure &failure) {
         transaction.rollback();
+        mirrors.restore();
         WarningBox(failure.message);
         return;
+    } catch (const std::exception &) {
+        transaction.rollback();
+        mirrors.restore();
+        WarningBox(QStringLiteral("用户注册错误"));
+        return;
     }
+    applyChargeMode(chargeMode);
 
     CompanyName = companyName;
     IsAdministrator = true;

@@ -8,6 +8,8 @@
 #include "DMUnit.h"
 #include "MainCommandUnit.h"
 #include "QXClockUnit.h"
+#include "SelectImesFormUnit.h"
+#include "SelectReportFormUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXFileUnit.h"
 #include "QXFormMessageUnit.h"
@@ -16,6 +18,8 @@
 #include "QXProgramUnit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -86,6 +90,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     RegisterAppForms();
     createComponents();
     connect(&QXFormMessages(), &TQXFormMessages::TermsChanged, this, [this] { QXGuard([this] { ApplyTermCaptions(); }); });
+    connect(&QXFormMessages(), &TQXFormMessages::CompanyNameChanged, this,
+            [this] { setWindowTitle(CompanyName + QStringLiteral("zeroradu")); });
     QXGuard([this] { FormCreate(); });
 }
 
@@ -592,45 +598,25 @@ void TMainForm::RestoreData()
 
 void TMainForm::SetInputMethod()
 {
-    const TChildFormFactory factory = ChildFormFactory(QStringLiteral("SelectImesForm"));
-    if (!factory) {
-        WarningBoxWnd(nullptr, QXNotAvailableText);
+    TSelectImesForm dialog(this);
+    if (QXExecDialog(&dialog) != QDialog::Accepted)
         return;
-    }
-    std::unique_ptr<QWidget> window(factory(this));
-    auto *dialog = qobject_cast<QDialog *>(window.get());
-    if (!dialog || QXExecDialog(dialog) != QDialog::Accepted)
-        return;
-    if (auto *box = dialog->findChild<QWidget *>(QStringLiteral("QXComboBox1"))) {
-        CurrentImeName = box->property("currentText").toString();
-        WriteRegString(QStringLiteral("QXCheageImes"), CurrentImeName);
-    }
+    CurrentImeName = dialog.QXComboBox1->currentText();
+    WriteRegString(QStringLiteral("QXCheageImes"), CurrentImeName);
 }
 
 void TMainForm::SetBackgroundPicture()
 {
-    const TChildFormFactory factory = ChildFormFactory(QStringLiteral("SelectReportForm"));
-    if (!factory) {
-        WarningBoxWnd(nullptr, QXNotAvailableText);
+    TSelectReportForm dialog(this);
+    dialog.setWindowTitle(QStringLiteral("操作选择窗口"));
+    dialog.RadioButton1->setText(QStringLiteral("设置新的窗口背景图像"));
+    dialog.RadioButton2->setText(QStringLiteral("清除窗口背景图像"));
+    if (QXExecDialog(&dialog) != QDialog::Accepted)
         return;
-    }
-    std::unique_ptr<QWidget> window(factory(this));
-    auto *dialog = qobject_cast<QDialog *>(window.get());
-    if (!dialog)
-        return;
-    dialog->setWindowTitle(QStringLiteral("操作选择窗口"));
-    QWidget *first = dialog->findChild<QWidget *>(QStringLiteral("RadioButton1"));
-    QWidget *second = dialog->findChild<QWidget *>(QStringLiteral("RadioButton2"));
-    if (first)
-        first->setProperty("text", QStringLiteral("设置新的窗口背景图像"));
-    if (second)
-        second->setProperty("text", QStringLiteral("清除窗口背景图像"));
-    if (QXExecDialog(dialog) != QDialog::Accepted)
-        return;
-    if (second && second->property("checked").toBool()) {
+    if (dialog.RadioButton2->isChecked()) {
         QXMain->ClearBackgroundPicture();
         Image1->setVisible(false);
-    } else if (first && first->property("checked").toBool()) {
+    } else if (dialog.RadioButton1->isChecked()) {
         const QString path = QXMain->ChooseBackgroundPicture();
         if (!path.isEmpty()) {
             ShowBackgroundPicture(path);

@@ -25,12 +25,17 @@ bool TQXSingleInstance::Acquire()
 {
     if (m_holder)
         return true;
-    m_lock = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(m_key + QStringLiteral(".lock")));
+    // Lock and socket live in the user's own folder: in the shared /tmp another user could hold them.
+    const QString dir = QXPrivateRuntimeDir();
+    if (dir.isEmpty())
+        return true; // no private folder: run without the single-instance check rather than not at all
+    const QString serverName = QDir(dir).filePath(m_key + QStringLiteral(".sock"));
+    m_lock = std::make_unique<QLockFile>(QDir(dir).filePath(m_key + QStringLiteral(".lock")));
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
         m_lock.reset();
         QLocalSocket socket;
-        socket.connectToServer(m_key);
+        socket.connectToServer(serverName);
         if (socket.waitForConnected(1000)) {
             socket.write("raise\n");
             socket.waitForBytesWritten(1000);
@@ -39,7 +44,7 @@ bool TQXSingleInstance::Acquire()
         return false;
     }
     m_holder = true;
-    QLocalServer::removeServer(m_key);
+    QLocalServer::removeServer(serverName);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -53,6 +58,6 @@ bool TQXSingleInstance::Acquire()
             readRequest();
         }
     });
-    m_server->listen(m_key);
+    m_server->listen(serverName);
     return true;
 }

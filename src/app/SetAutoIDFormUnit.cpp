@@ -2,7 +2,10 @@
 #include "SetAutoIDFormUnit.h"
 
 #include "QXFileUnit.h"
+#include "QXDatabaseUnit.h"
+#include "QXDialogServiceUnit.h"
 #include "QXFun.h"
+#include "QXSqlUnit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -38,23 +41,37 @@ TAutoIDOptions ReadAutoIDOptions()
 
 bool WriteAutoIDOptions(const TAutoIDOptions &o)
 {
-    bool all = true;
-    all &= WriteSysId(QStringLiteral("非财务格式"), yesNo(!o.accountingFormat));
+    const QList<QPair<QString, QString>> rows = {
+        {QStringLiteral("非财务格式"), yesNo(!o.accountingFormat)},
+        {QStringLiteral("收费单据"), yesNo(o.autoBillNumber)},
+        {QStringLiteral("员工编号"), yesNo(o.autoEmployeeNumber)},
+        {QStringLiteral("不自动数据备份"), yesNo(!o.autoBackup)},
+        {QStringLiteral("实收金额"), yesNo(o.mustPayInFull)},
+        {QStringLiteral("打印收费单据"), yesNo(o.printAfterCheckout)},
+        {QStringLiteral("筛选收费项目"), yesNo(o.filterItems)},
+        {QStringLiteral("自动编号方式"), QString::number(o.numberPeriod)},
+        {QStringLiteral("日期升序排序"), yesNo(o.dateAscending)},
+    };
+    try {
+        TQXTransaction transaction;
+        for (const auto &row : rows)
+            ExecSqlChecked(QXDatabaseName,
+                           QStringLiteral("INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES (?, ?) "
+                                          "ON CONFLICT (NAME_ID) DO UPDATE SET AUTO_ID = excluded.AUTO_ID"),
+                           {row.first, SqlTextValue(row.second)});
+        transaction.commit();
+    } catch (const std::exception &) {
+        WarningBoxWnd(nullptr, QStringLiteral("参数保存过程发生错误"));
+        return false;
+    }
+    // The mirrors follow the table only once it holds the new switches.
     MoneyAccountingFormat = o.accountingFormat;
-    all &= WriteSysId(QStringLiteral("收费单据"), yesNo(o.autoBillNumber));
-    all &= WriteSysId(QStringLiteral("员工编号"), yesNo(o.autoEmployeeNumber));
-    all &= WriteSysId(QStringLiteral("不自动数据备份"), yesNo(!o.autoBackup));
-    all &= WriteSysId(QStringLiteral("实收金额"), yesNo(o.mustPayInFull));
     MustPayInFull = o.mustPayInFull;
-    all &= WriteSysId(QStringLiteral("打印收费单据"), yesNo(o.printAfterCheckout));
     PrintBillAfterCheckout = o.printAfterCheckout;
-    all &= WriteSysId(QStringLiteral("筛选收费项目"), yesNo(o.filterItems));
     FilterItemsOnEntry = o.filterItems;
-    all &= WriteSysId(QStringLiteral("自动编号方式"), QString::number(o.numberPeriod));
     BillNumberPeriod = o.numberPeriod;
-    all &= WriteSysId(QStringLiteral("日期升序排序"), yesNo(o.dateAscending));
     DateDescending = !o.dateAscending;
-    return all;
+    return true;
 }
 
 TSetAutoIDForm::TSetAutoIDForm(QWidget *parent) : QDialog(parent)
@@ -147,7 +164,11 @@ void TSetAutoIDForm::Button_okClick()
     if (m_closing)
         return;
     m_closing = true;
-    WriteAutoIDOptions(Options());
+    // A failed write keeps the window open with the choices as they are.
+    if (!WriteAutoIDOptions(Options())) {
+        m_closing = false;
+        return;
+    }
     accept();
 }
 

@@ -25,8 +25,8 @@ struct TAutoIDOptions
 
 /// The switches as stored (the mirrors of the process settings are not consulted).
 TAutoIDOptions ReadAutoIDOptions();
-/// Stores every switch in the window's order and sets the process-wide mirrors. A failing switch
-/// reports itself; the others are still written. True when all were written.
+/// Stores every switch in one transaction, then sets the process-wide mirrors. On a failure nothing is
+/// written, the mirrors stay, "参数保存过程发生错误" shows and false comes back.
 bool WriteAutoIDOptions(const TAutoIDOptions &options);
 
 class TSetAutoIDForm : public QDialog

@@ -28,12 +28,15 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString dir = QDir::cleanPath(QDir::current().absoluteFilePath(args.isEmpty() ? DefaultDataDirectory() : args.first()));
+    QString error;
     if (ifMissing && QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile()) {
-        SetAlias(QXAliasName, dir);
+        if (!WriteAlias(QXAliasName, dir, &error)) {
+            err << error << "\n";
+            return 1;
+        }
         out << "data directory: " << dir << "\n";
         return 0;
     }
-    QString error;
     if (!InstallDataDirectory(dir, &error)) {
         err << error << "\n";
         return 1;

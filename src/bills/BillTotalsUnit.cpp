@@ -32,16 +32,22 @@ TBillTotals ComputeBillTotals(const QList<TBillLineValues> &lines, const TBillMo
     return t;
 }
 
-TBillTotals ReadBillTotals(const QString &billRecordId, const TBillMoneyFormat &bill)
+QList<TBillLineValues> ReadBillLineValues(const QString &billRecordId, double excludedLine)
 {
     QSqlQuery q = OpenSql(QXDatabaseName,
                           QStringLiteral("SELECT DETAIL_SELL_NUMBER, DETAIL_SELL_COST_PRICE, DETAIL_SELL_MONEY, DETAIL_SEKICKBACK_MONEY "
-                                         "FROM QX_SELL_DETAIL_TABLE WHERE BILL_RECORD_ID = ? ORDER BY DETAIL_RECORD_ID"),
-                          {billRecordId});
+                                         "FROM QX_SELL_DETAIL_TABLE WHERE BILL_RECORD_ID = ? AND DETAIL_RECORD_ID <> ? "
+                                         "ORDER BY DETAIL_RECORD_ID"),
+                          {billRecordId, excludedLine});
     QList<TBillLineValues> lines;
     while (q.next())
         lines.append({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
-    return ComputeBillTotals(lines, bill);
+    return lines;
+}
+
+TBillTotals ReadBillTotals(const QString &billRecordId, const TBillMoneyFormat &bill)
+{
+    return ComputeBillTotals(ReadBillLineValues(billRecordId), bill);
 }
 
 void WriteBillTotals(const QString &billRecordId, const TBillTotals &totals)

@@ -35,6 +35,8 @@ struct TBillLineValues
 
 /// The rule itself over a bill's lines.
 TBillTotals ComputeBillTotals(const QList<TBillLineValues> &lines, const TBillMoneyFormat &bill);
+/// The bill's stored lines, without the line being saved (excludedLine; a negative number keeps all).
+QList<TBillLineValues> ReadBillLineValues(const QString &billRecordId, double excludedLine = -1);
 /// The totals of the bill's lines as stored in QX_SELL_DETAIL_TABLE.
 TBillTotals ReadBillTotals(const QString &billRecordId, const TBillMoneyFormat &bill);
 /// Writes the totals into the bill's header row (inside the caller's transaction); throws

@@ -6,6 +6,7 @@
 #include "BillTablesUnit.h"
 #include "BillTotalsUnit.h"
 #include "DaySettlementFormUnit.h"
+#include "FieldDesignerFormUnit.h"
 #include "FindFormDialogUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXDatabaseUnit.h"
@@ -21,7 +22,10 @@
 #include "QXNewFun.h"
 #include "POSPayFormUnit.h"
 #include "QXQueryUnit.h"
+#include "QXExcelUnit.h"
+#include "QXQueryRowSourceUnit.h"
 #include "SelectEditFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 
 #include <QFrame>
@@ -464,7 +468,26 @@ void TPayMoneyForm::button_close_newClick()
 
 void TPayMoneyForm::button_printClick()
 {
-    WarningBox(QXNotAvailableText);
+    TSelectPrintTableForm chooser(this);
+    chooser.ListTitle = QStringLiteral("设置费用单据(报表模版)");
+    chooser.ListPrintFields = ListPrintFields;
+    chooser.TemplateDir = DatabaseDir;
+    chooser.PrintIndex = ListFormKey;
+    chooser.PrintKind = 1;
+    chooser.MasterDataSetName = QStringLiteral("M,PayMoneyForm.Query");
+    chooser.ExcelID = true;
+    chooser.Button_Excel->setEnabled(true);
+    TQXQueryRowSource rows(Query);
+    chooser.QXExcel->setDataSet(&rows);
+    chooser.QXExcel->setReportName(QStringLiteral("费用单资料"));
+    BuildBillExcelColumns(
+        ListPrintFields, [this](const QString &field) { return GetFooterSum(DBGrid1, field); }, chooser.ExcelFields,
+        chooser.ExcelTotals);
+    chooser.PrintDataSet = Query;
+    DBGrid1->setUpdatesEnabled(false);
+    const auto release = qScopeGuard([this] { DBGrid1->setUpdatesEnabled(true); });
+    ForceWindowFocus(&chooser);
+    QXExecDialog(&chooser);
 }
 
 void TPayMoneyForm::Button_OtherClick()
@@ -475,11 +498,10 @@ void TPayMoneyForm::Button_OtherClick()
     }
     const int choice = SelectOneOfTwoOnTop(QStringLiteral("设置费用单表头字段"), QStringLiteral("设置费用单明细字段"),
                                            QStringLiteral("操作选择"));
-    if (choice == 0)
-        return;
-    // The bill designers are not built yet; when one reports a change, HeaderFieldsChanged or
-    // LineFieldsChanged follows.
-    WarningBox(QXNotAvailableText);
+    if (choice == 1 && ShowSellMasterFieldDesigner(this))
+        HeaderFieldsChanged();
+    else if (choice == 2 && ShowSellDetailFieldDesigner(this))
+        LineFieldsChanged();
 }
 
 void TPayMoneyForm::HeaderFieldsChanged()

@@ -685,12 +685,11 @@ void TSelectPayDetailForm::button_addClick()
     QString unit;
     if (CarryUnitToNewLine && Query->Active() && !Query->IsEmpty())
         unit = Query->FieldByName(QStringLiteral("MONEY_ITEM_UNIT"))->AsString();
-    const bool wasEditing = linesEditing();
-    if (wasEditing)
+    if (linesEditing()) {
         storeLineAmounts();
+        applyTotalsWithCurrentLine();
+    }
     TQXAppPopBillForm::button_addClick();
-    if (wasEditing)
-        applyTotalsFromStoredLines();
     startLineEditors();
     if (CarryUnitToNewLine && Query->State() == TDataSetState::dsInsert)
         Query->FieldByName(QStringLiteral("MONEY_ITEM_UNIT"))->SetAsString(unit);
@@ -730,15 +729,12 @@ void TSelectPayDetailForm::button_saveClick()
     if (!QXMoveFocusCommitting(button_save))
         Abort();
     storeLineAmounts();
+    applyTotalsWithCurrentLine();
     const QString billId = MasterDataSet->FieldByName(QStringLiteral("BILL_ID"))->AsString();
     const bool wasNew = NewBillStarted();
     TQXAppPopBillForm::button_saveClick();
     if (linesEditing() || headerEditing())
         return; // refused: both stay in edit for correction
-    if (!applyTotalsFromStoredLines()) {
-        Query->EditRecord();
-        return;
-    }
     if (wasNew && AutoBillID)
         Numbering.Saved(billId);
     Numbering.KeepNumber();
@@ -884,6 +880,24 @@ bool TSelectPayDetailForm::applyTotalsFromStoredLines()
         return false;
     }
     return true;
+}
+
+void TSelectPayDetailForm::applyTotalsWithCurrentLine()
+{
+    TQXQuery *master = MasterDataSet;
+    const auto number = [this](const char *name) { return MoneyTextToFloat(Query->FieldByName(QLatin1String(name))->AsString()); };
+    QList<TBillLineValues> lines =
+        ReadBillLineValues(master->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString(), number("DETAIL_RECORD_ID"));
+    lines.append({number("DETAIL_SELL_NUMBER"), number("DETAIL_SELL_COST_PRICE"), number("DETAIL_SELL_MONEY"),
+                  number("DETAIL_SEKICKBACK_MONEY")});
+    const TBillTotals totals = ComputeBillTotals(lines, TBillMoneyFormat{BillDecimals, BillRoundMode});
+    if (!master->IsEditing()) {
+        // Taken into edit only for the totals: no checks of its own, no edit marks.
+        master->QuietMode = true;
+        master->NotEdit = true;
+        master->EditRecord();
+    }
+    ApplyBillTotals(master, totals);
 }
 
 void TSelectPayDetailForm::button_OkClick()

@@ -148,6 +148,9 @@ private:
     bool linesEditing() const;
     /// Header totals from the stored lines, written and saved into the header row.
     bool applyTotalsFromStoredLines();
+    /// Before the line is saved: the header totals of the stored lines with this line as it will be stored,
+    /// put into the header (taken into edit), so that header and line are written in one transaction.
+    void applyTotalsWithCurrentLine();
     /// The four input editors into the stored columns with the refund sign; a text that is no number is
     /// refused (the line stays in edit).
     void storeLineAmounts();

@@ -192,30 +192,6 @@ void TEditMoneyItemForm::button_deleteClick()
     QXDBEdit_MONEY_ITEM_NAME->setFocus();
 }
 
-void TEditMoneyItemForm::button1_firstClick()
-{
-    TQXBasePopEditShowForm::button1_firstClick();
-    showTypeName();
-}
-
-void TEditMoneyItemForm::button1_priorClick()
-{
-    TQXBasePopEditShowForm::button1_priorClick();
-    showTypeName();
-}
-
-void TEditMoneyItemForm::button1_nextClick()
-{
-    TQXBasePopEditShowForm::button1_nextClick();
-    showTypeName();
-}
-
-void TEditMoneyItemForm::button1_lastClick()
-{
-    TQXBasePopEditShowForm::button1_lastClick();
-    showTypeName();
-}
-
 void TEditMoneyItemForm::Button_TypeClick()
 {
     if (!editing() || !MoneyTypePicker)
@@ -268,12 +244,5 @@ bool TEditMoneyItemForm::pickDate(QLineEdit *editor, const QString &field, bool 
 {
     if (!editing())
         return false;
-    TQXField *f = EditDataSet->FieldByName(field);
-    if (!force && !editor->text().trimmed().isEmpty())
-        return false;
-    const QString date = SelectDate(editor->text(), WorkDate);
-    if (date.isEmpty())
-        return true;
-    f->SetAsString(date);
-    return false;
+    return PickDateIntoField(EditDataSet->FieldByName(field), editor->text(), force);
 }

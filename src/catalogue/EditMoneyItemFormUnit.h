@@ -48,14 +48,11 @@ public:
     void button_editClick() override;
     void button_saveClick() override;
     void button_deleteClick() override;
-    void button1_firstClick() override;
-    void button1_priorClick() override;
-    void button1_nextClick() override;
-    void button1_lastClick() override;
     void Button_TypeClick();
     void QXDBComboEdit_MONEY_ITEM_SELL_PRICEButtonClick();
 
 protected:
+    void RecordMoved() override { showTypeName(); }
     void FormCreate() override;
     void FormShow() override;
 

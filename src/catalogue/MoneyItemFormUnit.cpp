@@ -2,6 +2,7 @@
 #include "MoneyItemFormUnit.h"
 
 #include "EditMoneyItemFormUnit.h"
+#include "FieldDesignerFormUnit.h"
 #include "FindFormDialogUnit.h"
 #include "MoneyItemDataUnit.h"
 #include "MoneyItemFieldUnit.h"
@@ -378,8 +379,13 @@ void TMoneyItemForm::Button_OtherClick()
         return;
     const int choice = SelectOneOfTwoOnTop(QStringLiteral("设置字段"), QStringLiteral("设置标题"), QStringLiteral("操作选择"));
     if (choice == 1) {
-        // The item field designer comes with the field designers.
-        WarningBox(QXNotAvailableText);
+        // The designer empties the stored layouts of this grid and the picker's for every user.
+        if (!ShowMoneyItemFieldDesigner(this, DBGrid1))
+            return;
+        setupColumns();
+        UpdateFieldCaptions(FieldRows);
+        RefreshItems();
+        DBGrid1->raise();
         return;
     }
     if (choice != 2)

@@ -84,15 +84,7 @@ void TMoneyTypeForm::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel4 = QXPanel(Panel1, "Panel4");
-    QXColumn(Panel4);
-    QXTreeView = new TQXTreeView(Panel4);
-    QXTreeView->setObjectName(QStringLiteral("QXTreeView"));
-    QPalette p = QXTreeView->palette();
-    p.setColor(QPalette::Base, QColorFromTColor(14875896));
-    QXTreeView->setPalette(p);
-    QXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Panel4->layout()->addWidget(QXTreeView);
+    QXTreeView = QXTreePanel(Panel1, Panel4);
     layout->addWidget(Panel4, 1);
 
     Panel2 = QXPanel(Panel1, "Panel2");
@@ -214,17 +206,9 @@ void TMoneyTypeForm::applyTermCaptions()
 
 void TMoneyTypeForm::buildTree()
 {
-    QXTreeView->ClearTree();
-    CurrentNode = nullptr;
-    CurrentTypeID = MoneyTypeRootID;
     QXTreeView->RootName = MoneyTypeTitle;
-    QXTreeView->SetNodeSQL(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
-    QXTreeView->CreateRootNode();
-    if (TTreeNode *root = QXTreeView->RootNode()) {
-        CurrentNode = root;
-        CurrentTypeID = QXTreeView->GetNodeID(root);
-        QXTreeView->setCurrentItem(root);
-    }
+    CurrentNode = QXTreeView->RebuildFromRoot();
+    CurrentTypeID = CurrentNode ? QXTreeView->GetNodeID(CurrentNode) : MoneyTypeRootID;
     LoadCurrentType();
 }
 
@@ -312,18 +296,7 @@ void TMoneyTypeForm::button_saveClick()
     const QString savedId = Query->FieldByName(QStringLiteral("MONEY_TYPE_ID"))->AsString();
     const QString savedName = Query->FieldByName(QStringLiteral("MONEY_TYPE_NAME"))->AsString();
     LoadCurrentType();
-    if (inserting) {
-        // Under a node never opened the new child comes with the others at the first opening.
-        if (CurrentNode)
-            QXTreeView->AddNode(CurrentNode, savedName, savedId);
-        return;
-    }
-    if (CurrentNode && savedId == CurrentTypeID) {
-        CurrentNode->setText(0, savedName);
-        QXTreeView->SetNodeName(CurrentNode, savedName);
-    } else {
-        QXTreeView->SetNodeTextByID(savedId, savedName);
-    }
+    QXTreeView->ShowSavedRecord(CurrentNode, CurrentTypeID, inserting, savedId, savedName);
 }
 
 void TMoneyTypeForm::button_deleteClick()

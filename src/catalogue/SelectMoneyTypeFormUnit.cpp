@@ -12,19 +12,13 @@
 TSelectMoneyTypeForm::TSelectMoneyTypeForm(QWidget *owner) : TQXEscOkDialog(owner)
 {
     setObjectName(QStringLiteral("SelectMoneyTypeForm"));
-    setFixedSize(363, 405);
-    QXTreeView = new TQXTreeView(this);
-    QXTreeView->setGeometry(0, 0, 363, 353);
-    QPalette p = QXTreeView->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    QXTreeView->setPalette(p);
-    QXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Button_ok = QXBitButton(this, "Button_ok", QStringLiteral("确定"), 101, 368, 75, 25);
-    Button_Close = QXBitButton(this, "Button_Close", QStringLiteral("关闭"), 187, 368, 75, 25);
+    const TQXTreePickerControls controls = QXTreePickerControls(this);
+    QXTreeView = controls.Tree;
+    Button_ok = controls.Ok;
+    Button_Close = controls.Close;
     OkButton = Button_ok;
     connect(Button_ok, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_CloseClick(); }); });
-    connect(QXTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
 
     // Create handler: no database work yet; the tree is built at the first show.
     setWindowTitle(MoneyTypeTitle + QStringLiteral("选择窗口"));

@@ -6,6 +6,7 @@
 #include "QXFun.h"
 #include "QXFunData.h"
 #include "QXFunMoney.h"
+#include "QXGbkUnit.h"
 #include "QXGuardUnit.h"
 
 #include <QHash>
@@ -65,7 +66,7 @@ QVector<TFieldChoice> sellMasterChoices()
       << text(QStringLiteral("BILL_TEXT_NOTE"), 160, 80);
     l << text(QStringLiteral("BILL_TEXT_FIELD1"), 50, 20) << text(QStringLiteral("BILL_TEXT_FIELD2"), 50, 20)
       << text(QStringLiteral("BILL_TEXT_FIELD3"), 50, 20) << text(QStringLiteral("BILL_TEXT_FIELD4"), 50, 60)
-      << text(QStringLiteral("BILL_TEXT_FIELD5"), 160, 60) << text(QStringLiteral("BILL_TEXT_FIELD6"), 160, 60);
+      << text(QStringLiteral("BILL_TEXT_FIELD5"), 50, 60) << text(QStringLiteral("BILL_TEXT_FIELD6"), 160, 60);
     addNumbered(l, QStringLiteral("BILL_DATE_FIELD"), 2, spareDate);
     addNumbered(l, QStringLiteral("BILL_NUMBER_FIELD"), 2, spareNumber);
     return l;
@@ -200,17 +201,7 @@ const QVector<TFieldChoice> &FieldChoices(TFieldFamily family)
     static const QVector<TFieldChoice> master = sellMasterChoices();
     static const QVector<TFieldChoice> employee = employeeChoices();
     static const QVector<TFieldChoice> item = moneyItemChoices();
-    switch (family) {
-    case TFieldFamily::SellDetail:
-        return detail;
-    case TFieldFamily::SellMaster:
-        return master;
-    case TFieldFamily::Employee:
-        return employee;
-    case TFieldFamily::MoneyItem:
-        return item;
-    }
-    return detail;
+    return ForFamily(family, detail, master, employee, item);
 }
 
 bool FieldChoice(TFieldFamily family, const QString &fieldName, TFieldChoice &choice)
@@ -310,6 +301,9 @@ TFieldWriteResult TFieldDefinitionRepository::ReplaceSlot(int slot, const TField
         return TFieldWriteResult::Refused(KeyFieldMessage);
     if (caption.isEmpty())
         return TFieldWriteResult::Refused(QStringLiteral("必须输入字段名称"));
+    // FIELD_DISPLAY_NAME holds 20 bytes: a longer caption cannot be stored.
+    if (GbkLength(caption) > FieldCaptionBytes)
+        return TFieldWriteResult::Refused(SaveErrorMessage);
     const QString find = row.FindType.trimmed();
     if (find != QLatin1String("T") && find != QLatin1String("D") && find != QLatin1String("DT"))
         return TFieldWriteResult::Refused(QStringLiteral("必须选择输入方式"));

@@ -22,10 +22,29 @@
 /// The four families of windows whose columns are defined by rows.
 enum class TFieldFamily { SellDetail, SellMaster, Employee, MoneyItem };
 
+/// The one of four values that belongs to the family (bill lines, bill headers, employees, charge items).
+template <class T>
+const T &ForFamily(TFieldFamily family, const T &sellDetail, const T &sellMaster, const T &employee, const T &moneyItem)
+{
+    switch (family) {
+    case TFieldFamily::SellMaster:
+        return sellMaster;
+    case TFieldFamily::Employee:
+        return employee;
+    case TFieldFamily::MoneyItem:
+        return moneyItem;
+    case TFieldFamily::SellDetail:
+        break;
+    }
+    return sellDetail;
+}
+
 /// Slots 1..20 form the 4x5 grid; slot 21 is the note line.
 constexpr int FieldFirstSlot = 1;
 constexpr int FieldGridLastSlot = 20;
 constexpr int FieldNoteSlot = 21;
+/// FIELD_DISPLAY_NAME holds 20 GBK bytes; the designers' caption box takes 12.
+constexpr int FieldCaptionBytes = 20;
 
 /// One row of a definition table.
 struct TFieldDefinition
@@ -116,7 +135,8 @@ public:
     /// Every check runs before anything is written; the removal of the slot's previous field and the
     /// write of the new row run in one transaction, so a refused or failed replacement leaves the
     /// table as it was. Refusals: unknown field "字段类别错误"; fixed slot given another field or an
-    /// empty caption "该字段是关键字段,必须输入字段名称"; empty caption "必须输入字段名称"; caption
+    /// empty caption "该字段是关键字段,必须输入字段名称"; empty caption "必须输入字段名称"; a caption over
+    /// FieldCaptionBytes GBK bytes "设置保存错误"; caption
     /// carried by another row "字段名称重复"; field already in another slot "该字段已被定义为：" +
     /// caption + "\r\n" + "不能重复定义"; a database failure "设置保存错误".
     TFieldWriteResult ReplaceSlot(int slot, const TFieldDefinition &row) const;

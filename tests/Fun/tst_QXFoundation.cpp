@@ -5,6 +5,7 @@
 #include "QXFun.h"
 #include "QXGbkUnit.h"
 #include "QXInstallUnit.h"
+#include "QXSqlUnit.h"
 #include "QXTestSupport.h"
 
 #include <QtTest>
@@ -23,8 +24,10 @@ private slots:
     void yearTableNamesAreChecked_data();
     void yearTableNamesAreChecked();
     void dialectRenderings();
+    void quotingRefusesWhatWouldBreakTheStatement();
     void installerMakesShippedRows();
     void installerRefusesExistingDatabase();
+    void installerFailsWhenAliasCannotBeWritten();
     void scriptSplitterKeepsQuotedSemicolons();
     void processSettingsStartValues();
 };
@@ -184,6 +187,33 @@ void tst_QXFoundation::dialectRenderings()
     QCOMPARE(GetSqlNumber(QXDatabaseName, "SELECT COUNT(*) FROM D WHERE " + SqlIsEmpty("X")), 1.0);
 }
 
+void tst_QXFoundation::quotingRefusesWhatWouldBreakTheStatement()
+{
+    const QString nul = QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B");
+    QVERIFY(HasNulChar(nul));
+    QVERIFY(!HasNulChar(QStringLiteral("AB")));
+    for (const auto &helper : {std::function<QString(const QString &)>(SqlQuote), std::function<QString(const QString &)>(SqlLikeEscape)}) {
+        try {
+            helper(nul);
+            QFAIL("a U+0000 went through");
+        } catch (const EQXException &e) {
+            QCOMPARE(e.message(), QXNulCharText);
+        }
+    }
+    // SQLite refuses a LIKE pattern past 50,000 bytes: the search is refused first, with a message.
+    const QString longest(QXMaxSearchBytes / 3, QChar(u'中'));
+    QCOMPARE(SqlLikeEscape(longest), longest);
+    try {
+        SqlLikeEscape(longest + QStringLiteral("中"));
+        QFAIL("an over-long search went through");
+    } catch (const EQXException &e) {
+        QCOMPARE(e.message(), QXLongSearchText);
+    }
+    TQXTestEnvironment env;
+    QVERIFY(env.isValid());
+    QCOMPARE(GetSqlNumber(QXDatabaseName, "SELECT COUNT(*) FROM SYS_PROGRAM_TABLE WHERE " + SqlLikeClause("PROGRAM_NAME", "%" + SqlLikeEscape(longest) + "%")), 0.0);
+}
+
 void tst_QXFoundation::installerMakesShippedRows()
 {
     TQXTestEnvironment env;
@@ -205,6 +235,26 @@ void tst_QXFoundation::installerRefusesExistingDatabase()
     QVERIFY(error.contains(QStringLiteral("已经有数据库")));
     QVERIFY(QFileInfo(QDir(env.dataDir()).filePath(QXDatabaseFileName)).size() > 0);
     QVERIFY(!CreateDataDirectory(QString(), &error));
+}
+
+void tst_QXFoundation::installerFailsWhenAliasCannotBeWritten()
+{
+    TQXTestEnvironment env(false);
+    QVERIFY(env.isValid());
+    // A settings folder under a plain file cannot be made, not even by root.
+    QFile blocker(QDir(env.root()).filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray old = qgetenv("QXCHARGE_CONFIG_DIR");
+    qputenv("QXCHARGE_CONFIG_DIR", blocker.fileName().toLocal8Bit() + "/config");
+    const QString dir = QDir(env.root()).filePath(QStringLiteral("second"));
+    QString error;
+    const bool ok = InstallDataDirectory(dir, &error);
+    qputenv("QXCHARGE_CONFIG_DIR", old);
+    QVERIFY(!ok);
+    QVERIFY2(error.contains(QStringLiteral("不能写入")), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(QDir(dir).filePath(QXDatabaseFileName)));
+    QCOMPARE(AliasPath(QXAliasName), env.dataDir());
 }
 
 void tst_QXFoundation::scriptSplitterKeepsQuotedSemicolons()

@@ -403,6 +403,11 @@ void tst_QXFunText::folderAndFocusHelpers()
 {
     QVERIFY(GetTempDirectory().endsWith('/'));
     QVERIFY(IsDirectory(GetTempDirectory()));
+    // The private temporary folder is the user's alone, never the shared one.
+    QVERIFY(QDir(GetTempDirectory()) != QDir(QDir::tempPath()));
+    QCOMPARE(QFileInfo(GetTempDirectory()).permissions()
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
     QVERIFY(!IsDirectory(QString()));
     QTemporaryFile file;
     QVERIFY(file.open());

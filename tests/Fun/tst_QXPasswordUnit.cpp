@@ -13,6 +13,7 @@ private slots:
     void knownVectors_data();
     void knownVectors();
     void hashAndCheck();
+    void everyByteOfTheHashCounts();
     void malformedStoredFormsMatchNothing_data();
     void malformedStoredFormsMatchNothing();
     void defaultPasswordIsASetting();
@@ -44,6 +45,27 @@ void tst_QXPasswordUnit::hashAndCheck()
     QVERIFY(CheckPassword(QStringLiteral("口令'947"), b));
     QVERIFY(!CheckPassword(QStringLiteral("口令'948"), a));
     QVERIFY(!CheckPassword(QString(), a));
+}
+
+void tst_QXPasswordUnit::everyByteOfTheHashCounts()
+{
+    const QString password = QStringLiteral("口令'947");
+    const QString stored = HashPassword(password);
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    QCOMPARE(parts.size(), 4);
+    const QByteArray hash = QByteArray::fromBase64(parts.at(3).toLatin1());
+    QVERIFY(hash.size() >= 16);
+    // A stored hash that differs in any one byte, or is cut short, is another password's.
+    for (int i = 0; i < hash.size(); ++i) {
+        QByteArray other = hash;
+        other[i] = static_cast<char>(other.at(i) ^ 0x01);
+        QStringList changed = parts;
+        changed[3] = QString::fromLatin1(other.toBase64());
+        QVERIFY2(!CheckPassword(password, changed.join(QLatin1Char('$'))), qPrintable(QString::number(i)));
+    }
+    QStringList shorter = parts;
+    shorter[3] = QString::fromLatin1(hash.left(hash.size() - 1).toBase64());
+    QVERIFY(!CheckPassword(password, shorter.join(QLatin1Char('$'))));
 }
 
 void tst_QXPasswordUnit::malformedStoredFormsMatchNothing_data()

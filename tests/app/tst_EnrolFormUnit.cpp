@@ -87,6 +87,7 @@ private slots:
     void payModeEnrolment();
     void reEnrolmentInChargeModeRestoresNames();
     void existingOrganisationRowIsUpdated();
+    void failedCommitKeepsTheSettings();
     void freshInstallationStartsIntoEnrolment();
 
 private:
@@ -269,6 +270,44 @@ void tst_EnrolFormUnit::existingOrganisationRowIsUpdated()
     QCOMPARE(text("SELECT COMPANY_NAME || PRIOR_ID || ORDER_ID FROM SYS_COMPANY_TABLE"), QStringLiteral("启晓'公司G0021"));
     // The user with the typed id is replaced by the administrator.
     QCOMPARE(text("SELECT USE_NAME || SYS_USER FROM SYS_USER_TABLE WHERE USE_ID = 'AD''1'"), QStringLiteral("管理员是"));
+}
+
+void tst_EnrolFormUnit::failedCommitKeepsTheSettings()
+{
+    // A deferred key is checked only at the commit: the last step of the enrolment fails there.
+    QVERIFY(ExecSql(QXDatabaseName, "PRAGMA foreign_keys = ON"));
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE T_PARENT (ID TEXT PRIMARY KEY)"));
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE T_CHILD (P TEXT REFERENCES T_PARENT(ID) DEFERRABLE INITIALLY DEFERRED)"));
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TRIGGER T_LATE AFTER INSERT ON SYS_PRINT_NAME_TABLE BEGIN "
+                                    "INSERT INTO T_CHILD VALUES ('none'); END"));
+    const bool chargeMode = ChargeMode;
+    const QString itemTitle = MoneyItemTitle;
+    const int period = BillNumberPeriod;
+    TEnrolForm form;
+    fill(&form);
+    // Pay mode and yearly numbers are chosen; neither may stay in memory.
+    TQXScriptedDialogs &d = env->dialogs();
+    d.expectWarning(QStringLiteral("您的用户名称是：管理员"));
+    d.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *dlg) {
+        dlg->findChild<QRadioButton *>(QStringLiteral("RadioItem1"))->setChecked(true);
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Button_ok")), Qt::LeftButton);
+        return dlg->result();
+    });
+    d.expectDialog(QStringLiteral("SetAutoIDForm"), [](QDialog *dlg) {
+        auto *f = static_cast<TSetAutoIDForm *>(dlg);
+        f->RadioYearly->setChecked(true);
+        f->Button_ok->click();
+        return f->result();
+    });
+    d.expectWarning(QStringLiteral("用户注册错误"));
+    form.Button_Ok->click();
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(form.result() != QDialog::Accepted);
+    QCOMPARE(number("SELECT COUNT(*) FROM SYS_USER_TABLE"), 0);
+    QCOMPARE(ChargeMode, chargeMode);
+    QCOMPARE(MoneyItemTitle, itemTitle);
+    QCOMPARE(BillNumberPeriod, period);
+    QVERIFY(!JustEnrolled);
 }
 
 void tst_EnrolFormUnit::freshInstallationStartsIntoEnrolment()

@@ -11,12 +11,15 @@
 #include "QXFormMessageUnit.h"
 #include "QXFun.h"
 #include "QXMainUnit.h"
+#include "QXNewFun.h"
 #include "QXPasswordUnit.h"
 #include "QXProgramUnit.h"
 #include "QXTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QLabel>
@@ -89,6 +92,7 @@ private slots:
     void windowOpensOnceAndIsListed();
     void refusals_data();
     void refusals();
+    void hiddenCommandsOpenTheirDialogs();
     void numberingOptionsForAdministrator();
     void passwordChangeOpensForEveryUser();
     void chargeAndPayWording_data();
@@ -216,7 +220,7 @@ void tst_MainFormUnit::refusals_data()
     QTest::newRow("numbering, not administrator first") << "N19" << false << true << false << "只有系统管理员才能有设置修改编号方式的权限";
     QTest::newRow("numbering, window open") << "N19" << true << true << false << closeOthers;
     QTest::newRow("maintenance window open") << "N26" << true << false << true << "当数据备份与恢复窗口打开时,不能打开其它的窗口";
-    QTest::newRow("window not built yet") << "N11" << true << false << false << QXNotAvailableText;
+    QTest::newRow("window not built yet") << "N46" << true << false << false << QXNotAvailableText;
 }
 
 void tst_MainFormUnit::refusals()
@@ -231,6 +235,8 @@ void tst_MainFormUnit::refusals()
     if (administrator)
         for (int program = 1; program <= 5; ++program)
             grantBrowse(QStringLiteral("U1"), 2, program);
+    if (administrator)
+        grantBrowse(QStringLiteral("U1"), 1, 4);
     CurrentUserID = QStringLiteral("U1");
     IsAdministrator = administrator;
     form->show();
@@ -248,6 +254,37 @@ void tst_MainFormUnit::refusals()
     QCOMPARE(made, 0);
     QCOMPARE(form->QXMain->ChildCount(), windowOpen ? 1 : 0);
     form->QXMain->CloseFormMessage(&other);
+}
+
+void tst_MainFormUnit::hiddenCommandsOpenTheirDialogs()
+{
+    makeMainForm();
+    form->show();
+    // 设置输入法: the chosen name is kept and stored.
+    QString offered;
+    env->dialogs().expectDialog(QStringLiteral("SelectImesForm"), [&](QDialog *d) {
+        auto *box = d->findChild<QComboBox *>(QStringLiteral("QXComboBox1"));
+        box->addItem(QStringLiteral("fcitx"));
+        box->setCurrentIndex(box->count() - 1);
+        offered = box->currentText();
+        return int(QDialog::Accepted);
+    });
+    form->MenuEntry(QStringLiteral("N35"))->trigger();
+    QCOMPARE(CurrentImeName, offered);
+    QCOMPARE(ReadRegString(QStringLiteral("QXCheageImes")), offered);
+    // 设置窗口图像: the choice dialog with its own captions; clearing hides the picture.
+    QString captions;
+    env->dialogs().expectDialog(QStringLiteral("SelectReportForm"), [&](QDialog *d) {
+        auto *second = d->findChild<QRadioButton *>(QStringLiteral("RadioButton2"));
+        captions = d->windowTitle() + QLatin1Char('/') + d->findChild<QRadioButton *>(QStringLiteral("RadioButton1"))->text()
+                   + QLatin1Char('/') + second->text();
+        second->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    form->MenuEntry(QStringLiteral("N5"))->trigger();
+    QCOMPARE(captions, QStringLiteral("操作选择窗口/设置新的窗口背景图像/清除窗口背景图像"));
+    QVERIFY(!form->Image1->isVisible());
+    QX_VERIFY_DIALOGS(*env);
 }
 
 void tst_MainFormUnit::numberingOptionsForAdministrator()
@@ -426,6 +463,12 @@ void tst_MainFormUnit::decimalsWindowAfterLogin()
         // Runs once the main window's message loop has started.
         QTimer::singleShot(0, [&] {
             openAndCloseDecimals(done);
+            // A failed check may leave the decimals window open, and the main window would refuse to close:
+            // end the program's loops, so the test fails at once instead of waiting for ctest's timeout.
+            if (!done) {
+                QCoreApplication::exit(1);
+                return;
+            }
             if (MainForm)
                 MainForm->close();
         });
@@ -433,8 +476,11 @@ void tst_MainFormUnit::decimalsWindowAfterLogin()
     });
     TQXProgramOptions options;
     options.splashInterval = 0;
-    QCOMPARE(RunQXProgram(options), 0);
+    const int result = RunQXProgram(options);
+    if (!done)
+        QApplication::closeAllWindows();
     QVERIFY(done);
+    QCOMPARE(result, 0);
 }
 
 void tst_MainFormUnit::openAndCloseDecimals(bool &done)

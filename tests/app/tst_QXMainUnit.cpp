@@ -1,4 +1,5 @@
 // The window manager: window list and menu, notices, browse right, exit guard, single instance.
+#include "QXConfigUnit.h"
 #include "QXFun.h"
 #include "QXMainUnit.h"
 #include "QXSingleInstanceUnit.h"
@@ -128,6 +129,14 @@ void tst_QXMainUnit::secondInstanceIsRefusedAndRaisesFirst()
     env->dialogs().expectWarning(QStringLiteral("程序已经运行"));
     QVERIFY(!other->StartUp(QStringLiteral("启晓收费管理系统")));
     QVERIFY(raised.wait(3000));
+    // Lock and socket sit in the user's own folder, which nobody else may enter.
+    const QString dir = QXPrivateRuntimeDir();
+    QVERIFY(!dir.isEmpty());
+    QVERIFY(!dir.startsWith(QDir::tempPath() + QStringLiteral("/QX")));
+    QCOMPARE(QFileInfo(dir).permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+             QFile::Permissions());
+    const QStringList inside = QDir(dir).entryList({QStringLiteral("QX*")}, QDir::Files | QDir::System);
+    QCOMPARE(inside.size(), 2);
 }
 
 void tst_QXMainUnit::onlyOneManagerPerMainWindow()

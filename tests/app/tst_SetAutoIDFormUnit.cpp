@@ -18,6 +18,7 @@ private slots:
     void firstRunStoresTheDefaults();
     void storedSwitchesRoundTrip();
     void escapeSavesLikeOk();
+    void failedWriteChangesNothing();
 
 private:
     QMap<QString, QString> stored() const;
@@ -96,6 +97,29 @@ void tst_SetAutoIDFormUnit::escapeSavesLikeOk()
     QTest::keyClick(&form, Qt::Key_Escape);
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(stored().value("自动编号方式"), QStringLiteral("1"));
+}
+
+void tst_SetAutoIDFormUnit::failedWriteChangesNothing()
+{
+    TSetAutoIDForm form;
+    form.FormShow();
+    const QMap<QString, QString> before = stored();
+    const bool accounting = MoneyAccountingFormat;
+    // The last switch cannot be written: the eight before it must not stay either.
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TRIGGER NO_SORT BEFORE INSERT ON SYS_ID_TABLE WHEN NEW.NAME_ID = '日期升序排序' "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TRIGGER NO_SORT2 BEFORE UPDATE ON SYS_ID_TABLE WHEN NEW.NAME_ID = '日期升序排序' "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    form.CheckBox4->setChecked(!form.CheckBox4->isChecked());
+    form.RadioYearly->setChecked(true);
+    env->dialogs().expectWarning("参数保存过程发生错误");
+    form.show();
+    form.Button_ok->click();
+    QCOMPARE(stored(), before);
+    QCOMPARE(MoneyAccountingFormat, accounting);
+    QCOMPARE(BillNumberPeriod, 0);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.result(), 0);
 }
 
 QTEST_MAIN(tst_SetAutoIDFormUnit)

@@ -3,7 +3,9 @@
 // rights, bad input, quoted numbers and a literal item filter.
 #include "BillFieldUnit.h"
 #include "BillPickerUnit.h"
+#include "ColumnChooserFormUnit.h"
 #include "DMUnit.h"
+#include "FieldDesignerFormUnit.h"
 #include "MainFormUnit.h"
 #include "PayMoneyFormUnit.h"
 #include "QXClockUnit.h"
@@ -21,6 +23,7 @@
 #include "SelectItemFormUnit.h"
 #include "SelectMoneyItemFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +93,7 @@ private slots:
     void walkingKeepsTheWording();
     void settingsAndSmallRefusals();
     void designerChangeRebuildsTheList();
+    void payModeTwin();
 
 private:
     void makeMainForm(bool currency = true, bool autoNumbers = true);
@@ -272,6 +276,9 @@ void tst_PayMoneyFormUnit::walkFromTheMainMenu()
         QCOMPARE(text(w->Query, "DETAIL_RECORD_ID").toDouble(), 2.0);
         QCOMPARE(text(w->MasterDataSet, "BILL_SELL_SHOULD_MONEY").toDouble(), 39.0);
         QCOMPARE(text(w->MasterDataSet, "BILL_SELL_COST_MONEY").toDouble(), 11.0);
+        QCOMPARE(sql("SELECT BILL_SELL_MONEY || '/' || BILL_SELL_KICKBACK_MONEY || '/' || BILL_SELL_SHOULD_MONEY || '/' || "
+                     "BILL_SELL_COST_MONEY FROM QX_SELL_MASTER_TABLE WHERE BILL_RECORD_ID = ?", {billRecord}),
+                 QStringLiteral("40.0/1.0/39.0/11.0"));
 
         // 编辑 of the first line: its quantity 4 makes the amount 50.
         w->Query->First();
@@ -530,6 +537,7 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
         QTest::keyClick(w, Qt::Key_F8);
         QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
         QVERIFY(w->MasterDataSet->IsEditing());
+        QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
         typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0002"));
         QTest::keyClick(w, Qt::Key_F8);
         QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
@@ -602,9 +610,27 @@ void tst_PayMoneyFormUnit::settingsAndSmallRefusals()
         static_cast<TSelectItemForm *>(d)->SelectedItem = 1;
         return int(QDialog::Accepted);
     });
-    env->dialogs().expectWarning(QXNotAvailableText);
+    // The header designer opened and closed without a slot: nothing to rebuild.
+    env->dialogs().expectDialog(QStringLiteral("SetSellMasterFieldForm"), [](QDialog *d) {
+        d->show();
+        QTest::mouseClick(static_cast<TFieldDesignerForm *>(d)->Button_Close, Qt::LeftButton);
+        return d->result();
+    });
     list->Button_OtherClick();
+    QX_VERIFY_DIALOGS(*env);
     IsAdministrator = false;
+    // F11 prints the list through the template chooser, with its Excel export.
+    env->dialogs().expectDialog(QStringLiteral("TSelectPrintTableForm"), [](QDialog *d) {
+        auto *chooser = static_cast<TSelectPrintTableForm *>(d);
+        [&] {
+            QCOMPARE(chooser->PrintIndex, QStringLiteral("PayMoneyForm"));
+            QCOMPARE(chooser->ListTitle, QStringLiteral("设置费用单据(报表模版)"));
+            QVERIFY(chooser->Button_Excel->isEnabled());
+            QVERIFY(!chooser->ExcelFields.isEmpty());
+        }();
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(list->DBGrid1, Qt::Key_F11);
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         // 增行 without a bill, and a date typed wrong in the bill date.
         env->dialogs().expectWarning(QStringLiteral("请按[新单F3]按钮增加一个新"));
@@ -638,17 +664,81 @@ void tst_PayMoneyFormUnit::designerChangeRebuildsTheList()
         return column >= 0 && list->DBGrid1->ColumnVisible(column);
     };
     QVERIFY(!shown());
-    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_SELL_MASTER_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, "
-                                    "FIELD_WIDTH, FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) "
-                                    "VALUES ('BILL_TEXT_FIELD1', '科室', 'String', 50, 10, 'T', '否', 5)"));
-    list->HeaderFieldsChanged();
+    // 设置 -> the header designer: slot 5 gets text field 1 as 科室.
+    IsAdministrator = true;
+    const auto chooseSettings = [this](int item) {
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemQueryForm"), [item](QDialog *d) {
+            static_cast<TSelectItemForm *>(d)->SelectedItem = item;
+            return int(QDialog::Accepted);
+        });
+    };
+    chooseSettings(1);
+    env->dialogs().expectDialog(QStringLiteral("SetSellMasterFieldForm"), [this](QDialog *d) {
+        auto *designer = static_cast<TFieldDesignerForm *>(d);
+        designer->show();
+        env->dialogs().expectDialog(QStringLiteral("SelectSellMasterFieldForm"), [](QDialog *c) {
+            auto *chooser = static_cast<TColumnChooserForm *>(c);
+            chooser->show();
+            QXTypeText(chooser->QXEdit1, QStringLiteral("科室"));
+            const int item = chooser->QXComboBox1->findText(QStringLiteral("1附加字符字段"));
+            chooser->QXComboBox1->setCurrentIndex(item);
+            emit chooser->QXComboBox1->activated(item);
+            QTest::mouseClick(chooser->Button_ok, Qt::LeftButton);
+            return chooser->result();
+        });
+        QTest::mouseClick(designer->SpeedButton[5], Qt::LeftButton);
+        QTest::mouseClick(designer->Button_Close, Qt::LeftButton);
+        return designer->result();
+    });
+    list->Button_OtherClick();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(sql("SELECT FIELD_DISPLAY_NAME || '/' || FIELD_ORDER FROM SYS_SELL_MASTER_FIELD_TABLE "
+                 "WHERE FIELD_NAME = 'BILL_TEXT_FIELD1'"),
+             QStringLiteral("科室/5"));
     QVERIFY(shown());
     QCOMPARE(list->Query->RecordCount(), 1);
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_PAY_MONEY_TABLE WHERE FORM_NAME = 'PayMoneyForm'"), QStringLiteral("0"));
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_SUM_PAY_MONEY_TABLE"), QStringLiteral("0"));
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("1"));
-    list->LineFieldsChanged();
+    // The line designer: a slot opened and its chooser closed still counts as a change.
+    chooseSettings(2);
+    env->dialogs().expectDialog(QStringLiteral("SetSellDetailFieldForm"), [this](QDialog *d) {
+        auto *designer = static_cast<TFieldDesignerForm *>(d);
+        designer->show();
+        env->dialogs().expectDialog(QStringLiteral("SelectSellDetailFieldForm"), [](QDialog *c) {
+            c->show();
+            QTest::mouseClick(static_cast<TColumnChooserForm *>(c)->Button_Close, Qt::LeftButton);
+            return c->result();
+        });
+        QTest::mouseClick(designer->SpeedButton[4], Qt::LeftButton);
+        QTest::mouseClick(designer->Button_Close, Qt::LeftButton);
+        return designer->result();
+    });
+    list->Button_OtherClick();
+    QX_VERIFY_DIALOGS(*env);
+    IsAdministrator = false;
     QCOMPARE(sql("SELECT COUNT(*) FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"), QStringLiteral("0"));
+}
+
+void tst_PayMoneyFormUnit::payModeTwin()
+{
+    makeMainForm();
+    // The pay-mode names, as the first-run enrolment writes them.
+    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("否")));
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_COMPOSE_TABLE SET COMPOSE_NAME = '付费管理' WHERE COMPOSE_ID = 1"));
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "UPDATE SYS_PROGRAM_TABLE SET PROGRAM_NAME = '付费单据录入编辑' WHERE COMPOSE_ID = 1 AND PROGRAM_ID = 1"));
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QStringLiteral("付费单据录入编辑窗口"));
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("付费单据录入编辑窗口"));
+        enterLine(w, true, false, QStringLiteral("A001"), QStringLiteral("2"));
+        QCOMPARE(w->Label240->text(), QStringLiteral("付款单"));
+        QCOMPARE(w->LineName, QStringLiteral("付款明细"));
+    });
+    QCOMPARE(text(list->Query, "BILL_TYPE"), QStringLiteral("付款单"));
+    QCOMPARE(sql("SELECT DETAIL_SELL_MONEY FROM QX_SELL_DETAIL_TABLE").toDouble(), 10.0);
 }
 
 QTEST_MAIN(tst_PayMoneyFormUnit)

@@ -3,6 +3,7 @@
 
 #include "QXFileUnit.h"
 #include "QXFun.h"
+#include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
 

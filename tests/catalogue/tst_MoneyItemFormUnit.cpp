@@ -2,11 +2,13 @@
 // found, moved and deleted with their attachments, the columns following the definition rows.
 #include "CatalogueShellSupport.h"
 #include "CatalogueTestSupport.h"
+#include "ColumnChooserFormUnit.h"
 #include "CostPriceFormUnit.h"
 #include "DMUnit.h"
 #include "DateFormUnit.h"
 #include "EditMoneyItemFormUnit.h"
 #include "ExceptUnit.h"
+#include "FieldDesignerFormUnit.h"
 #include "MainFormUnit.h"
 #include "MoneyItemFieldUnit.h"
 #include "MoneyItemFormUnit.h"
@@ -27,6 +29,7 @@
 #include "SetTitleNameFormUnit.h"
 #include "QX3DLABELUnit.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -91,6 +94,7 @@ private slots:
     void editWindowCategoryCostAndPickers();
     void moveNeedsTheAddRight();
     void settingsForAnAdministrator();
+    void fieldDesignerFromSettings();
 
 private:
     void makeMainForm();
@@ -113,6 +117,7 @@ private:
 
 void tst_MoneyItemFormUnit::init()
 {
+    IsAdministrator = false;
     env = std::make_unique<TQXTestEnvironment>(false);
     QVERIFY2(env->isValid(), qPrintable(env->error()));
     makeMainForm();
@@ -513,9 +518,13 @@ void tst_MoneyItemFormUnit::settingsForAnAdministrator()
             return f->result();
         });
     };
-    // The field designer is not part of the program yet.
+    // The field designer opened and closed without a slot: nothing to rebuild.
     choose(1);
-    env->dialogs().expectWarning(QXNotAvailableText);
+    env->dialogs().expectDialog(QStringLiteral("SetMoneyItemFieldForm"), [](QDialog *d) {
+        d->show();
+        QTest::mouseClick(static_cast<TFieldDesignerForm *>(d)->Button_Close, Qt::LeftButton);
+        return d->result();
+    });
     QTest::mouseClick(w->Button_Other, Qt::LeftButton);
     QX_VERIFY_DIALOGS(*env);
     // The item term: the window's captions and the main window follow.
@@ -536,6 +545,74 @@ void tst_MoneyItemFormUnit::settingsForAnAdministrator()
     QCOMPARE(w->SpeedButton4->text(), QStringLiteral("服务项目电子文档"));
     QCOMPARE(MoneyItemNoteCaption, QStringLiteral("服务项目说明"));
     QCOMPARE(form->N24->text(), QStringLiteral("服务项目资料录入编辑"));
+}
+
+void tst_MoneyItemFormUnit::fieldDesignerFromSettings()
+{
+    addMoneyItem("E240101000001", "001", "A1", "甲");
+    IsAdministrator = true;
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QVERIFY(w->Button_Other->isVisible());
+    QVERIFY(!w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD2"))->Visible());
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_MONEY_ITEM_NAME_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, "
+                                    "FIELD_WIDTH) VALUES ('B02', 'MoneyItemForm', 'DBGrid1', 'MONEY_ITEM_ID', 200)"));
+
+    // 设置 -> 设置字段 -> slot 6 gets text field 2 as 规格, offered for sorting.
+    env->dialogs().expectDialog(QStringLiteral("SelectItemQueryForm"), [](QDialog *d) {
+        auto *f = qobject_cast<TSelectItemQueryForm *>(d);
+        f->show();
+        QTest::mouseClick(f->RadioGroup->Button(0), Qt::LeftButton, {}, QPoint(6, f->RadioGroup->Button(0)->height() / 2));
+        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+        return f->result();
+    });
+    env->dialogs().expectDialog(QStringLiteral("SetMoneyItemFieldForm"), [this](QDialog *d) {
+        auto *f = qobject_cast<TFieldDesignerForm *>(d);
+        f->show();
+        env->dialogs().expectDialog(QStringLiteral("SelectMoneyItemFieldForm"), [](QDialog *c) {
+            auto *chooser = qobject_cast<TColumnChooserForm *>(c);
+            chooser->show();
+            typeText(chooser->QXEdit1, QStringLiteral("规格"));
+            const int item = chooser->QXComboBox1->findText(QStringLiteral("2字符字段"));
+            chooser->QXComboBox1->setCurrentIndex(item);
+            emit chooser->QXComboBox1->activated(item);
+            chooser->CheckBox1->setChecked(true);
+            QTest::mouseClick(chooser->Button_ok, Qt::LeftButton);
+            return chooser->result();
+        });
+        QTest::mouseClick(f->SpeedButton[6], Qt::LeftButton);
+        QTest::mouseClick(f->Button_Close, Qt::LeftButton);
+        return f->result();
+    });
+    QTest::mouseClick(w->Button_Other, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+
+    // The grid, the find fields and the sort offers follow; every user's stored layout is gone.
+    QVERIFY(w->Query->Active());
+    QCOMPARE(shownIds(w), QStringList({"A1"}));
+    TQXField *spare = w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD2"));
+    QVERIFY(spare->Visible());
+    QCOMPARE(spare->DisplayLabel(), QStringLiteral("规格"));
+    QVERIFY(w->DBGrid1->ColumnOfField(QStringLiteral("MONEY_ITEM_TEXT_FIELD2")) >= 0);
+    bool findable = false;
+    for (const TFieldsData &c : w->FieldsData)
+        findable = findable || (c.FieldName == QStringLiteral("MONEY_ITEM_TEXT_FIELD2") && c.Caption == QStringLiteral("规格"));
+    QVERIFY(findable);
+    QVERIFY(w->SortCaptions.contains(QStringLiteral("规格")));
+    QCOMPARE(count("SELECT Count(*) FROM SYS_MONEY_ITEM_NAME_TABLE"), 0);
+
+    // The edit window places the new column in its slot.
+    expectEditWindow([](TEditMoneyItemForm *e) {
+        auto *editor = e->findChild<QWidget *>(QStringLiteral("QXDBEdit_MONEY_ITEM_TEXT_FIELD2"));
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        // Slot 6: below the name of slot 2.
+        QCOMPARE(editor->x(), e->QXDBEdit_MONEY_ITEM_NAME->x());
+        QVERIFY(editor->y() > e->QXDBEdit_MONEY_ITEM_NAME->y());
+    });
+    QTest::mouseClick(w->button_edit, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    IsAdministrator = false;
 }
 
 QTEST_MAIN(tst_MoneyItemFormUnit)

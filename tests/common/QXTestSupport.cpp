@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 TQXScriptedDialogs::TQXScriptedDialogs() = default;
 TQXScriptedDialogs::~TQXScriptedDialogs() = default;
@@ -117,6 +118,10 @@ TQXTestEnvironment::TQXTestEnvironment(bool openDatabase) : m_dialogs(std::make_
 
 TQXTestEnvironment::~TQXTestEnvironment()
 {
+    // Every test fails on a box it did not expect, or on one it expected that never came, whether it asked or not.
+    const QStringList failures = m_dialogs ? m_dialogs->failures() : QStringList();
+    if (!failures.isEmpty() && QTest::currentTestFunction() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(failures.join(QLatin1Char('\n'))), __FILE__, __LINE__);
     CloseQXDatabase();
     SetQXDialogService(nullptr);
     TQXClock::reset();

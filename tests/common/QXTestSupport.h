@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 /// Message boxes and modal dialogs answered from a script. An unexpected box or dialog is
 /// recorded as a failure and answered No / rejected; check failures() at the end of a test.
 class TQXScriptedDialogs : public TQXDialogService
@@ -50,13 +52,14 @@ private:
     QStringList m_failures;
 };
 
-/// A fresh installation in a temporary folder: settings pointed there, the data directory made by the
-/// installer, the alias set, the database open and the process settings at their start values.
 class QWidget;
 /// Types the text key by key with the characters in the events, as an input method would (QTest::keyClicks
 /// takes ASCII only).
 void QXTypeText(QWidget *target, const QString &text);
 
+/// A fresh installation in a temporary folder: settings pointed there, the data directory made by the
+/// installer, the alias set, the database open and the process settings at their start values. Its clean-up
+/// fails the running test when a box or dialog came unexpected or a scripted one never came.
 class TQXTestEnvironment
 {
 public:
@@ -84,3 +87,6 @@ private:
         const QStringList qxFailures = (env).dialogs().failures();                        \
         QVERIFY2(qxFailures.isEmpty(), qPrintable(qxFailures.join(QLatin1Char('\n'))));   \
     } while (false)
+
+/// Types the text key by key, as the keyboard or an input method would (QTest::keyClicks takes ASCII only).
+void QXTypeText(QWidget *target, const QString &text);

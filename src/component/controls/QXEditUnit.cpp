@@ -2,7 +2,9 @@
 #include "QXEditUnit.h"
 
 #include "QXGbkUnit.h"
+#include "QXFun.h"
 #include "QXGuardUnit.h"
+#include "QXSqlUnit.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -191,6 +193,11 @@ public:
 
     State validate(QString &input, int &pos) const override
     {
+        // A U+0000 (it survives a paste) would cut every SQL text and pattern built from the value.
+        if (userInput > 0 && HasNulChar(input)) {
+            QTimer::singleShot(0, this, [] { WarningBox(QXNulCharText); });
+            return Invalid;
+        }
         if (upperCase) {
             const QString upper = input.toUpper();
             if (upper != input) {

@@ -2,6 +2,7 @@
 #include "QXFormHelperUnit.h"
 
 #include "QXGuardUnit.h"
+#include "QXTreeViewUnit.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>
@@ -105,4 +106,22 @@ bool TQXKeyPreview::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+TQXTreePickerControls QXTreePickerControls(QDialog *dialog)
+{
+    TQXTreePickerControls c;
+    dialog->setFixedSize(363, 405);
+    c.Tree = new TQXTreeView(dialog);
+    c.Tree->setObjectName(QStringLiteral("QXTreeView"));
+    c.Tree->setGeometry(0, 0, 363, 353);
+    QPalette p = c.Tree->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    c.Tree->setPalette(p);
+    c.Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    c.Ok = QXBitButton(dialog, "Button_ok", QStringLiteral("确定"), 101, 368, 75, 25);
+    c.Close = QXBitButton(dialog, "Button_Close", QStringLiteral("关闭"), 187, 368, 75, 25);
+    QPushButton *ok = c.Ok;
+    QObject::connect(c.Tree, &QTreeWidget::itemDoubleClicked, ok, [ok] { ok->click(); });
+    return c;
 }

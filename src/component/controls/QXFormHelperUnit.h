@@ -56,3 +56,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 };
+
+class TQXTreeView;
+/// The controls of the tree pickers (363 x 405): the tree over the dialog, 确定 (Button_ok) and 关闭
+/// (Button_Close) below it. The dialog binds the buttons; a double click on the tree clicks 确定.
+struct TQXTreePickerControls
+{
+    TQXTreeView *Tree = nullptr;
+    QPushButton *Ok = nullptr;
+    QPushButton *Close = nullptr;
+};
+TQXTreePickerControls QXTreePickerControls(QDialog *dialog);

@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -236,11 +236,13 @@ void TQXFooterSum::AddValue(const QVariant &value, int &decimals)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double v = value.toDouble();
+        // The 15-digit text of %.15g, from to_chars: no locale, no printf.
         char buffer[40];
-        const int n = std::snprintf(buffer, sizeof buffer, "%.15g", v);
+        const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
+        const int n = r.ec == std::errc() ? static_cast<int>(r.ptr - buffer) : 0;
         __int128 units = 0;
         int places = 0;
-        if (m_exact && n > 0 && n < static_cast<int>(sizeof buffer) && parseExact(buffer, n, units, places)) {
+        if (m_exact && n > 0 && parseExact(buffer, n, units, places)) {
             decimals = qMin(ExactDecimals, qMax(decimals, places));
             m_units += units;
             return;

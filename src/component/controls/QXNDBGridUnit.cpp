@@ -90,7 +90,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QXGuard([&] { m_grid->paintFooter(&p, rect()); });
+        // No box from inside a paint: a footer that cannot be counted stays blank, as a cell does.
+        try {
+            m_grid->paintFooter(&p, rect());
+        } catch (...) {
+            p.fillRect(rect(), palette().color(QPalette::Button));
+        }
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
 
@@ -412,6 +417,8 @@ void TQXNDBGrid::SaveLayout()
     const std::unique_ptr<TLayoutCache> cache = std::move(m_cache);
     if (cache->LayoutFields.size() < 2 || !IsSqlIdentifier(LayoutTable))
         return;
+    if (!IsQXDatabaseOpen(DatabaseName))
+        return;
     const QVariantList key = {UserID, FormName, objectName()};
     try {
         TQXTransaction transaction(DatabaseName);
@@ -437,12 +444,12 @@ void TQXNDBGrid::SaveLayout()
                                          rowKey);
             if (!existing.next()) {
                 if (SaveColumnOrder)
-                    ExecSql(DatabaseName,
+                    ExecSqlChecked(DatabaseName,
                             QStringLiteral("INSERT INTO ") + LayoutTable
                                 + QStringLiteral("(USE_ID,FORM_NAME,DBGRID_NAME,FIELD_NAME,FIELD_WIDTH,FIELD_ORDER) VALUES (?,?,?,?,?,?)"),
                             rowKey + QVariantList{widthValue, orderValue});
                 else
-                    ExecSql(DatabaseName,
+                    ExecSqlChecked(DatabaseName,
                             QStringLiteral("INSERT INTO ") + LayoutTable
                                 + QStringLiteral("(USE_ID,FORM_NAME,DBGRID_NAME,FIELD_NAME,FIELD_WIDTH) VALUES (?,?,?,?,?)"),
                             rowKey + QVariantList{widthValue});
@@ -451,16 +458,17 @@ void TQXNDBGrid::SaveLayout()
             if (numberText(existing.value(0)) == width && (!SaveColumnOrder || numberText(existing.value(1)) == order))
                 continue;
             if (SaveColumnOrder)
-                ExecSql(DatabaseName,
+                ExecSqlChecked(DatabaseName,
                         QStringLiteral("UPDATE ") + LayoutTable + QStringLiteral(" SET FIELD_WIDTH = ?,FIELD_ORDER = ?") + where,
                         QVariantList{widthValue, orderValue} + rowKey);
             else
-                ExecSql(DatabaseName, QStringLiteral("UPDATE ") + LayoutTable + QStringLiteral(" SET FIELD_WIDTH = ?") + where,
+                ExecSqlChecked(DatabaseName, QStringLiteral("UPDATE ") + LayoutTable + QStringLiteral(" SET FIELD_WIDTH = ?") + where,
                         QVariantList{widthValue} + rowKey);
         }
         transaction.commit();
     } catch (const std::exception &) {
-        // A layout that cannot be written keeps its old rows; the window closes regardless.
+        // All or nothing: the old rows stay. The window closes regardless, after saying so.
+        WarningBox(QStringLiteral("表格显示设置保存过程发生错误"));
     }
 }
 

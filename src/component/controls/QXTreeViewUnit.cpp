@@ -215,6 +215,36 @@ void TQXTreeView::CreateRootNode()
     openNode(m_root);
 }
 
+TTreeNode *TQXTreeView::RebuildFromRoot()
+{
+    ClearTree();
+    SetNodeSQL(1, QString(), QString(), QStringLiteral("A"), QString(), 0);
+    CreateRootNode();
+    if (m_root) {
+        const bool withheld = SetColor;
+        SetColor = true;
+        setCurrentItem(m_root);
+        SetColor = withheld;
+    }
+    return m_root;
+}
+
+void TQXTreeView::ShowSavedRecord(TTreeNode *current, const QString &currentId, bool inserted, const QString &savedId,
+                                  const QString &savedName)
+{
+    if (inserted) {
+        if (current)
+            AddNode(current, savedName, savedId);
+        return;
+    }
+    if (current && savedId == currentId) {
+        current->setText(0, savedName);
+        SetNodeName(current, savedName);
+    } else {
+        SetNodeTextByID(savedId, savedName);
+    }
+}
+
 void TQXTreeView::LoadChildren(TTreeNode *Node)
 {
     if (Node) {

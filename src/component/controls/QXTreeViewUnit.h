@@ -87,6 +87,14 @@ public:
     /// Rebuilds the tree from RootID and RootName and opens the root one level.
     void CreateRootNode();
     TTreeNode *RootNode() const { return m_root; }
+    /// Clears the tree, builds it again from RootID and RootName with an expand button on the root, and makes
+    /// the root the selected node without telling OnChange; returns the root (nullptr when none could be built).
+    TTreeNode *RebuildFromRoot();
+    /// After a record of the tree was saved: a new one becomes a child of current (unless current was never
+    /// opened: it comes with the others then); an edited one renames current when it is that record, else
+    /// every node of its code.
+    void ShowSavedRecord(TTreeNode *current, const QString &currentId, bool inserted, const QString &savedId,
+                         const QString &savedName);
     /// Loads the children of a node not opened yet; nullptr adds the rows as top-level nodes.
     /// Database errors go to the caller; the children added before stay.
     void LoadChildren(TTreeNode *Node);

@@ -7,7 +7,10 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -20,65 +23,128 @@ const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     throw EQXConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
 }
 
-/// 15 significant digits of |v|: the digits without trailing zeros and the power of ten of the first.
-QString significantDigits(double v, int *exp10)
+/// The first 15 significant digits of a finite, non-zero |v|, correctly rounded, without trailing zeros.
+struct TDigits
 {
-    const QString e = QString::number(std::fabs(v), 'e', 14); // d.ddddddddddddddde+XX
-    const int ePos = e.indexOf(QLatin1Char('e'));
-    *exp10 = e.mid(ePos + 1).toInt();
-    QString digits = e.left(1) + e.mid(2, ePos - 2);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    return digits;
+    char d[24];
+    int n = 0;     // digits in d
+    int exp10 = 0; // power of ten of the first digit
+};
+
+/// Reads "d.ddde+XX" as printed by to_chars in scientific form.
+void readScientific(const char *s, const char *end, TDigits &out)
+{
+    out.n = 0;
+    const char *p = s;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.')
+            out.d[out.n++] = *p;
+    }
+    int exp = 0;
+    bool negative = false;
+    for (++p; p < end; ++p) {
+        if (*p == '-')
+            negative = true;
+        else if (*p >= '0' && *p <= '9')
+            exp = exp * 10 + (*p - '0');
+    }
+    out.exp10 = negative ? -exp : exp;
+    while (out.n > 1 && out.d[out.n - 1] == '0')
+        --out.n;
 }
 
-/// Rounds a decimal digit string (value 0.digits x 10^intDigits) half up to `decimals` places;
-/// returns integer and fraction digits.
-void roundDecimal(const QString &digits, int intDigits, int decimals, QString *intPart, QString *fracPart)
+/// The same digits the slow way, through Qt's precision path.
+void qtDigits(double a, TDigits &out)
 {
-    // Place the digits on a fixed grid: intDigits before the point.
-    QString all;
+    const QByteArray e = QByteArray::number(a, 'e', 14);
+    readScientific(e.constData(), e.constData() + e.size(), out);
+}
+
+void significantDigits(double v, TDigits &out)
+{
+    const double a = std::fabs(v);
+    char buf[64];
+    std::to_chars_result r;
+    // The shortest text that reads back as v: with 15 digits or fewer it is the 15-digit rounding itself
+    // (not for subnormal values, whose few bits give short texts that are no rounding).
+    if (a >= std::numeric_limits<double>::min()) {
+        r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+        readScientific(buf, r.ptr, out);
+        if (out.n <= 15)
+            return;
+    }
+    r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
+    // A value that may lie halfway between two 15-digit texts goes the old way, so that ties round as before.
+    if (buf[16] == '5' && buf[17] == '0' && buf[18] == '0') {
+        qtDigits(a, out);
+        return;
+    }
+    r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+    readScientific(buf, r.ptr, out);
+}
+
+/// Rounds the digits (value 0.digits x 10^intDigits) half up to `decimals` places; integer digits go to
+/// intPart (none for a value below 1), fraction digits to fracPart.
+void roundDecimal(const TDigits &digits, int intDigits, int decimals, std::string &intPart, std::string &fracPart)
+{
+    // Place the digits on a fixed grid: pointAt digits before the point.
+    std::string all;
     int pointAt;
     if (intDigits <= 0) {
-        all = QString(-intDigits, QLatin1Char('0')) + digits;
+        all.assign(static_cast<size_t>(-intDigits), '0');
+        all.append(digits.d, static_cast<size_t>(digits.n));
         pointAt = 0;
     } else {
-        all = digits;
-        if (all.size() < intDigits)
-            all += QString(intDigits - all.size(), QLatin1Char('0'));
+        all.assign(digits.d, static_cast<size_t>(digits.n));
+        if (static_cast<int>(all.size()) < intDigits)
+            all.append(static_cast<size_t>(intDigits) - all.size(), '0');
         pointAt = intDigits;
     }
-    const int keep = pointAt + decimals;
+    const size_t keep = static_cast<size_t>(pointAt + decimals);
     if (all.size() < keep)
-        all += QString(keep - all.size(), QLatin1Char('0'));
-    bool up = all.size() > keep && all.at(keep) >= QLatin1Char('5');
-    all.truncate(keep);
+        all.append(keep - all.size(), '0');
+    const bool up = all.size() > keep && all[keep] >= '5';
+    all.resize(keep);
     if (up) {
-        int i = all.size() - 1;
+        int i = static_cast<int>(all.size()) - 1;
         for (; i >= 0; --i) {
-            if (all.at(i) == QLatin1Char('9')) {
-                all[i] = QLatin1Char('0');
+            if (all[static_cast<size_t>(i)] == '9') {
+                all[static_cast<size_t>(i)] = '0';
             } else {
-                all[i] = QChar(all.at(i).unicode() + 1);
+                ++all[static_cast<size_t>(i)];
                 break;
             }
         }
         if (i < 0) {
-            all.prepend(QLatin1Char('1'));
+            all.insert(all.begin(), '1');
             ++pointAt;
         }
     }
-    *intPart = all.left(pointAt);
-    *fracPart = all.mid(pointAt);
-    while (intPart->size() > 1 && intPart->startsWith(QLatin1Char('0')))
-        intPart->remove(0, 1);
-    if (*intPart == QLatin1String("0"))
-        intPart->clear();
+    intPart.assign(all, 0, static_cast<size_t>(pointAt));
+    fracPart.assign(all, static_cast<size_t>(pointAt), std::string::npos);
+    size_t zeros = 0;
+    while (zeros + 1 < intPart.size() && intPart[zeros] == '0')
+        ++zeros;
+    intPart.erase(0, zeros);
+    if (intPart == "0")
+        intPart.clear();
 }
 
-/// Delphi FormatFloat for the formats windows use: "0.########", "#,##0.00", "0", with literal text around.
-QString formatFloat(const QString &format, double value)
+/// A display format taken apart: literal text around one number pattern.
+struct TFloatFormat
 {
+    QString prefix;
+    QString suffix;
+    bool literalOnly = false;
+    int minInt = 0;
+    bool thousands = false;
+    int minDec = 0;
+    int maxDec = 0;
+};
+
+TFloatFormat parseFloatFormat(const QString &format)
+{
+    TFloatFormat f;
     const QString section = format.section(QLatin1Char(';'), 0, 0);
     int first = -1;
     int last = -1;
@@ -90,43 +156,69 @@ QString formatFloat(const QString &format, double value)
             last = i;
         }
     }
-    if (first < 0)
-        return section;
-    const QString prefix = section.left(first);
-    const QString suffix = section.mid(last + 1);
+    if (first < 0) {
+        f.prefix = section;
+        f.literalOnly = true;
+        return f;
+    }
+    f.prefix = section.left(first);
+    f.suffix = section.mid(last + 1);
     const QString body = section.mid(first, last - first + 1);
     const int point = body.indexOf(QLatin1Char('.'));
     const QString intSpec = point < 0 ? body : body.left(point);
     const QString fracSpec = point < 0 ? QString() : body.mid(point + 1);
-    const int minInt = static_cast<int>(intSpec.count(QLatin1Char('0')));
-    const bool thousands = intSpec.contains(QLatin1Char(','));
-    const int minDec = static_cast<int>(fracSpec.count(QLatin1Char('0')));
-    const int maxDec = minDec + static_cast<int>(fracSpec.count(QLatin1Char('#')));
+    f.minInt = static_cast<int>(intSpec.count(QLatin1Char('0')));
+    f.thousands = intSpec.contains(QLatin1Char(','));
+    f.minDec = static_cast<int>(fracSpec.count(QLatin1Char('0')));
+    f.maxDec = f.minDec + static_cast<int>(fracSpec.count(QLatin1Char('#')));
+    return f;
+}
 
-    QString intPart;
-    QString fracPart;
+/// Delphi FormatFloat for the formats windows use: "0.########", "#,##0.00", "0", with literal text around.
+QString formatFloat(const QString &format, double value)
+{
+    // A grid formats every cell of a column with one format: keep the last one taken apart.
+    thread_local QString lastFormat;
+    thread_local TFloatFormat spec;
+    if (format != lastFormat || lastFormat.isNull()) {
+        spec = parseFloatFormat(format);
+        lastFormat = format.isNull() ? QLatin1String("") : format;
+    }
+    if (spec.literalOnly)
+        return spec.prefix;
+
+    std::string intPart;
+    std::string fracPart;
     if (value != 0 && std::isfinite(value)) {
-        int exp10 = 0;
-        const QString digits = significantDigits(value, &exp10);
-        roundDecimal(digits, exp10 + 1, maxDec, &intPart, &fracPart);
+        TDigits digits;
+        significantDigits(value, digits);
+        roundDecimal(digits, digits.exp10 + 1, spec.maxDec, intPart, fracPart);
     } else {
-        fracPart = QString(maxDec, QLatin1Char('0'));
+        fracPart.assign(static_cast<size_t>(spec.maxDec), '0');
     }
-    while (fracPart.size() > minDec && fracPart.endsWith(QLatin1Char('0')))
-        fracPart.chop(1);
-    if (intPart.size() < minInt)
-        intPart.prepend(QString(minInt - intPart.size(), QLatin1Char('0')));
-    if (thousands) {
-        for (int i = intPart.size() - 3; i > 0; i -= 3)
-            intPart.insert(i, QLatin1Char(','));
+    while (static_cast<int>(fracPart.size()) > spec.minDec && fracPart.back() == '0')
+        fracPart.pop_back();
+    if (static_cast<int>(intPart.size()) < spec.minInt)
+        intPart.insert(0, static_cast<size_t>(spec.minInt) - intPart.size(), '0');
+    if (spec.thousands) {
+        for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3)
+            intPart.insert(static_cast<size_t>(i), 1, ',');
     }
-    QString out = intPart;
-    if (!fracPart.isEmpty())
-        out += QLatin1Char('.') + fracPart;
-    const bool allZero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool allZero = intPart.find_first_of("123456789") == std::string::npos
+                         && fracPart.find_first_of("123456789") == std::string::npos;
+    std::string out;
+    out.reserve(intPart.size() + fracPart.size() + 2);
     if (value < 0 && !allZero)
-        out.prepend(QLatin1Char('-'));
-    return prefix + out + suffix;
+        out += '-';
+    out += intPart;
+    if (!fracPart.empty()) {
+        out += '.';
+        out += fracPart;
+    }
+    QString number = QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    if (spec.prefix.isEmpty() && spec.suffix.isEmpty())
+        return number;
+    return spec.prefix + number + spec.suffix;
 }
 
 /// Delphi date format letters to Qt's: yyyy, mm, dd, hh, nn, ss.
@@ -550,23 +642,39 @@ QString TQXField::FloatText(double value)
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (value == 0)
         return QStringLiteral("0");
-    int exp10 = 0;
-    const QString digits = significantDigits(value, &exp10);
-    const int intDigits = exp10 + 1;
-    QString out;
+    TDigits digits;
+    significantDigits(value, digits);
+    const int intDigits = digits.exp10 + 1;
+    char out[48];
+    int n = 0;
+    if (value < 0)
+        out[n++] = '-';
     if (intDigits > 15 || intDigits < -3) {
-        out = digits.left(1);
-        if (digits.size() > 1)
-            out += QLatin1Char('.') + digits.mid(1);
-        out += QLatin1Char('E') + QString::number(exp10);
+        out[n++] = digits.d[0];
+        if (digits.n > 1) {
+            out[n++] = '.';
+            for (int i = 1; i < digits.n; ++i)
+                out[n++] = digits.d[i];
+        }
+        out[n++] = 'E';
+        n = static_cast<int>(std::to_chars(out + n, out + sizeof out, digits.exp10).ptr - out);
     } else if (intDigits <= 0) {
-        out = QStringLiteral("0.") + QString(-intDigits, QLatin1Char('0')) + digits;
-    } else if (digits.size() <= intDigits) {
-        out = digits + QString(intDigits - digits.size(), QLatin1Char('0'));
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = 0; i < -intDigits; ++i)
+            out[n++] = '0';
+        for (int i = 0; i < digits.n; ++i)
+            out[n++] = digits.d[i];
     } else {
-        out = digits.left(intDigits) + QLatin1Char('.') + digits.mid(intDigits);
+        for (int i = 0; i < intDigits; ++i)
+            out[n++] = i < digits.n ? digits.d[i] : '0';
+        if (digits.n > intDigits) {
+            out[n++] = '.';
+            for (int i = intDigits; i < digits.n; ++i)
+                out[n++] = digits.d[i];
+        }
     }
-    return value < 0 ? QLatin1Char('-') + out : out;
+    return QString::fromLatin1(out, n);
 }
 
 QDate TQXField::ParseDateText(const QString &text)

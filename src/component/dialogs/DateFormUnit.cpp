@@ -3,6 +3,8 @@
 
 #include "QXClockUnit.h"
 #include "QXDialogServiceUnit.h"
+#include "QXFieldUnit.h"
+#include "QXFileUnit.h"
 #include "QXFormHelperUnit.h"
 #include "QXGuardUnit.h"
 
@@ -179,4 +181,15 @@ QString SelectDate(const QString &dateText, const QString &defaultDate)
     if (QXExecDialog(&picker) != QDialog::Accepted)
         return QString();
     return picker.CalendarDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool PickDateIntoField(TQXField *field, const QString &editorText, bool force)
+{
+    if (!force && !editorText.trimmed().isEmpty())
+        return false;
+    const QString date = SelectDate(editorText, WorkDate);
+    if (date.isEmpty())
+        return true;
+    field->SetAsString(date);
+    return false;
 }

@@ -19,6 +19,12 @@ QDate DateFormStepYears(const QDate &date, int years);
 /// closing returns ''.
 QString SelectDate(const QString &dateText, const QString &defaultDate);
 
+class TQXField;
+/// The date editors of the record windows: SelectDate over the editor's text (the working date when it is empty:
+/// a typed text may not be in the field yet), the choice written into the field; without force only over an empty
+/// editor. True when the picker closed without a date, so that the focus stays in the editor.
+bool PickDateIntoField(TQXField *field, const QString &editorText, bool force);
+
 class TDateForm : public QDialog
 {
     Q_OBJECT

@@ -68,6 +68,14 @@ QString SortOrderClause(const QStringList &fields, int choice, const QString &ta
     if (choice < 1 || choice > fields.size())
         return QString();
     const QString field = fields.at(choice - 1).trimmed();
+    // An offer may sort by several columns ("EMPLOYEE_ORDER_ID,EMPLOYEE_ID") when no table qualifies them.
+    if (tableName.isEmpty() && field.contains(QLatin1Char(','))) {
+        const QStringList parts = field.split(QLatin1Char(','));
+        for (const QString &part : parts)
+            if (!isColumnName(part.trimmed()))
+                return QString();
+        return QStringLiteral(" ORDER BY ") + field;
+    }
     if (!isColumnName(field))
         return QString();
     if (tableName.isEmpty())

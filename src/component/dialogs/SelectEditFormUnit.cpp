@@ -267,7 +267,9 @@ void TSelectEditForm::FormShow()
 
     DS->ActiveColor = true;
     DS->HookStateChange();
-    DS->RightAdd = DS->RightEdit = DS->RightDelete = true;
+    DS->RightAdd = RightAdd;
+    DS->RightEdit = RightEdit;
+    DS->RightDelete = RightDelete;
     DS->ApplyRights();
     DS->SetEditColor(DefaultEditColor);
     DS->SetBrowseColor(DefaultColor);
@@ -291,7 +293,8 @@ void TSelectEditForm::DSStateChange()
     (editing ? static_cast<QWidget *>(QXDBEdit1) : QXEdit1)->raise();
     // The search edit lies hidden under the value edit while editing: it takes no focus then.
     QXEdit1->setEnabled(!editing);
-    button_Ok->setEnabled(button_add->isEnabled());
+    // Choosing needs no right; only a record being edited stops it.
+    button_Ok->setEnabled(!editing);
 }
 
 void TSelectEditForm::showCurrentValue()
@@ -324,13 +327,16 @@ void TSelectEditForm::button_AllClick()
 
 void TSelectEditForm::button_addClick()
 {
-    QXGuard([this] { Query->AddRecord(); });
+    QXGuard([this] {
+        if (RightAdd)
+            Query->AddRecord();
+    });
 }
 
 void TSelectEditForm::button_editClick()
 {
     QXGuard([this] {
-        if (!Query->IsEmpty())
+        if (RightEdit && !Query->IsEmpty())
             Query->EditRecord();
     });
 }
@@ -338,7 +344,7 @@ void TSelectEditForm::button_editClick()
 void TSelectEditForm::button_deleteClick()
 {
     QXGuard([this] {
-        if (!Query->IsEmpty())
+        if (RightDelete && !Query->IsEmpty())
             Query->DeleteRecord();
     });
 }
@@ -350,6 +356,12 @@ void TSelectEditForm::button_saveClick()
         return;
     QXGuard([this] {
         if (Query->IsEditing()) {
+            // A U+0000 would cut the stored value short wherever it is later matched.
+            if (HasNulChar(QXDBEdit1->text())) {
+                WarningBox(QXNulCharText);
+                QXDBEdit1->setFocus();
+                return;
+            }
             Query->FieldByName(ListField)->SetAsString(QXDBEdit1->text());
             Query->SaveRecord();
         }
@@ -452,7 +464,16 @@ void TSelectEditForm::keyPressEvent(QKeyEvent *event)
 
 bool SelectEditValue(const QString &fieldName, const QString &caption, const QString &tableName, QString &value)
 {
+    return SelectEditValue(fieldName, caption, tableName, value, false, false, false);
+}
+
+bool SelectEditValue(const QString &fieldName, const QString &caption, const QString &tableName, QString &value,
+                     bool rightAdd, bool rightEdit, bool rightDelete)
+{
     TSelectEditForm form;
+    form.RightAdd = rightAdd;
+    form.RightEdit = rightEdit;
+    form.RightDelete = rightDelete;
     form.SetupList(fieldName, caption, tableName);
     form.Query->OpenQuery();
     ForceWindowFocus(&form);

@@ -51,6 +51,10 @@ public:
     TCheckDataArray CheckData;
     TInsertDataArray InsertData;
     TEditDataArray EditData;
+    /// The opener's rights over the values, set before the window shows; without them the user can only pick.
+    bool RightAdd = false;
+    bool RightEdit = false;
+    bool RightDelete = false;
 
     /// Prepares the window for one value table. Throws EQXException for a field or table name that is not a plain
     /// identifier (a trailing blank of the table name is dropped).
@@ -89,4 +93,8 @@ private:
 
 /// The opening protocol of the callers: the editor for one value table, opened with its values; on OK the chosen
 /// value is written to `value` and true comes back.
+/// This form gives no right to change the values: the user can only pick.
 bool SelectEditValue(const QString &fieldName, const QString &caption, const QString &tableName, QString &value);
+/// The same with the rights of the opening window.
+bool SelectEditValue(const QString &fieldName, const QString &caption, const QString &tableName, QString &value,
+                     bool rightAdd, bool rightEdit, bool rightDelete);

@@ -451,8 +451,12 @@ bool SelectEmployeeCondition(TEmployeePicker *Picker, QString &Name, QString &Co
     ForceWindowFocus(window);
     if (QXExecDialog(window) == 1) {
         Name = Picker->PickedEmployeeName();
-        Condition = QStringLiteral("EMPLOYEE_NAME = ") + SqlQuote(Name) + QStringLiteral(" AND EMPLOYEE_ID = ")
-                    + SqlQuote(Picker->PickedEmployeeID());
+        // Empty text is stored as NULL: "= ''" alone would miss those rows.
+        const auto equals = [](const QString &column, const QString &value) {
+            return value.isEmpty() ? SqlIsEmpty(column) : column + QStringLiteral(" = ") + SqlQuote(value);
+        };
+        Condition = equals(QStringLiteral("EMPLOYEE_NAME"), Name) + QStringLiteral(" AND ")
+                    + equals(QStringLiteral("EMPLOYEE_ID"), Picker->PickedEmployeeID());
     }
     return true;
 }

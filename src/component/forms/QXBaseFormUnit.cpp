@@ -6,6 +6,7 @@
 #include "QXFun.h"
 #include "QXQueryUnit.h"
 #include "QXSetFormUnit.h"
+#include "QXTreeViewUnit.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -296,6 +297,33 @@ TInsertData QXInsertConstant(const QString &field, const QString &caption, const
     return d;
 }
 
+TInsertData QXInsertCounter(const QString &field, const QString &caption, int width)
+{
+    TInsertData d;
+    d.FieldName = field;
+    d.Caption = caption;
+    d.Kind = QStringLiteral("C");
+    d.Width = width;
+    return d;
+}
+
+TCheckData QXUniqueCheck(const QString &probeSql, const QStringList &fields, const QStringList &kinds,
+                         const QString &message, QWidget *control)
+{
+    TCheckData c;
+    c.FieldName = fields.last();
+    for (int i = 0; i < fields.size() && i < static_cast<int>(c.Fields.size()); ++i) {
+        c.Fields[static_cast<size_t>(i)].FieldName = fields.at(i);
+        c.Fields[static_cast<size_t>(i)].ColumnName = fields.at(i);
+        c.Fields[static_cast<size_t>(i)].Kind = kinds.at(i);
+    }
+    c.ProbeSql = probeSql;
+    c.Message = message;
+    c.MustBeAbsent = true;
+    c.Control = control;
+    return c;
+}
+
 TEditDataArray QXAuditEditData()
 {
     return TEditDataArray{{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), CurrentUserName},
@@ -315,12 +343,42 @@ QHBoxLayout *QXOkCloseRow(QWidget *form, const QString &okCaption, QPushButton *
     return row;
 }
 
+TInsertDataArray QXAuditInsertData()
+{
+    return TInsertDataArray{QXInsertConstant(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), CurrentUserName),
+                            QXInsertConstant(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), WorkDate)};
+}
+
+TFieldsDataArray QXAuditColumns(bool createShown, bool editShown)
+{
+    return TFieldsDataArray{
+        QXFieldColumn(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C"), false, createShown),
+        QXFieldColumn(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D"), false, createShown),
+        QXFieldColumn(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C"), false, editShown),
+        QXFieldColumn(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D"), false, editShown),
+    };
+}
+
 QVBoxLayout *QXColumn(QWidget *w)
 {
     auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+TQXTreeView *QXTreePanel(QWidget *parent, QFrame *&panel)
+{
+    panel = QXPanel(parent, "Panel4");
+    QXColumn(panel);
+    auto *tree = new TQXTreeView(panel);
+    tree->setObjectName(QStringLiteral("QXTreeView"));
+    QPalette p = tree->palette();
+    p.setColor(QPalette::Base, QColorFromTColor(14875896));
+    tree->setPalette(p);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panel->layout()->addWidget(tree);
+    return tree;
 }
 
 void QXSetupDataSource(TQXDataSource *dataSource, const TProgramRights &rights)

@@ -145,6 +145,9 @@ QFrame *QXPanel(QWidget *parent, const char *name);
 QHBoxLayout *QXOkCloseRow(QWidget *form, const QString &okCaption, QPushButton *&ok, QPushButton *&close);
 /// A vertical layout without margins or spacing on w.
 QVBoxLayout *QXColumn(QWidget *w);
+class TQXTreeView;
+/// The left part of the tree windows: the panel Panel4 filled by the read-only code tree QXTreeView.
+TQXTreeView *QXTreePanel(QWidget *parent, QFrame *&panel);
 /// Reads a window's rights when both names are set (otherwise they stay as the opener gave them), then runs
 /// apply, which hands them to the controls. A failed read leaves no right at all: apply runs with none before
 /// the error goes on, so no control keeps the enabled state it was built with.
@@ -157,8 +160,20 @@ TFieldsData QXFieldColumn(const QString &name, const QString &caption, const QSt
 /// A generated value of kind "A": the constant value (the audit columns CREATE_NAME and CREATE_DATE take the
 /// current user's name and the working date this way).
 TInsertData QXInsertConstant(const QString &field, const QString &caption, const QString &value);
+/// A generated value of kind "C": the counter of the field (width 0: no padding); prefix and condition are
+/// set by the window before each insert.
+TInsertData QXInsertCounter(const QString &field, const QString &caption, int width);
+/// A uniqueness check: the probe "SELECT ... WHERE " over the fields, compared by their kinds; a match
+/// refuses the save with the message and focuses the control.
+TCheckData QXUniqueCheck(const QString &probeSql, const QStringList &fields, const QStringList &kinds,
+                         const QString &message, QWidget *control = nullptr);
 /// The values written when editing starts: EDIT_NAME the current user's name, EDIT_DATE the working date.
 TEditDataArray QXAuditEditData();
+/// The values written into a new record: CREATE_NAME the current user's name, CREATE_DATE the working date.
+TInsertDataArray QXAuditInsertData();
+/// The four audit columns of a window's column list (建档人员, 建档日期, 修改人员, 修改日期), none required;
+/// createShown and editShown say whether the grid shows the create and edit pairs.
+TFieldsDataArray QXAuditColumns(bool createShown = true, bool editShown = true);
 
 /// The root of the data windows: rights, query preparation, data-source set-up, input methods; frees itself
 /// when closed.

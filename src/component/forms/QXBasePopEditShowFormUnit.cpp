@@ -199,6 +199,7 @@ void TQXBasePopEditShowForm::button1_firstClick()
     TQXQuery *q = editDataSet();
     if (!q->IsEmpty())
         q->First();
+    RecordMoved();
 }
 
 void TQXBasePopEditShowForm::button1_lastClick()
@@ -206,6 +207,7 @@ void TQXBasePopEditShowForm::button1_lastClick()
     TQXQuery *q = editDataSet();
     if (!q->IsEmpty())
         q->Last();
+    RecordMoved();
 }
 
 void TQXBasePopEditShowForm::button1_priorClick()
@@ -216,6 +218,7 @@ void TQXBasePopEditShowForm::button1_priorClick()
     q->Prior();
     if (q->Bof())
         WarningBox(QStringLiteral("已到第一个纪录"));
+    RecordMoved();
 }
 
 void TQXBasePopEditShowForm::button1_nextClick()
@@ -226,4 +229,5 @@ void TQXBasePopEditShowForm::button1_nextClick()
     q->Next();
     if (q->Eof())
         WarningBox(QStringLiteral("已到最后一个纪录"));
+    RecordMoved();
 }

@@ -53,6 +53,8 @@ public:
     virtual void button1_lastClick();
 
 protected:
+    /// After each of the four moves: the window shows what belongs to the new current record.
+    virtual void RecordMoved() {}
     void FormShow() override;
     void FormReshow() override;
     void FormActivate() override;

@@ -117,13 +117,16 @@ void tst_QXDBGridUnit::typedMemoTextSurvivesAMoveToAnotherRow()
     click(0, "NOTE");
     TFormMemo *memo = FormMemo();
     memo->DBMemo1->setPlainText("typed for row 1");
-    // The click on another row moves the grid before the pop-up hears of the focus change.
+    // The click on another row moves the grid before the pop-up hears of the focus change; the record
+    // being edited then refuses the grid's move, and says so.
+    env->dialogs().expectError(QStringLiteral("请先保存或取消正在编辑的记录"));
     click(1, "NOTE");
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(memo->DBMemo1, &out);
     QCOMPARE(query->RecNo(), 1);
     QVERIFY(query->IsEditing());
     QCOMPARE(query->FieldByName("NOTE")->AsString(), QStringLiteral("typed for row 1"));
+    QX_VERIFY_DIALOGS(*env);
 }
 
 void tst_QXDBGridUnit::typedMemoTextGoesToItsRecord()

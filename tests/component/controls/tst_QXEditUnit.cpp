@@ -1,6 +1,7 @@
 // Input controls: the key filter, entry rules, focus colouring, GBK input limits, OnSelect and the button edit.
 #include "QXEditUnit.h"
 #include "QXLEditUnit.h"
+#include "QXSqlUnit.h"
 #include "QXTestSupport.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ private slots:
     void byteLimit();
     void byteLimitInEdits();
     void pasteIsLimited();
+    void nulCharacterRefused();
     void upperCase();
     void onSelectHook();
     void clickKey_data();
@@ -457,6 +459,22 @@ void tst_QXEditUnit::pasteIsLimited()
     QTest::qWait(0);
     edit.setText(QStringLiteral("一二三四五")); // the menu is gone: code sets text whole again
     QCOMPARE(edit.text(), QStringLiteral("一二三四五"));
+}
+
+void tst_QXEditUnit::nulCharacterRefused()
+{
+    QApplication::clipboard()->setText(QStringLiteral("挂号") + QChar(u'\0') + QStringLiteral("费"));
+    TQXEdit edit;
+    edit.setText(QStringLiteral("旧"));
+    edit.end(false);
+    env->dialogs().expectWarning(QXNulCharText);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("旧"));
+    QTRY_VERIFY(env->dialogs().allConsumed());
+    // Text without one still pastes.
+    QApplication::clipboard()->setText(QStringLiteral("费"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("旧费"));
 }
 
 void tst_QXEditUnit::upperCase()

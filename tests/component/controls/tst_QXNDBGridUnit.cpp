@@ -116,6 +116,8 @@ private slots:
     void currentRowFollowsBothWays();
     void cellAttrSeesDrawnRow();
     void restoreFailureReported();
+    void layoutSaveIsAllOrNothing();
+    void footerErrorLeavesFooterBlank();
 
 private:
     QStringList layoutRows(const QString &user = QString());
@@ -587,6 +589,57 @@ void tst_QXNDBGridUnit::restoreFailureReported()
     env->dialogs().expectQuestion("是否恢复默认显示设置", false);
     w.grid->RestoreUserLayout();
     QVERIFY(!w.grid->LayoutRestored);
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXNDBGridUnit::layoutSaveIsAllOrNothing()
+{
+    // The third of four rows cannot be written: none of them may stay.
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TRIGGER NO_NAME BEFORE INSERT ON " + LayoutTable
+                                        + " WHEN NEW.FIELD_NAME = 'NAME' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Window w("U1");
+    w.open();
+    w.userResize("NAME", 150);
+    env->dialogs().expectWarning("表格显示设置保存过程发生错误");
+    w.close();
+    QVERIFY(layoutRows("U1").isEmpty());
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXNDBGridUnit::footerErrorLeavesFooterBlank()
+{
+    Window w("U1", "EmployeeForm", [](TFieldsDataArray &c) {
+        TFieldsData d;
+        d.FieldName = "CALC";
+        d.Caption = "计算";
+        d.DataKind = "N";
+        d.DisplayWidth = 10;
+        d.FooterKind = "@Sum";
+        c.append(d);
+    });
+    w.query->AddCalcField(QStringLiteral("CALC"), TQXFieldType::ftFloat);
+    bool failing = false;
+    w.query->OnCalcFields = [&failing](TQXQuery *q) {
+        if (failing)
+            throw EQXException(QStringLiteral("计算错误"));
+        q->FieldByName(QStringLiteral("CALC"))->SetAsFloat(q->FieldByName(QStringLiteral("AMOUNT"))->AsFloat() * 2);
+    };
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    w.open();
+    QCOMPARE(w.grid->FooterText(w.column("CALC")), QStringLiteral("1.2"));
+    // A changed value leaves the row to be calculated again at the next recount, which the paint starts.
+    w.query->EditRecord();
+    failing = true;
+    w.query->FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(5);
+    w.grid->RecomputeFooters();
+    const int before = w.grid->FooterRecounts();
+    w.grid->FooterStrip()->repaint();
+    QCOMPARE(w.grid->FooterRecounts(), before + 1);
+    w.grid->viewport()->repaint();
+    QApplication::processEvents();
+    failing = false;
+    w.query->CancelRecord();
     QX_VERIFY_DIALOGS(*env);
 }
 

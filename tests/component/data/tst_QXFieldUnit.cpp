@@ -5,6 +5,39 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+/// The text rule of FloatText built on Qt's precision path, as the reference for the fast one.
+QString referenceFloatText(double value)
+{
+    const QString e = QString::number(std::fabs(value), 'e', 14);
+    const int ePos = e.indexOf(QLatin1Char('e'));
+    const int exp10 = e.mid(ePos + 1).toInt();
+    QString digits = e.left(1) + e.mid(2, ePos - 2);
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    const int intDigits = exp10 + 1;
+    QString out;
+    if (intDigits > 15 || intDigits < -3) {
+        out = digits.left(1);
+        if (digits.size() > 1)
+            out += QLatin1Char('.') + digits.mid(1);
+        out += QLatin1Char('E') + QString::number(exp10);
+    } else if (intDigits <= 0) {
+        out = QStringLiteral("0.") + QString(-intDigits, QLatin1Char('0')) + digits;
+    } else if (digits.size() <= intDigits) {
+        out = digits + QString(intDigits - digits.size(), QLatin1Char('0'));
+    } else {
+        out = digits.left(intDigits) + QLatin1Char('.') + digits.mid(intDigits);
+    }
+    return value < 0 ? QLatin1Char('-') + out : out;
+}
+
+} // namespace
+
 class tst_QXFieldUnit : public QObject
 {
     Q_OBJECT
@@ -13,6 +46,7 @@ private slots:
     void cleanup();
     void floatText_data();
     void floatText();
+    void fastDigitsMatchQtDigits();
     void textRules_data();
     void textRules();
     void badTextIsAConvertError();
@@ -80,6 +114,48 @@ void tst_QXFieldUnit::floatText()
     QCOMPARE(TQXField::FloatText(value), text);
     newRecord()->FieldByName(QStringLiteral("R"))->SetAsFloat(value);
     QCOMPARE(query->FieldByName(QStringLiteral("R"))->AsString(), text);
+}
+
+void tst_QXFieldUnit::fastDigitsMatchQtDigits()
+{
+    QList<double> values;
+    // Money values in cents, both signs.
+    for (int i = -200000; i <= 200000; i += 7)
+        values << i * 0.01 << i * 0.01 + 1e6;
+    // Every range from tiny to huge, with mantissas that round in the 15th digit.
+    for (int e = -30; e <= 30; ++e) {
+        for (double m : {1.0, 1.5, 9.999999999999995, 1.000000000000005, 3.141592653589793, 0.1 + 0.2, 2.0 / 3})
+            values << m * std::pow(10.0, e) << -m * std::pow(10.0, e);
+    }
+    // Exact halves at the 16th digit: the fast path must round them as Qt does.
+    for (double tie : {1000000000000005.0, 1234567890123455.0, 9007199254740985.0, 2.5e-1, 0.125})
+        values << tie << -tie;
+    // Random bit patterns (finite ones).
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double v;
+        std::memcpy(&v, &state, sizeof v);
+        if (std::isfinite(v) && v != 0)
+            values << v;
+    }
+    int checked = 0;
+    for (double v : std::as_const(values)) {
+        const QString expected = referenceFloatText(v);
+        if (TQXField::FloatText(v) != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3")
+                                 .arg(QString::number(v, 'g', 17), TQXField::FloatText(v), expected)));
+        ++checked;
+    }
+    QVERIFY(checked > 300000);
+    // Display formats go through the same digits.
+    QCOMPARE(TQXField::FormatFloat(QStringLiteral("#,##0.00"), 1234567.005), QStringLiteral("1,234,567.01"));
+    QCOMPARE(TQXField::FormatFloat(QStringLiteral("#,##0.00"), -0.004), QStringLiteral("0.00"));
+    QCOMPARE(TQXField::FormatFloat(QStringLiteral("0.########"), 0.1 + 0.2), QStringLiteral("0.3"));
+    QCOMPARE(TQXField::FormatFloat(QStringLiteral("共0件"), 12), QStringLiteral("共12件"));
+    QCOMPARE(TQXField::FormatFloat(QStringLiteral("合计"), 12), QStringLiteral("合计"));
 }
 
 void tst_QXFieldUnit::textRules_data()

@@ -34,6 +34,10 @@ private slots:
     void fullSerialAtSaveKeepsTheRecord();
     void unverifiedInsertIsRolledBack();
     void numberProbeOnTextColumn();
+    void editedRecordKeepsItsNumbers();
+    void editToATakenNameIsRefused();
+    void timeStampCheckedAgainstTheTable();
+    void counterMaximumLeavesRoomForThePrefix();
 
 private:
     TQXQuery *newQuery(const QString &table, const QString &sql = QString());
@@ -648,6 +652,83 @@ void tst_QXQueryEditUnit::numberProbeOnTextColumn()
     QVERIFY_THROWS_EXCEPTION(EQXAbort, q->SaveRecord());
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(count("SELECT COUNT(*) FROM QX_CODE"), 1.0);
+}
+
+void tst_QXQueryEditUnit::editedRecordKeepsItsNumbers()
+{
+    // Values generated at save belong to new records only: an edited record keeps its key and code.
+    TQXClock::setFixed(QDateTime(QDate(2024, 6, 1), QTime(8, 0, 0)));
+    TQXQuery *q = itemQuery();
+    q->InsertValuesOnSave = true;
+    QVERIFY(q->Locate("ID", {"240101000000"}));
+    q->EditRecord();
+    q->FieldByName("NAME")->SetAsString("改名");
+    q->SaveRecord();
+    QVERIFY(q->Saved);
+    QCOMPARE(GetSqlRow(QXDatabaseName, "SELECT ID, CODE, NAME FROM QX_ITEM"),
+             QVariant(QVariantList{"240101000000", "I0001", "改名"}));
+    QCOMPARE(q->FieldByName("ID")->AsString(), QStringLiteral("240101000000"));
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXQueryEditUnit::editToATakenNameIsRefused()
+{
+    // The probed column is not the key: the uniqueness check alone stops the edit, with its own message.
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_ITEM (ID, CODE, NAME) VALUES ('x1', 'I0002', '乙')"));
+    TQXQuery *q = itemQuery();
+    QVERIFY(q->Locate("ID", {"x1"}));
+    q->EditRecord();
+    q->FieldByName("NAME")->SetAsString("O'Neil");
+    env->dialogs().expectWarning(QStringLiteral("名称重复"));
+    QVERIFY_THROWS_EXCEPTION(EQXAbort, q->SaveRecord());
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(q->State(), TDataSetState::dsEdit);
+    QCOMPARE(GetSqlText(QXDatabaseName, "SELECT NAME FROM QX_ITEM WHERE ID = 'x1'"), QStringLiteral("乙"));
+    QCOMPARE(GetSqlText(QXDatabaseName, "SELECT CODE FROM QX_ITEM WHERE ID = 'x1'"), QStringLiteral("I0002"));
+}
+
+void tst_QXQueryEditUnit::timeStampCheckedAgainstTheTable()
+{
+    // The stored stamp is not among the loaded rows: the table itself must be asked.
+    TQXClock::setFixed(QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0)));
+    TQXQuery *q = newQuery(QStringLiteral("QX_ITEM"), QStringLiteral("SELECT * FROM QX_ITEM WHERE NAME = '无'"));
+    q->AddField(QStringLiteral("ID"), TQXFieldType::ftString, 12);
+    q->AddField(QStringLiteral("NAME"), TQXFieldType::ftString, 20);
+    TInsertData id;
+    id.FieldName = "ID";
+    id.Kind = "T";
+    q->SetInsertData({id});
+    q->OpenQuery();
+    QCOMPARE(q->RecordCount(), 0);
+    q->AddRecord();
+    QCOMPARE(q->FieldByName("ID")->AsString(), QStringLiteral("240101000001"));
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXQueryEditUnit::counterMaximumLeavesRoomForThePrefix()
+{
+    // CODE holds 5 characters; with the prefix "AB" three digits are left, so 999 is the last number.
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_ITEM (ID, CODE, NAME) VALUES ('x1', '999', '乙')"));
+    TQXQuery *q = newQuery(QStringLiteral("QX_ITEM"));
+    q->AddField(QStringLiteral("ID"), TQXFieldType::ftString, 12);
+    q->AddField(QStringLiteral("CODE"), TQXFieldType::ftString, 5);
+    TInsertData code;
+    code.FieldName = "CODE";
+    code.Caption = "编码";
+    code.Kind = "C";
+    code.Prefix = "AB";
+    code.Condition = "ID = 'x1'";
+    q->SetInsertData({code});
+    q->OpenQuery();
+    env->dialogs().expectWarning(QStringLiteral("编码字段的编号已用完"));
+    env->dialogs().expectError(QStringLiteral("数据插入错误"));
+    try {
+        q->AddRecord();
+    } catch (const EQXAbort &) {
+    }
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(q->State(), TDataSetState::dsBrowse);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_ITEM WHERE CODE LIKE 'AB%'"), 0.0);
 }
 
 QTEST_MAIN(tst_QXQueryEditUnit)

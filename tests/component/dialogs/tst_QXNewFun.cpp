@@ -99,6 +99,8 @@ void tst_QXNewFun::sortClause_data()
     QTest::newRow("not a column name") << QStringList{"NAME; DROP TABLE X"} << 1 << "" << "";
     QTest::newRow("expression refused") << QStringList{"NAME DESC, (SELECT 1)"} << 1 << "" << "";
     QTest::newRow("bad table") << f << 1 << "T X" << "";
+    QTest::newRow("several columns") << QStringList{"EMPLOYEE_ORDER_ID,EMPLOYEE_ID"} << 1 << "" << " ORDER BY EMPLOYEE_ORDER_ID,EMPLOYEE_ID";
+    QTest::newRow("several with a bad one") << QStringList{"EMPLOYEE_ID,(SELECT 1)"} << 1 << "" << "";
 }
 
 void tst_QXNewFun::sortClause()

@@ -1,6 +1,7 @@
 // The pick-list editor: set-up, literal search, adding and editing with audit columns, the uniqueness check,
 // choosing, and the close guard.
 #include "QXFun.h"
+#include "QXSqlUnit.h"
 #include "QXTestSupport.h"
 #include "SelectEditFormUnit.h"
 
@@ -40,9 +41,12 @@ private slots:
     void deleteAfterQuestion();
     void selectEditValueProtocol();
     void searchCannotDropAnOpenRecord();
+    void rightsComeFromTheOpener_data();
+    void rightsComeFromTheOpener();
+    void nulCharacterRefused();
 
 private:
-    std::unique_ptr<TSelectEditForm> openForm();
+    std::unique_ptr<TSelectEditForm> openForm(bool add = true, bool edit = true, bool del = true);
     std::unique_ptr<TQXTestEnvironment> env;
 };
 
@@ -62,9 +66,12 @@ void tst_SelectEditFormUnit::cleanup()
     env.reset();
 }
 
-std::unique_ptr<TSelectEditForm> tst_SelectEditFormUnit::openForm()
+std::unique_ptr<TSelectEditForm> tst_SelectEditFormUnit::openForm(bool add, bool edit, bool del)
 {
     auto form = std::make_unique<TSelectEditForm>();
+    form->RightAdd = add;
+    form->RightEdit = edit;
+    form->RightDelete = del;
     form->SetupList(Column, QStringLiteral("单位"), Table + QLatin1Char(' '));
     form->Query->OpenQuery();
     form->show();
@@ -262,6 +269,64 @@ void tst_SelectEditFormUnit::searchCannotDropAnOpenRecord()
     QTest::keyClick(form->QXEdit1, Qt::Key_Return);
     QVERIFY(form->Query->IsEditing());
     QCOMPARE(form->QXDBEdit1->text(), QStringLiteral("new"));
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_SelectEditFormUnit::rightsComeFromTheOpener_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("del");
+    QTest::newRow("none: pick only") << false << false << false;
+    QTest::newRow("add only") << true << false << false;
+    QTest::newRow("edit only") << false << true << false;
+    QTest::newRow("delete only") << false << false << true;
+}
+
+void tst_SelectEditFormUnit::rightsComeFromTheOpener()
+{
+    QFETCH(bool, add);
+    QFETCH(bool, edit);
+    QFETCH(bool, del);
+    auto form = openForm(add, edit, del);
+    QCOMPARE(form->button_add->isEnabled(), add);
+    QCOMPARE(form->button_edit->isEnabled(), edit);
+    QCOMPARE(form->button_delete->isEnabled(), del);
+    // Keys and direct calls change nothing without the right.
+    if (!add) {
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        form->button_addClick();
+        QVERIFY(!form->Query->IsEditing());
+    }
+    if (!edit) {
+        QTest::keyClick(form.get(), Qt::Key_F6);
+        form->button_editClick();
+        QVERIFY(!form->Query->IsEditing());
+    }
+    if (!del) {
+        QTest::keyClick(form.get(), Qt::Key_F7);
+        form->button_deleteClick();
+        QCOMPARE(form->Query->RecordCount(), 6);
+    }
+    // Picking needs no right.
+    QVERIFY(form->button_Ok->isEnabled());
+    QVERIFY(form->Query->Locate(Column, {QStringLiteral("挂号费")}));
+    QTest::keyClick(form.get(), Qt::Key_F3);
+    QCOMPARE(form->result(), int(QDialog::Accepted));
+    QCOMPARE(form->SelectedValue(), QStringLiteral("挂号费"));
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_SelectEditFormUnit::nulCharacterRefused()
+{
+    auto form = openForm();
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    form->QXDBEdit1->setText(QStringLiteral("前") + QChar(u'\0') + QStringLiteral("后"));
+    env->dialogs().expectWarning(QXNulCharText);
+    QTest::keyClick(form.get(), Qt::Key_F8);
+    QVERIFY(form->Query->IsEditing());
+    QCOMPARE(GetSqlNumber(QXDatabaseName, "SELECT COUNT(*) FROM " + Table), 6.0);
+    QTest::keyClick(form.get(), Qt::Key_F9);
     QX_VERIFY_DIALOGS(*env);
 }
 

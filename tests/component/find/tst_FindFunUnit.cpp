@@ -370,10 +370,21 @@ void tst_FindFunUnit::employeeCondition()
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT group_concat(EMPLOYEE_ID) FROM T_E WHERE " + condition),
              QStringLiteral("2"));
 
+    // An employee without a name: empty text is stored as NULL, and the condition finds it.
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO T_E VALUES ('4', NULL)"));
+    env.dialogs().expectDialog("SelectEmployeeForm", [&](QDialog *) {
+        picker.name.clear();
+        picker.id = QStringLiteral("4");
+        return 1;
+    });
+    QVERIFY(SelectEmployeeCondition(&picker, name, condition));
+    QCOMPARE(GetSqlText(QXDatabaseName, "SELECT group_concat(EMPLOYEE_ID) FROM T_E WHERE " + condition),
+             QStringLiteral("4"));
+
     env.dialogs().expectDialog("SelectEmployeeForm", [](QDialog *) { return 2; });
     QVERIFY(SelectEmployeeCondition(&picker, name, condition));
     QCOMPARE(condition, QString());
-    QCOMPARE(name, QStringLiteral("O'Neil"));
+    QCOMPARE(name, QString());
     QX_VERIFY_DIALOGS(env);
 }
 

@@ -1,0 +1,73 @@
+// The main window as a user starts it, for the GUI tests that reach a window through its menu entry: a fresh
+// data directory, the data module, the main window, and the window opened from an entry and made active.
+// Header only: the tests that include it link the application library.
+#pragma once
+
+#include "DMUnit.h"
+#include "MainFormUnit.h"
+#include "QXFileUnit.h"
+#include "QXFun.h"
+#include "QXFunData.h"
+#include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QtTest>
+
+#include <memory>
+
+class TQXMainWindowFixture
+{
+public:
+    std::unique_ptr<TQXTestEnvironment> env;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TMainForm> form;
+
+    /// The data directory, without the database open yet.
+    bool init()
+    {
+        env = std::make_unique<TQXTestEnvironment>(false);
+        return env->isValid();
+    }
+
+    /// The data module and the main window, with the automatic backup off and the charge mode on; the
+    /// current user is `user` named 张三.
+    bool makeMainForm(const QString &user)
+    {
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        dm->DataModuleCreate();
+        form = std::make_unique<TMainForm>();
+        CurrentUserID = user;
+        CurrentUserName = QStringLiteral("张三");
+        return IsQXDatabaseOpen() && WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是"))
+               && WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是"));
+    }
+
+    /// Triggers the menu entry and returns the window of that class and name once it is shown and active.
+    template <class TWindow>
+    TWindow *open(QAction *entry, const QString &name)
+    {
+        form->show();
+        entry->trigger();
+        return QXActiveChild<TWindow>(form.get(), name);
+    }
+
+    /// Frees the windows of that class, the main window and the data module; returns the failures of the
+    /// scripted boxes.
+    template <class TWindow>
+    QStringList finish()
+    {
+        if (form) {
+            for (QWidget *w : form->findChildren<TWindow *>())
+                delete w;
+        }
+        form.reset();
+        DM = nullptr;
+        dm.reset();
+        const QStringList failures = env->dialogs().failures();
+        env.reset();
+        return failures;
+    }
+};
