@@ -130,8 +130,9 @@ int modeOffset(const QString &mode)
 
 } // namespace
 
-double MoneyTextToFloat(const QString &text)
+bool ReadMoneyText(const QString &text, double *value)
 {
+    *value = 0.0;
     QString s = text;
     // A "-" standing alone before the yuan sign ("-￥12.50") is the amount's sign: a typed refund must
     // not turn positive because the text before the sign is dropped.
@@ -145,17 +146,17 @@ double MoneyTextToFloat(const QString &text)
     s.remove(QLatin1Char(','));
     s = s.trimmed();
     if (s.isEmpty())
-        return 0.0;
+        return false;
     if (negated) {
         if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+')))
-            return 0.0;
+            return false;
         s.prepend(QLatin1Char('-'));
     }
     // Plain decimal only: no inf/nan words, no hex, no group separators left.
     static const QRegularExpression number(
         QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     if (!number.match(s).hasMatch())
-        return 0.0;
+        return false;
     QString plain = s;
     // QLocale wants digits on both sides of the point.
     const qsizetype dot = plain.indexOf(QLatin1Char('.'));
@@ -168,7 +169,15 @@ double MoneyTextToFloat(const QString &text)
     bool ok = false;
     const double v = QLocale::c().toDouble(plain, &ok);
     if (!ok || !std::isfinite(v))
-        return 0.0;
+        return false;
+    *value = v;
+    return true;
+}
+
+double MoneyTextToFloat(const QString &text)
+{
+    double v = 0.0;
+    ReadMoneyText(text, &v);
     return v;
 }
 

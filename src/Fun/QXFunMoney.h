@@ -8,6 +8,8 @@
 /// "￥" ("-￥12.50", "合计 -￥3") makes the value negative; the number after it then carries no sign. Anything else (including "inf",
 /// "nan" and hex text) gives 0; never shows a message.
 double MoneyTextToFloat(const QString &text);
+/// As MoneyTextToFloat, telling whether the text was a number at all (empty text is none).
+bool ReadMoneyText(const QString &text, double *value);
 /// The data components' reader of money text: the same rules as MoneyTextToFloat.
 double MoneyTextValue(const QString &text);
 

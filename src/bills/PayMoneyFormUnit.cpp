@@ -20,6 +20,7 @@
 #include "QXGuardUnit.h"
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
+#include "POSPayFormUnit.h"
 #include "QXQueryUnit.h"
 #include "QXExcelUnit.h"
 #include "QXQueryRowSourceUnit.h"
@@ -405,7 +406,44 @@ void TPayMoneyForm::button_checkClick()
     TQXDForm::button_checkClick();
     if (!Query->Active() || Query->IsEmpty())
         return;
-    WarningBox(QXNotAvailableText);
+    TBillCheckRequest r;
+    r.Owner = this;
+    r.Bill = Query;
+    r.ManagementRight = Rights.CurrencyRight;
+    r.MoneyDecimals = BillDecimals;
+    r.MoneyRoundMode = BillRoundMode;
+    r.PrintFields = MasterPrintFields;
+    r.ReportDataSetName = QStringLiteral("M,PayMoneyForm.Query");
+    r.Pickers = pickers();
+    r.PrintBill = [this] { PrintCheckedOutBill(); };
+    RunBillCheckCommand(r);
+    DBGrid1->viewport()->update();
+}
+
+void TPayMoneyForm::PrintCheckedOutBill()
+{
+    // The bill's lines, opened only for this print.
+    TQXQuery lines(this);
+    lines.setObjectName(QStringLiteral("QyDetail"));
+    lines.SetDatabaseName(QXDatabaseName);
+    lines.SetReadOnly(true);
+    InstallBillLineCalcFields(
+        &lines, [this] { return IsRefundBill(Query->FieldByName(QStringLiteral("BILL_TYPE"))->AsString()); },
+        TBillMoneyFormat{ItemDecimals, ItemRoundMode});
+    lines.SetSQL(QStringLiteral("SELECT * FROM QX_SELL_DETAIL_TABLE WHERE BILL_RECORD_ID = ? ORDER BY DETAIL_RECORD_ID"));
+    lines.SetParams({Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString()});
+    lines.Open();
+    TBillPrintRequest r;
+    r.Owner = this;
+    r.Title = QStringLiteral("设置费用单报表(主从表报表模版)");
+    r.PrintIndex = QStringLiteral("SelectPayDetailForm");
+    r.PrintFields = LinePrintFields;
+    r.MasterPrintFields = MasterPrintFields;
+    r.MasterDataSetName = QStringLiteral("M,PayMoneyForm.Query");
+    r.PrintDataSet = &lines;
+    Query->DisableControls();
+    const auto release = qScopeGuard([this] { Query->EnableControls(); });
+    PrintBillThroughChooser(r);
 }
 
 void TPayMoneyForm::button_closeClick()

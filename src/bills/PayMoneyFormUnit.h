@@ -81,6 +81,8 @@ public:
     /// After the line designer reported a change: the line definitions read again and the entry's line
     /// layouts dropped.
     void LineFieldsChanged();
+    /// After a checkout with '打印收费单据' on: the bill with its lines through the template chooser.
+    void PrintCheckedOutBill();
     /// Opens the list unless it is open with a sort order; asks for the sort order when none is set.
     void OpenBillList();
     /// The rows' colours: status and type, then an owed amount of a checked-out bill.

@@ -20,7 +20,9 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
+#include "POSPayFormUnit.h"
 #include "QXSqlUnit.h"
+#include "SetBillIDFormUnit.h"
 #include "SelectEditFormUnit.h"
 
 #include <QCalendarWidget>
@@ -900,17 +902,39 @@ void TSelectPayDetailForm::applyTotalsWithCurrentLine()
 
 void TSelectPayDetailForm::button_OkClick()
 {
-    WarningBox(QXNotAvailableText);
+    TBillCheckRequest r;
+    r.Owner = this;
+    r.Bill = MasterDataSet;
+    r.ManagementRight = Rights().CurrencyRight;
+    r.MoneyDecimals = BillDecimals;
+    r.MoneyRoundMode = BillRoundMode;
+    r.PrintFields = PrintFields;
+    r.ReportDataSetName = QStringLiteral("M,PayMoneyForm.Query");
+    r.Pickers = Pickers;
+    r.PrintBill = [this] { Button_PrintClick(); };
+    RunBillCheckCommand(r);
+    DBGrid->viewport()->update();
 }
 
 void TSelectPayDetailForm::Button_CopyClick()
 {
-    WarningBox(QXNotAvailableText);
+    if (!RunBillCopyCommand(this, MasterDataSet, AutoBillID, Numbering))
+        return;
+    ReloadLines();
+    WarningBox(QStringLiteral("单据数据复制完成"));
 }
 
 void TSelectPayDetailForm::Button_PrintClick()
 {
-    WarningBox(QXNotAvailableText);
+    TBillPrintRequest r;
+    r.Owner = this;
+    r.Title = QStringLiteral("设置收款单报表(主从表报表模版)");
+    r.PrintIndex = QStringLiteral("SelectPayDetailForm");
+    r.PrintFields = PrintFields;
+    r.MasterPrintFields = MasterPrintFields;
+    r.MasterDataSetName = ReportDataSetName;
+    r.PrintDataSet = Query;
+    PrintBillThroughChooser(r);
 }
 
 void TSelectPayDetailForm::button1_firstClick()
