@@ -328,6 +328,20 @@ QString askYear(const QString &preset)
 
 } // namespace
 
+QTreeWidgetItem *TQueryPayMoneyForm::yearNodeToChange()
+{
+    if (!Rights.AddRight) {
+        WarningBox(NoEditRightToChange);
+        return nullptr;
+    }
+    QTreeWidgetItem *node = QXTreeView->currentItem();
+    if (!node || !YearNode) {
+        WarningBox(NoYearNode);
+        return nullptr;
+    }
+    return node;
+}
+
 void TQueryPayMoneyForm::N1Click()
 {
     if (!Rights.AddRight) {
@@ -356,15 +370,9 @@ void TQueryPayMoneyForm::N1Click()
 
 void TQueryPayMoneyForm::N3Click()
 {
-    if (!Rights.AddRight) {
-        WarningBox(NoEditRightToChange);
+    QTreeWidgetItem *node = yearNodeToChange();
+    if (!node)
         return;
-    }
-    QTreeWidgetItem *node = QXTreeView->currentItem();
-    if (!node || !YearNode) {
-        WarningBox(NoYearNode);
-        return;
-    }
     const QString year = askYear(node->text(0));
     if (!IsValidDataYear(year))
         return;
@@ -393,15 +401,9 @@ void TQueryPayMoneyForm::N3Click()
 
 void TQueryPayMoneyForm::N5Click()
 {
-    if (!Rights.AddRight) {
-        WarningBox(NoEditRightToChange);
+    QTreeWidgetItem *node = yearNodeToChange();
+    if (!node)
         return;
-    }
-    QTreeWidgetItem *node = QXTreeView->currentItem();
-    if (!node || !YearNode) {
-        WarningBox(NoYearNode);
-        return;
-    }
     if (!ExecSql(QXDatabaseName, QStringLiteral("DELETE FROM QX_SUM_YEAR_TABLE WHERE  SUM_YEAR = ?"), {DataYear})) {
         WarningBox(QStringLiteral("数据删除过程发生错误"));
         return;

@@ -67,5 +67,7 @@ private:
     /// The find window; false when it was closed without OK. onShow: a cancel shows nothing.
     bool runFind(bool onShow);
     void openStandby();
+    /// The selected year node for a change or delete; nullptr once the refusal is shown.
+    QTreeWidgetItem *yearNodeToChange();
     void openViewer(bool fromButton);
 };
