@@ -27,6 +27,8 @@ void tst_QXListWindows::everyListWindowNamesItsProgram()
     MoneyTypeWindowCaption = QStringLiteral("收费类别资料录入编辑");
     MoneyItemWindowCaption = QStringLiteral("收费项目资料录入编辑");
 
+    // The employee list asks for its sort order when it first reads its rows: closed, the default order.
+    env.dialogs().expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return 0; });
     qInfo() << "list windows:" << QXListWindowClasses();
     QCOMPARE(QXListWindowsWithoutProgram(), QStringList());
 }

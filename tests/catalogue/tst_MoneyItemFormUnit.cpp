@@ -621,6 +621,8 @@ void tst_MoneyItemFormUnit::fieldDesignerFromSettings()
     QTest::mouseClick(w->button_edit, Qt::LeftButton);
     QX_VERIFY_DIALOGS(*env);
     IsAdministrator = false;
+}
+
 void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
