@@ -191,3 +191,18 @@ TAttachmentResult OpenAttachmentDocument(const QString &recordId, const QString 
     return attachmentOpener()(QUrl::fromLocalFile(viewPath)) ? TAttachmentResult::arOk
                                                               : TAttachmentResult::arNotOpened;
 }
+
+const TAttachmentMember &AttachmentMember(TAttachmentKind kind)
+{
+    static const TAttachmentMember members[] = {
+        {TAttachmentKind::akEmployeeFile, "QX_EMPLOYEE_MASTER_FILE_TABLE", "EMPLOYEE_RECORD_ID", "FILE_RECORD_ID",
+         "FILE_TITLE_NAME", "FILE_ORDER", 'F', false, 4},
+        {TAttachmentKind::akEmployeePicture, "QX_EMPLOYEE_MASTER_PICTURE_TABLE", "EMPLOYEE_RECORD_ID",
+         "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME", "PICTURE_ORDER", 'G', true, 4},
+        {TAttachmentKind::akMoneyItemFile, "QX_MONEY_ITEM_MASTER_FILE_TABLE", "MONEY_ITEM_RECORD_ID",
+         "FILE_RECORD_ID", "FILE_TITLE_NAME", "FILE_ORDER", 'I', false, 5},
+        {TAttachmentKind::akMoneyItemPicture, "QX_MONEY_ITEM_MASTER_PICTURE_TABLE", "MONEY_ITEM_RECORD_ID",
+         "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME", "PICTURE_ORDER", 'H', true, 4},
+    };
+    return members[static_cast<int>(kind)];
+}

@@ -43,3 +43,20 @@ using TAttachmentOpener = std::function<bool(const QUrl &)>;
 TAttachmentResult OpenAttachmentDocument(const QString &recordId, const QString &title);
 /// Replaces the desktop hand-over (tests); nullptr restores the desktop's. Returns the one in force before.
 TAttachmentOpener SetAttachmentOpener(TAttachmentOpener opener);
+
+/// The four attachment members: one list window and one edit window serve all of them.
+enum class TAttachmentKind { akEmployeeFile, akEmployeePicture, akMoneyItemFile, akMoneyItemPicture };
+
+struct TAttachmentMember {
+    TAttachmentKind Kind;
+    const char *TableName;
+    const char *OwnerColumn;
+    const char *RecordIdColumn;
+    const char *TitleColumn;
+    const char *OrderColumn;
+    char IdLetter;     ///< first letter of a new record id
+    bool Picture;      ///< only .BMP, .JPG and .JPEG are accepted
+    int OrderDigits;   ///< width of the order input
+};
+
+const TAttachmentMember &AttachmentMember(TAttachmentKind kind);
