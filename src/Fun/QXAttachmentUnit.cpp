@@ -102,6 +102,15 @@ bool copyOver(const QString &sourcePath, const QString &targetPath)
     return true;
 }
 
+// The path of an existing stored copy, or why there is none.
+TAttachmentResult storedCopy(const QString &recordId, QString *stored)
+{
+    *stored = AttachmentFilePath(recordId);
+    if (stored->isEmpty())
+        return TAttachmentResult::arBadId;
+    return QFileInfo(*stored).isFile() ? TAttachmentResult::arOk : TAttachmentResult::arMissing;
+}
+
 } // namespace
 
 TAttachmentResult StoreAttachmentFile(const QString &recordId, const QString &sourcePath)
@@ -117,11 +126,9 @@ TAttachmentResult StoreAttachmentFile(const QString &recordId, const QString &so
 
 TAttachmentResult ExportAttachmentFile(const QString &recordId, const QString &targetPath)
 {
-    const QString stored = AttachmentFilePath(recordId);
-    if (stored.isEmpty())
-        return TAttachmentResult::arBadId;
-    if (!QFileInfo(stored).isFile())
-        return TAttachmentResult::arMissing;
+    QString stored;
+    if (const TAttachmentResult found = storedCopy(recordId, &stored); found != TAttachmentResult::arOk)
+        return found;
     return copyOver(stored, targetPath) ? TAttachmentResult::arOk : TAttachmentResult::arCopyFailed;
 }
 
@@ -142,11 +149,9 @@ QString AttachmentViewFolder()
 
 TAttachmentResult ViewAttachmentFile(const QString &recordId, const QString &title, QString *viewPath)
 {
-    const QString stored = AttachmentFilePath(recordId);
-    if (stored.isEmpty())
-        return TAttachmentResult::arBadId;
-    if (!QFileInfo(stored).isFile())
-        return TAttachmentResult::arMissing;
+    QString stored;
+    if (const TAttachmentResult found = storedCopy(recordId, &stored); found != TAttachmentResult::arOk)
+        return found;
     const QString name = AttachmentTitleFromPath(title);
     const QString folder = AttachmentViewFolder();
     if (name.isEmpty() || folder.isEmpty())
@@ -177,11 +182,9 @@ TAttachmentOpener SetAttachmentOpener(TAttachmentOpener opener)
 
 TAttachmentResult OpenAttachmentDocument(const QString &recordId, const QString &title)
 {
-    const QString stored = AttachmentFilePath(recordId);
-    if (stored.isEmpty())
-        return TAttachmentResult::arBadId;
-    if (!QFileInfo(stored).isFile())
-        return TAttachmentResult::arMissing;
+    QString stored;
+    if (const TAttachmentResult found = storedCopy(recordId, &stored); found != TAttachmentResult::arOk)
+        return found;
     if (IsExecutableAttachment(title, stored))
         return TAttachmentResult::arExecutable;
     QString viewPath;
