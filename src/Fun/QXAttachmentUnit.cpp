@@ -3,9 +3,15 @@
 
 #include "QXFileUnit.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <memory>
 
 bool IsAttachmentRecordId(const QString &recordId)
 {
@@ -27,4 +33,179 @@ void RemoveAttachmentFiles(const QStringList &recordIds)
         if (!path.isEmpty())
             QFile::remove(path);
     }
+}
+
+QString AttachmentTitleFromPath(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString name = path.mid(cut + 1);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    for (const QChar c : name)
+        if (c.unicode() < 0x20)
+            return QString();
+    return name;
+}
+
+bool IsAttachmentPictureName(const QString &title)
+{
+    const QString upper = title.toUpper();
+    return upper.endsWith(QLatin1String(".BMP")) || upper.endsWith(QLatin1String(".JPG"))
+        || upper.endsWith(QLatin1String(".JPEG"));
+}
+
+bool IsExecutableAttachment(const QString &title, const QString &storedPath)
+{
+    static const char *const kinds[] = {".desktop", ".sh", ".run", ".appimage", ".exe", ".bat"};
+    const QString lower = title.toLower();
+    for (const char *kind : kinds)
+        if (lower.endsWith(QLatin1String(kind)))
+            return true;
+    QFile file(storedPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head.startsWith("#!") || head == QByteArray("\x7f" "ELF", 4);
+}
+
+namespace {
+
+const QFileDevice::Permissions kCopyPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Writes source to target through a temporary file in target's folder, committed only when all of it was copied.
+bool copyOver(const QString &sourcePath, const QString &targetPath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[65536];
+    for (;;) {
+        const qint64 got = source.read(buffer, sizeof buffer);
+        if (got < 0) {
+            target.cancelWriting();
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (target.write(buffer, got) != got) {
+            target.cancelWriting();
+            return false;
+        }
+    }
+    if (!target.commit())
+        return false;
+    // QSaveFile keeps the old copy's mode; a copy is never executable, whatever it replaced.
+    QFile::setPermissions(targetPath, kCopyPermissions);
+    return true;
+}
+
+// The path of an existing stored copy, or why there is none.
+TAttachmentResult storedCopy(const QString &recordId, QString *stored)
+{
+    *stored = AttachmentFilePath(recordId);
+    if (stored->isEmpty())
+        return TAttachmentResult::arBadId;
+    return QFileInfo(*stored).isFile() ? TAttachmentResult::arOk : TAttachmentResult::arMissing;
+}
+
+} // namespace
+
+TAttachmentResult StoreAttachmentFile(const QString &recordId, const QString &sourcePath)
+{
+    const QString target = AttachmentFilePath(recordId);
+    if (target.isEmpty())
+        return TAttachmentResult::arBadId;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return TAttachmentResult::arNoFolder;
+    return copyOver(sourcePath, target) ? TAttachmentResult::arOk : TAttachmentResult::arCopyFailed;
+}
+
+TAttachmentResult ExportAttachmentFile(const QString &recordId, const QString &targetPath)
+{
+    QString stored;
+    if (const TAttachmentResult found = storedCopy(recordId, &stored); found != TAttachmentResult::arOk)
+        return found;
+    return copyOver(stored, targetPath) ? TAttachmentResult::arOk : TAttachmentResult::arCopyFailed;
+}
+
+QString AttachmentViewFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    // made again when a cleaner removed it under us
+    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir()) {
+        folder = std::make_unique<QTemporaryDir>(
+            QDir(TempDir.isEmpty() ? QDir::tempPath() : TempDir).filePath(QStringLiteral("qxview-XXXXXX")));
+        if (!folder->isValid())
+            return QString();
+        QFile::setPermissions(folder->path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return folder->path();
+}
+
+TAttachmentResult ViewAttachmentFile(const QString &recordId, const QString &title, QString *viewPath)
+{
+    QString stored;
+    if (const TAttachmentResult found = storedCopy(recordId, &stored); found != TAttachmentResult::arOk)
+        return found;
+    const QString name = AttachmentTitleFromPath(title);
+    const QString folder = AttachmentViewFolder();
+    if (name.isEmpty() || folder.isEmpty())
+        return TAttachmentResult::arCopyFailed;
+    const QString target = QDir(folder).filePath(name);
+    if (!copyOver(stored, target))
+        return TAttachmentResult::arCopyFailed;
+    if (viewPath)
+        *viewPath = target;
+    return TAttachmentResult::arOk;
+}
+
+namespace {
+TAttachmentOpener &attachmentOpener()
+{
+    static TAttachmentOpener current = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return current;
+}
+} // namespace
+
+TAttachmentOpener SetAttachmentOpener(TAttachmentOpener opener)
+{
+    TAttachmentOpener before = attachmentOpener();
+    attachmentOpener() = opener ? std::move(opener)
+                                : TAttachmentOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    return before;
+}
+
+TAttachmentResult OpenAttachmentDocument(const QString &recordId, const QString &title)
+{
+    QString stored;
+    if (const TAttachmentResult found = storedCopy(recordId, &stored); found != TAttachmentResult::arOk)
+        return found;
+    if (IsExecutableAttachment(title, stored))
+        return TAttachmentResult::arExecutable;
+    QString viewPath;
+    const TAttachmentResult copied = ViewAttachmentFile(recordId, title, &viewPath);
+    if (copied != TAttachmentResult::arOk)
+        return copied;
+    return attachmentOpener()(QUrl::fromLocalFile(viewPath)) ? TAttachmentResult::arOk
+                                                              : TAttachmentResult::arNotOpened;
+}
+
+const TAttachmentMember &AttachmentMember(TAttachmentKind kind)
+{
+    static const TAttachmentMember members[] = {
+        {TAttachmentKind::akEmployeeFile, "QX_EMPLOYEE_MASTER_FILE_TABLE", "EMPLOYEE_RECORD_ID", "FILE_RECORD_ID",
+         "FILE_TITLE_NAME", "FILE_ORDER", 'F', false, 4},
+        {TAttachmentKind::akEmployeePicture, "QX_EMPLOYEE_MASTER_PICTURE_TABLE", "EMPLOYEE_RECORD_ID",
+         "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME", "PICTURE_ORDER", 'G', true, 4},
+        {TAttachmentKind::akMoneyItemFile, "QX_MONEY_ITEM_MASTER_FILE_TABLE", "MONEY_ITEM_RECORD_ID",
+         "FILE_RECORD_ID", "FILE_TITLE_NAME", "FILE_ORDER", 'I', false, 5},
+        {TAttachmentKind::akMoneyItemPicture, "QX_MONEY_ITEM_MASTER_PICTURE_TABLE", "MONEY_ITEM_RECORD_ID",
+         "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME", "PICTURE_ORDER", 'H', true, 4},
+    };
+    return members[static_cast<int>(kind)];
 }

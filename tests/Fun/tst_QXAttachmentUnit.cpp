@@ -1,0 +1,191 @@
+// The attachment store: id-checked paths, copy-then-rename replacement, export, private viewing, launch refusal.
+#include "QXAttachmentUnit.h"
+#include "QXFileUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+const QFileDevice::Permissions kAnyExec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
+    | QFileDevice::ExeUser;
+} // namespace
+
+class tst_QXAttachmentUnit : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString src(const QString &name) const { return m_dir.filePath(QStringLiteral("src/") + name); }
+
+private slots:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.filePath(QStringLiteral("install")));
+        QDir().mkpath(m_dir.filePath(QStringLiteral("src")));
+        InstallDir = m_dir.filePath(QStringLiteral("install"));
+        TempDir = m_dir.path();
+    }
+
+    void badIdRefusedBeforeAnyPath_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("parent") << QStringLiteral("../x");
+        QTest::newRow("slash") << QStringLiteral("F240101000001/../F240101000002");
+        QTest::newRow("lower") << QStringLiteral("f240101000001");
+        QTest::newRow("short") << QStringLiteral("F2401");
+        QTest::newRow("empty") << QString();
+    }
+    void badIdRefusedBeforeAnyPath()
+    {
+        QFETCH(QString, id);
+        writeFile(src(QStringLiteral("a.txt")), "abc");
+        QVERIFY(AttachmentFilePath(id).isEmpty());
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("a.txt"))), TAttachmentResult::arBadId);
+        QCOMPARE(ExportAttachmentFile(id, src(QStringLiteral("out"))), TAttachmentResult::arBadId);
+        QString view;
+        QCOMPARE(ViewAttachmentFile(id, QStringLiteral("a.txt"), &view), TAttachmentResult::arBadId);
+        QVERIFY(!QFileInfo::exists(InstallDir + QStringLiteral("/DataFile")));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x"))));
+    }
+
+    void storeMakesFolderAndDropsExecute()
+    {
+        const QString id = QStringLiteral("F240101000001");
+        writeFile(src(QStringLiteral("run.sh")), "#!/bin/sh\necho hi\n");
+        QFile::setPermissions(src(QStringLiteral("run.sh")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                               | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("run.sh"))), TAttachmentResult::arOk);
+        const QString stored = AttachmentFilePath(id);
+        QCOMPARE(readFile(stored), QByteArray("#!/bin/sh\necho hi\n"));
+        QCOMPARE(QFileInfo(stored).permissions() & kAnyExec, QFileDevice::Permissions());
+        QCOMPARE(QDir(InstallDir + QStringLiteral("/DataFile")).entryList(QDir::Files), QStringList{id});
+    }
+
+    void replaceKeepsOldCopyWhenCopyFails()
+    {
+        const QString id = QStringLiteral("P240101000002");
+        writeFile(src(QStringLiteral("one.jpg")), "old");
+        writeFile(src(QStringLiteral("two.jpg")), "new");
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("one.jpg"))), TAttachmentResult::arOk);
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("missing.jpg"))), TAttachmentResult::arCopyFailed);
+        QCOMPARE(readFile(AttachmentFilePath(id)), QByteArray("old"));
+        // an unreadable source fails the same way
+        QFile::setPermissions(src(QStringLiteral("two.jpg")), QFileDevice::WriteOwner);
+        if (!QFile(src(QStringLiteral("two.jpg"))).open(QIODevice::ReadOnly)) {
+            QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("two.jpg"))), TAttachmentResult::arCopyFailed);
+            QCOMPARE(readFile(AttachmentFilePath(id)), QByteArray("old"));
+        }
+        QFile::setPermissions(src(QStringLiteral("two.jpg")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("two.jpg"))), TAttachmentResult::arOk);
+        QCOMPARE(readFile(AttachmentFilePath(id)), QByteArray("new"));
+        QCOMPARE(QDir(InstallDir + QStringLiteral("/DataFile")).entryList(QDir::Files), QStringList{id});
+    }
+
+    void exportAndMissingCopy()
+    {
+        const QString id = QStringLiteral("F240101000003");
+        const QString out = src(QStringLiteral("exported.doc"));
+        QCOMPARE(ExportAttachmentFile(id, out), TAttachmentResult::arMissing);
+        QVERIFY(!QFileInfo::exists(out));
+        writeFile(src(QStringLiteral("a.doc")), "document");
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("a.doc"))), TAttachmentResult::arOk);
+        QCOMPARE(ExportAttachmentFile(id, out), TAttachmentResult::arOk);
+        QCOMPARE(readFile(out), QByteArray("document"));
+        // a target folder that does not exist fails and leaves nothing behind
+        QCOMPARE(ExportAttachmentFile(id, src(QStringLiteral("no/such/x.doc"))), TAttachmentResult::arCopyFailed);
+    }
+
+    void viewUsesPrivateFolderAndBareTitle()
+    {
+        const QString id = QStringLiteral("F240101000004");
+        writeFile(src(QStringLiteral("a.txt")), "view me");
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("a.txt"))), TAttachmentResult::arOk);
+        QString path;
+        QCOMPARE(ViewAttachmentFile(id, QStringLiteral("..\\..\\evil.txt"), &path), TAttachmentResult::arOk);
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("evil.txt"));
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(AttachmentViewFolder()).absoluteFilePath());
+        QCOMPARE(readFile(path), QByteArray("view me"));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(AttachmentViewFolder()).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(ViewAttachmentFile(id, QStringLiteral(".."), &path), TAttachmentResult::arCopyFailed);
+        QCOMPARE(ViewAttachmentFile(QStringLiteral("F240101000099"), QStringLiteral("a.txt"), &path),
+                 TAttachmentResult::arMissing);
+    }
+
+    void executableTitlesAndContents_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+        QTest::newRow("sh") << QStringLiteral("run.sh") << QByteArray("echo") << true;
+        QTest::newRow("desktop") << QStringLiteral("a.DESKTOP") << QByteArray("x") << true;
+        QTest::newRow("appimage") << QStringLiteral("tool.AppImage") << QByteArray("x") << true;
+        QTest::newRow("exe") << QStringLiteral("setup.Exe") << QByteArray("MZ") << true;
+        QTest::newRow("bat") << QStringLiteral("go.bat") << QByteArray("x") << true;
+        QTest::newRow("run") << QStringLiteral("install.run") << QByteArray("x") << true;
+        QTest::newRow("elf") << QStringLiteral("report.pdf") << QByteArray("\x7f" "ELF\x02", 5) << true;
+        QTest::newRow("shebang") << QStringLiteral("notes.txt") << QByteArray("#!/bin/sh") << true;
+        QTest::newRow("plain") << QStringLiteral("notes.txt") << QByteArray("hello") << false;
+        QTest::newRow("shell-like") << QStringLiteral("shell.txt") << QByteArray("# !") << false;
+    }
+    void executableTitlesAndContents()
+    {
+        QFETCH(QString, title);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        writeFile(src(QStringLiteral("stored")), content);
+        QCOMPARE(IsExecutableAttachment(title, src(QStringLiteral("stored"))), executable);
+    }
+
+    void openRefusesExecutableButExportStillWorks()
+    {
+        QList<QUrl> opened;
+        SetAttachmentOpener([&opened](const QUrl &url) { opened << url; return true; });
+        const QString script = QStringLiteral("F240101000005");
+        const QString text = QStringLiteral("F240101000006");
+        writeFile(src(QStringLiteral("run.sh")), "echo hi\n");
+        writeFile(src(QStringLiteral("a.txt")), "text");
+        QCOMPARE(StoreAttachmentFile(script, src(QStringLiteral("run.sh"))), TAttachmentResult::arOk);
+        QCOMPARE(StoreAttachmentFile(text, src(QStringLiteral("a.txt"))), TAttachmentResult::arOk);
+        QCOMPARE(OpenAttachmentDocument(script, QStringLiteral("run.sh")), TAttachmentResult::arExecutable);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(!QFileInfo::exists(QDir(AttachmentViewFolder()).filePath(QStringLiteral("run.sh"))));
+        QCOMPARE(ExportAttachmentFile(script, src(QStringLiteral("copy.sh"))), TAttachmentResult::arOk);
+        QCOMPARE(OpenAttachmentDocument(text, QStringLiteral("a.txt")), TAttachmentResult::arOk);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(QFileInfo(opened.first().toLocalFile()).fileName(), QStringLiteral("a.txt"));
+        SetAttachmentOpener([](const QUrl &) { return false; });
+        QCOMPARE(OpenAttachmentDocument(text, QStringLiteral("a.txt")), TAttachmentResult::arNotOpened);
+        QCOMPARE(OpenAttachmentDocument(QStringLiteral("../x"), QStringLiteral("a.txt")), TAttachmentResult::arBadId);
+        SetAttachmentOpener(nullptr);
+    }
+
+    void titlesAndPictureNames()
+    {
+        QCOMPARE(AttachmentTitleFromPath(QStringLiteral("/home/u/pic.JPG")), QStringLiteral("pic.JPG"));
+        QCOMPARE(AttachmentTitleFromPath(QStringLiteral("C:\\docs\\a b.doc")), QStringLiteral("a b.doc"));
+        QCOMPARE(AttachmentTitleFromPath(QStringLiteral("/tmp/..")), QString());
+        QCOMPARE(AttachmentTitleFromPath(QStringLiteral("/tmp/")), QString());
+        for (const char *name : {"a.bmp", "a.BMP", "a.Jpg", "a.jpeg", "a.JPEG"})
+            QVERIFY2(IsAttachmentPictureName(QLatin1String(name)), name);
+        for (const char *name : {"a.png", "a.bmp.txt", "jpg", "a.gif"})
+            QVERIFY2(!IsAttachmentPictureName(QLatin1String(name)), name);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_QXAttachmentUnit)
+#include "tst_QXAttachmentUnit.moc"
