@@ -1,6 +1,8 @@
 // The settled bills by data year.
 #include "QueryPayMoneyFormUnit.h"
 
+#include "SettledListUnit.h"
+
 #include "BillTablesUnit.h"
 #include "FindFormDialogUnit.h"
 #include "QXDialogServiceUnit.h"
@@ -148,29 +150,18 @@ TQueryPayMoneyForm::~TQueryPayMoneyForm() = default;
 void TQueryPayMoneyForm::FormCreate()
 {
     TQXDForm::FormCreate();
-    if (MainClientHeight > 35 && MainClientWidth > 10)
-        setFixedSize(MainClientWidth - 10, MainClientHeight - 35);
-    DBGrid1->FormName = QStringLiteral("QueryPayMoneyForm");
-    DBGrid1->LayoutTable = QStringLiteral("SYS_SELL_PAY_MONEY_TABLE");
-    DBGrid1->UserID = CurrentUserID;
-    DBGrid1->DatabaseName = QXDatabaseName;
-    DBGrid1->SaveColumnOrder = true;
+    SetupSettledList(this, DBGrid1, FindFormDialog, QStringLiteral("QueryPayMoneyForm"), QStringLiteral("SYS_SELL_PAY_MONEY_TABLE"),
+                     QStringLiteral("费用单据"));
     ProgramGroupName = ChargeGroupName;
     ProgramName = SettledBillQueryProgramName;
 
-    FindFormDialog->Caption = QStringLiteral("费用单据");
-    FindFormDialog->ColorOnFocus = DefaultColorOnFocus;
-    FindFormDialog->Color = DefaultEditColor;
-    FindFormDialog->AllDataText = QStringLiteral("全部数据");
 
     SeedBillFieldDefinitions();
     Bill = TBillMoneyFormat::Read(BillMoneyFormName);
     Item = TBillMoneyFormat::Read(ItemMoneyFormName);
     Columns = BuildSettledBillColumns(TFieldDefinitionRepository(TFieldFamily::SellMaster).Load(), TBillListOptions::Current());
     FieldsData = Columns.ColumnSettings;
-    Query->SetFieldsData(FieldsData);
-    DBGrid1->SetFieldsData(FieldsData);
-    FindFormDialog->SetFields(FieldsData);
+    ApplySettledColumns(FieldsData, Query, DBGrid1, FindFormDialog);
     Query->SetReadOnly(true);
     InstallBillHeaderCalcFields(Query, Bill, true);
 

@@ -1,6 +1,8 @@
 // The settlement list.
 #include "SumPayMoneyQueryFormUnit.h"
 
+#include "SettledListUnit.h"
+
 #include "FindFormDialogUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXFileUnit.h"
@@ -174,28 +176,17 @@ TSumPayMoneyQueryForm::~TSumPayMoneyQueryForm() = default;
 void TSumPayMoneyQueryForm::FormCreate()
 {
     TQXDForm::FormCreate();
-    if (MainClientHeight > 35 && MainClientWidth > 10)
-        setFixedSize(MainClientWidth - 10, MainClientHeight - 35);
-    DBGrid1->FormName = QStringLiteral("SumPayMoneyQueryForm");
-    DBGrid1->LayoutTable = QStringLiteral("SYS_SELL_SUM_PAY_MONEY_TABLE");
-    DBGrid1->UserID = CurrentUserID;
-    DBGrid1->DatabaseName = QXDatabaseName;
-    DBGrid1->SaveColumnOrder = true;
+    SetupSettledList(this, DBGrid1, FindFormDialog, QStringLiteral("SumPayMoneyQueryForm"), QStringLiteral("SYS_SELL_SUM_PAY_MONEY_TABLE"),
+                     QStringLiteral("费用日结"));
     ProgramGroupName = ChargeGroupName;
     ProgramName = DaySumQueryProgramName;
 
-    FindFormDialog->Caption = QStringLiteral("费用日结");
-    FindFormDialog->ColorOnFocus = DefaultColorOnFocus;
-    FindFormDialog->Color = DefaultEditColor;
-    FindFormDialog->AllDataText = QStringLiteral("全部数据");
 
     SeedBillFieldDefinitions();
     Bill = TBillMoneyFormat::Read(BillMoneyFormName);
     Columns = BuildSettlementListColumns(TFieldDefinitionRepository(TFieldFamily::SellMaster).Load(), TBillListOptions::Current());
     FieldsData = Columns.ColumnSettings;
-    Query->SetFieldsData(FieldsData);
-    DBGrid1->SetFieldsData(FieldsData);
-    FindFormDialog->SetFields(FieldsData);
+    ApplySettledColumns(FieldsData, Query, DBGrid1, FindFormDialog);
 
     SelectClause = SqlText;
     Query->SetReadOnly(true);

@@ -1,0 +1,19 @@
+// What the two settled-data list windows share: their size in the main window, their grid's layout
+// store, their find window and their columns.
+#pragma once
+
+#include "QXFunTypes.h"
+
+#include <QString>
+
+class QWidget;
+class TFindFormDialog;
+class TQXNDBGrid;
+class TQXQuery;
+
+/// Sizes the window to the main window's client area and gives the grid its layout store and the find
+/// window its caption and colours.
+void SetupSettledList(QWidget *form, TQXNDBGrid *grid, TFindFormDialog *find, const QString &formName,
+                      const QString &layoutTable, const QString &findCaption);
+/// The columns go to the query, the grid and the find window alike.
+void ApplySettledColumns(const TFieldsDataArray &columns, TQXQuery *query, TQXNDBGrid *grid, TFindFormDialog *find);
