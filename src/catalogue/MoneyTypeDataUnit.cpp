@@ -3,7 +3,7 @@
 
 #include "QXRowSourceUnit.h"
 
-#include "ListReportUnit.h"
+#include "PrevFormUnit.h"
 
 #include "QXFun.h"
 #include "QXTreeViewUnit.h"
@@ -106,11 +106,17 @@ void SetMoneyTypeTreeSQL(TQXTreeView *tree, const TTreeNode *node)
         tree->SetNodeSQL(1, ProbeHead, QString(), QStringLiteral("C"), QString(), 0);
 }
 
-std::unique_ptr<TQXMemoryRows> MoneyTypeOutlineRows(const QString &code, bool numbered)
+TOutlineListReport MoneyTypeOutlineList(const QString &code)
 {
-    auto rows = std::make_unique<TQXMemoryRows>(QList<TQXMemoryRows::Field>{
-        {QStringLiteral("MONEY_TYPE_NAME"), MoneyTypeTitle}, {QStringLiteral("NOTE"), QStringLiteral("备注")}});
-    const TOutlineChildren children = [](const QString &parentId) {
+    TOutlineListReport report;
+    report.Title = MoneyTypeTitle + QStringLiteral("资料");
+    report.Subtitle = CompanyName;
+    report.Fields = {{QStringLiteral("MONEY_TYPE_NAME"), MoneyTypeTitle}, {QStringLiteral("NOTE"), QStringLiteral("备注")}};
+    report.Columns = {{QStringLiteral("MONEY_TYPE_NAME"), QStringLiteral("名称"), 30},
+                      {QStringLiteral("NOTE"), QStringLiteral("备注"), 30}};
+    report.ExcelFields = {{QStringLiteral("MONEY_TYPE_NAME"), QString(), MoneyTypeTitle},
+                          {QStringLiteral("NOTE"), QString(), QStringLiteral("备注")}};
+    report.Children = [](const QString &parentId) {
         QVector<TOutlineNode> nodes;
         QSqlQuery q = OpenSql(QXDatabaseName,
                               QStringLiteral("SELECT MONEY_TYPE_ID, MONEY_TYPE_NAME, NOTE FROM QX_MONEY_TYPE_TABLE "
@@ -120,15 +126,13 @@ std::unique_ptr<TQXMemoryRows> MoneyTypeOutlineRows(const QString &code, bool nu
             nodes.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
         return nodes;
     };
-    QString indent;
+    report.NodeId = code;
     if (code != MoneyTypeRootID) {
-        const QVariant own = GetSqlRow(QXDatabaseName,
-                                       QStringLiteral("SELECT MONEY_TYPE_NAME, NOTE FROM QX_MONEY_TYPE_TABLE WHERE MONEY_TYPE_ID = ?"),
-                                       {code});
-        const QVariantList values = own.toList();
-        rows->appendRow({values.value(0).toString(), values.value(1).toString()});
-        indent = QStringLiteral("  ");
+        const QVariantList own = GetSqlRow(QXDatabaseName,
+                                           QStringLiteral("SELECT MONEY_TYPE_NAME, NOTE FROM QX_MONEY_TYPE_TABLE WHERE MONEY_TYPE_ID = ?"),
+                                           {code})
+                                     .toList();
+        report.Own = TOutlineNode{code, own.value(0).toString(), own.value(1).toString()};
     }
-    AppendOutlineRows(*rows, children, code, indent, numbered);
-    return rows;
+    return report;
 }

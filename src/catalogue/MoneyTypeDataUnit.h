@@ -40,7 +40,6 @@ void SetupMoneyTypeTree(TQXTreeView *tree, const QString &rootName);
 /// Sets the children and probe statements for a node about to be opened (the tree's expanding handler).
 void SetMoneyTypeTreeSQL(TQXTreeView *tree, const TTreeNode *node);
 
-class TQXMemoryRows;
-/// The category list report's rows (MONEY_TYPE_NAME, NOTE) from a category down: the category's own
-/// row first unless it is the root, then its subtree as an outline, numbered or not.
-std::unique_ptr<TQXMemoryRows> MoneyTypeOutlineRows(const QString &code, bool numbered);
+struct TOutlineListReport;
+/// The category print list from a category down (the whole tree from the root).
+TOutlineListReport MoneyTypeOutlineList(const QString &code);

@@ -337,28 +337,7 @@ void TMoneyTypeForm::button_printClick()
         WarningBox(QStringLiteral("必须选择一个节点"));
         return;
     }
-    const int choice = SelectOneOfTwoOnTop(QStringLiteral("不打印序号"), QStringLiteral("打印序号"),
-                                           QStringLiteral("打印选择窗口"));
-    if (choice == 0)
-        return;
-    const bool serials = choice == 2;
-    std::unique_ptr<TQXMemoryRows> rows = MoneyTypeOutlineRows(CurrentTypeID, !serials);
-    if (serials && rows->recordCount() == 0) {
-        WarningBox(QStringLiteral("没有数据，不能打印"));
-        return;
-    }
-    TListReportLayout layout;
-    layout.Title = MoneyTypeTitle + QStringLiteral("资料");
-    layout.Subtitle = CompanyName;
-    layout.SerialColumn = serials;
-    layout.RowsPerPage = 35;
-    layout.Columns = {{QStringLiteral("MONEY_TYPE_NAME"), QStringLiteral("名称"), 30},
-                      {QStringLiteral("NOTE"), QStringLiteral("备注"), 30}};
-    TPrevForm *preview = ShowListPreview(this, layout, std::move(rows));
-    preview->ExcelID = serials;
-    preview->ExcelFields = {{QStringLiteral("MONEY_TYPE_NAME"), QString(), MoneyTypeTitle},
-                            {QStringLiteral("NOTE"), QString(), QStringLiteral("备注")}};
-    preview->Button_Excel->show();
+    PrintOutlineList(this, MoneyTypeOutlineList(CurrentTypeID));
 }
 
 void TMoneyTypeForm::Button_OtherClick()

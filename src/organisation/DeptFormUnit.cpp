@@ -1,6 +1,8 @@
 // The department window.
 #include "DeptFormUnit.h"
 
+#include "PrevFormUnit.h"
+
 #include "DeptDataUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXEditUnit.h"
@@ -395,6 +397,39 @@ void TDeptForm::button_deleteClick()
 
 void TDeptForm::button_printClick()
 {
-    // The department list report comes with the list preview.
-    WarningBox(QXNotAvailableText);
+    if (!CurrentNode) {
+        WarningBox(QStringLiteral("必须选择一个节点"));
+        return;
+    }
+    TOutlineListReport report;
+    report.Title = QStringLiteral("单位部门资料");
+    report.Subtitle = CompanyName;
+    // The phone column of the rows is left empty, as the list always printed it.
+    report.Fields = {{QStringLiteral("COMPANY_NAME"), QStringLiteral("部门名称")},
+                     {QStringLiteral("NOTE"), QStringLiteral("备注")},
+                     {QStringLiteral("COMPANY_PHONE"), QStringLiteral("电话")}};
+    report.Columns = {{QStringLiteral("COMPANY_NAME"), QStringLiteral("名称"), 30},
+                      {QStringLiteral("COMPANY_PHONE"), QStringLiteral("联系电话"), 20}};
+    report.ExcelFields = {{QStringLiteral("COMPANY_NAME"), QString(), QStringLiteral("部门名称")},
+                          {QStringLiteral("COMPANY_PHONE"), QString(), QStringLiteral("电话")},
+                          {QStringLiteral("NOTE"), QString(), QStringLiteral("备注")}};
+    report.Children = [](const QString &parentId) {
+        QVector<TOutlineNode> nodes;
+        QSqlQuery q = OpenSql(QXDatabaseName,
+                              QStringLiteral("SELECT COMPANY_ID, COMPANY_NAME, NOTE FROM SYS_COMPANY_TABLE "
+                                             "WHERE PRIOR_ID = ? ORDER BY ORDER_ID, COMPANY_ID"),
+                              {parentId});
+        while (q.next())
+            nodes.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        return nodes;
+    };
+    report.NodeId = CurrentDeptID;
+    if (CurrentDeptID != DeptRootID) {
+        const QVariantList own = GetSqlRow(QXDatabaseName,
+                                           QStringLiteral("SELECT COMPANY_NAME, NOTE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = ?"),
+                                           {CurrentDeptID})
+                                     .toList();
+        report.Own = TOutlineNode{CurrentDeptID, own.value(0).toString(), own.value(1).toString()};
+    }
+    PrintOutlineList(this, report);
 }

@@ -4,6 +4,7 @@
 #include "QXExcelUnit.h"
 #include "QXFormHelperUnit.h"
 #include "QXFun.h"
+#include "QXNewFun.h"
 #include "QXQueryRowSourceUnit.h"
 #include "QXQueryUnit.h"
 #include "ReportPrinterUnit.h"
@@ -242,4 +243,35 @@ TPrevForm *ShowListPreview(QWidget *owner, const TListReportLayout &layout, std:
     PrevForm = form;
     form->showMaximized();
     return form;
+}
+
+TPrevForm *PrintOutlineList(QWidget *owner, const TOutlineListReport &report)
+{
+    const int choice = SelectOneOfTwoOnTop(QStringLiteral("不打印序号"), QStringLiteral("打印序号"),
+                                           QStringLiteral("打印选择窗口"));
+    if (choice == 0)
+        return nullptr;
+    const bool serials = choice == 2;
+    auto rows = std::make_unique<TQXMemoryRows>(report.Fields);
+    QString indent;
+    if (report.Own) {
+        rows->appendRow({report.Own->Name, report.Own->Note});
+        indent = QStringLiteral("  ");
+    }
+    AppendOutlineRows(*rows, report.Children, report.NodeId, indent, !serials);
+    if (serials && rows->recordCount() == 0) {
+        WarningBox(QStringLiteral("没有数据，不能打印"));
+        return nullptr;
+    }
+    TListReportLayout layout;
+    layout.Title = report.Title;
+    layout.Subtitle = report.Subtitle;
+    layout.SerialColumn = serials;
+    layout.RowsPerPage = report.RowsPerPage;
+    layout.Columns = report.Columns;
+    TPrevForm *preview = ShowListPreview(owner, layout, std::move(rows));
+    preview->ExcelID = serials;
+    preview->ExcelFields = report.ExcelFields;
+    preview->Button_Excel->show();
+    return preview;
 }

@@ -6,10 +6,12 @@
 
 #include "DatasetToExcelUnit.h"
 #include "ListReportUnit.h"
+#include "QXRowSourceUnit.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -82,3 +84,25 @@ inline QPointer<TPrevForm> PrevForm;
 /// reads the same rows.
 TPrevForm *ShowListPreview(QWidget *owner, const TListReportLayout &layout, std::unique_ptr<TQXRowSource> rows);
 TPrevForm *ShowListPreview(QWidget *owner, const TListReportLayout &layout, TQXQuery *query);
+
+/// The print list of a code tree (categories, departments) from a node down.
+struct TOutlineListReport
+{
+    QString Title;
+    QString Subtitle;
+    /// The row fields: the name and the note first (the outline fills those two), any others after.
+    QList<TQXMemoryRows::Field> Fields;
+    /// The printed columns, without the serial column.
+    QVector<TListReportColumn> Columns;
+    TExcelFieldArray ExcelFields;
+    TOutlineChildren Children;
+    QString NodeId;
+    /// The node's own row, printed first; none for the root.
+    std::optional<TOutlineNode> Own;
+    int RowsPerPage = 35;
+};
+
+/// Asks "打印选择窗口" (不打印序号 / 打印序号) and previews the list: without serials the names carry
+/// their numbers among their siblings; with serials a 序号 column counts the rows and the export numbers
+/// them too ("没有数据，不能打印" when there are none). Nothing when the choice was closed.
+TPrevForm *PrintOutlineList(QWidget *owner, const TOutlineListReport &report);

@@ -11,8 +11,14 @@
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
+#include "PrevFormUnit.h"
+#include "QXExcelUnit.h"
+#include "SelectItemQueryFormUnit.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -39,6 +45,7 @@ private slots:
     void buildTheOrganisationFromTheMenu();
     void refusals();
     void missingOrganisationRecord();
+    void printsTheListThroughThePreview();
 
 private:
     void makeMainForm(const QString &addRight = QStringLiteral("是"));
@@ -215,6 +222,51 @@ void tst_DeptFormUnit::missingOrganisationRecord()
     QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
     QCOMPARE(deptRows(), QStringLiteral("G001:G002:1"));
     QCOMPARE(form->windowTitle(), QStringLiteral("新单位zeroradu"));
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_DeptFormUnit::printsTheListThroughThePreview()
+{
+    makeMainForm();
+    QVERIFY(addSampleOrganisation());
+    const TQXUrlOpener oldOpener = TQXExcel::SetOpener([](const QUrl &) { return true; });
+    TDeptForm *w = openFromMenu();
+    QVERIFY(w);
+    const auto choose = [this](int choice) {
+        env->dialogs().expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *d) {
+            static_cast<TSelectItemQueryForm *>(d)->SelectedItem = choice;
+            return int(QDialog::Accepted);
+        });
+    };
+    // From the root with serials: the whole tree, a 序号 column, the export numbering its rows.
+    QVERIFY(select(w, {}));
+    choose(2);
+    QTest::keyClick(w->QXTreeView, Qt::Key_F11);
+    QX_VERIFY_DIALOGS(*env);
+    QPointer<TPrevForm> preview = PrevForm;
+    QVERIFY(preview);
+    QCOMPARE(preview->Report().Layout().Title, QStringLiteral("单位部门资料"));
+    QCOMPARE(preview->Report().Layout().Subtitle, QStringLiteral("城东医院"));
+    QCOMPARE(preview->Report().CellText(0, 1), QStringLiteral("门诊"));
+    QCOMPARE(preview->Report().CellText(1, 1), QStringLiteral("  内科"));
+    QCOMPARE(preview->Report().CellText(2, 0), QStringLiteral("3"));
+    QCOMPARE(preview->Report().CellText(2, 1), QStringLiteral("急诊"));
+    QVERIFY(preview->ExcelID);
+    preview->Button_Excel->click();
+    QVERIFY(QFileInfo(preview->QXExcel->WorkbookFileName()).isFile());
+    preview->close();
+    QTRY_VERIFY(preview.isNull());
+    // From a department without serials: its own row, then its children numbered.
+    QVERIFY(select(w, {"门诊"}));
+    choose(1);
+    QTest::keyClick(w->QXTreeView, Qt::Key_F11);
+    preview = PrevForm;
+    QVERIFY(preview);
+    QCOMPARE(preview->Report().CellText(0, 0), QStringLiteral("门诊"));
+    QCOMPARE(preview->Report().CellText(1, 0), QStringLiteral("  1.内科"));
+    QVERIFY(!preview->ExcelID);
+    preview->close();
+    TQXExcel::SetOpener(oldOpener);
     QX_VERIFY_DIALOGS(*env);
 }
 
