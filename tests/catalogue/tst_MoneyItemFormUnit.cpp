@@ -30,6 +30,7 @@
 #include "ReportPrinterUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
+#include "CreportFormUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
 #include "SetTitleNameFormUnit.h"
 #include "QX3DLABELUnit.h"
@@ -651,10 +652,19 @@ void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser()
     TMoneyItemForm *w = openFromMenu();
     QVERIFY(w);
     QCOMPARE(shownIds(w).size(), 2);
-    env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [](QDialog *d) {
+    env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [this](QDialog *d) {
         auto *chooser = qobject_cast<TSelectPrintTableForm *>(d);
         chooser->show();
         [&] {
+            // 修改报表 opens the designer on the chosen template.
+            bool designed = false;
+            env->dialogs().expectDialog(QStringLiteral("CreportForm"), [&designed](QDialog *designer) {
+                auto *f = qobject_cast<TCreportForm *>(designer);
+                designed = f && f->CatalogueMode() && f->PrintId == QLatin1String("BX1") && f->PrintType == QLatin1String("M");
+                return 0;
+            });
+            chooser->Button_Edit->click();
+            QVERIFY(designed);
             QCOMPARE(chooser->PrintIndex, QStringLiteral("MoneyItemForm"));
             QCOMPARE(chooser->PrintKind, 1);
             QCOMPARE(chooser->ListTitle, QStringLiteral("设置收费项目资料报表(报表模版)"));
