@@ -179,28 +179,28 @@ QString formatFloat(const QString &format, double value)
 {
     // A grid formats every cell of a column with one format: keep the last one taken apart.
     thread_local QString lastFormat;
-    thread_local TFloatFormat spec;
+    thread_local TFloatFormat pattern;
     if (format != lastFormat || lastFormat.isNull()) {
-        spec = parseFloatFormat(format);
+        pattern = parseFloatFormat(format);
         lastFormat = format.isNull() ? QLatin1String("") : format;
     }
-    if (spec.literalOnly)
-        return spec.prefix;
+    if (pattern.literalOnly)
+        return pattern.prefix;
 
     std::string intPart;
     std::string fracPart;
     if (value != 0 && std::isfinite(value)) {
         TDigits digits;
         significantDigits(value, digits);
-        roundDecimal(digits, digits.exp10 + 1, spec.maxDec, intPart, fracPart);
+        roundDecimal(digits, digits.exp10 + 1, pattern.maxDec, intPart, fracPart);
     } else {
-        fracPart.assign(static_cast<size_t>(spec.maxDec), '0');
+        fracPart.assign(static_cast<size_t>(pattern.maxDec), '0');
     }
-    while (static_cast<int>(fracPart.size()) > spec.minDec && fracPart.back() == '0')
+    while (static_cast<int>(fracPart.size()) > pattern.minDec && fracPart.back() == '0')
         fracPart.pop_back();
-    if (static_cast<int>(intPart.size()) < spec.minInt)
-        intPart.insert(0, static_cast<size_t>(spec.minInt) - intPart.size(), '0');
-    if (spec.thousands) {
+    if (static_cast<int>(intPart.size()) < pattern.minInt)
+        intPart.insert(0, static_cast<size_t>(pattern.minInt) - intPart.size(), '0');
+    if (pattern.thousands) {
         for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3)
             intPart.insert(static_cast<size_t>(i), 1, ',');
     }
@@ -216,9 +216,9 @@ QString formatFloat(const QString &format, double value)
         out += fracPart;
     }
     QString number = QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
-    if (spec.prefix.isEmpty() && spec.suffix.isEmpty())
+    if (pattern.prefix.isEmpty() && pattern.suffix.isEmpty())
         return number;
-    return spec.prefix + number + spec.suffix;
+    return pattern.prefix + number + pattern.suffix;
 }
 
 /// Delphi date format letters to Qt's: yyyy, mm, dd, hh, nn, ss.
