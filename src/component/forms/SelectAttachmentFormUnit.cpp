@@ -112,7 +112,11 @@ void TSelectAttachmentForm::openList()
 {
     const TAttachmentMember &m = AttachmentMember(Kind);
     Query->CloseQuery();
-    Query->SetSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(m.TableName) + QStringLiteral(" WHERE ")
+    // The columns in the grid's order.
+    const QString columns = QLatin1String(m.OrderColumn) + QLatin1Char(',') + QLatin1String(m.TitleColumn)
+        + QStringLiteral(",NOTE,CREATE_NAME,CREATE_DATE,EDIT_NAME,EDIT_DATE,") + QLatin1String(m.OwnerColumn)
+        + QLatin1Char(',') + QLatin1String(m.RecordIdColumn);
+    Query->SetSQL(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + QLatin1String(m.TableName) + QStringLiteral(" WHERE ")
                   + QLatin1String(m.OwnerColumn) + QStringLiteral(" = ? ORDER BY ") + QLatin1String(m.OrderColumn)
                   + QLatin1Char(',') + QLatin1String(m.TitleColumn));
     Query->SetParams({OwnerRecordID});
