@@ -363,6 +363,17 @@ void tst_EmployeeAttachments::pictures()
             QXClickTitleButton(e);
         });
         QTest::keyClick(l->DBGrid, Qt::Key_F6);
+
+        // A new row whose copy fails goes again.
+        QXExpectAttachmentEdit(env->dialogs(), QStringLiteral("EditEmployeePictureForm"), [&](TEditAttachmentForm *e) {
+            QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenDialog1"), files.filePath(QStringLiteral("gone.jpg")));
+            env->dialogs().expectError(QStringLiteral("图片文件保存过程发生错误"));
+            QXClickTitleButton(e);
+            QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
+        });
+        QTest::keyClick(l->DBGrid, Qt::Key_F5);
+        QCOMPARE(l->Query->RecordCount(), 1);
+        QCOMPARE(GetSqlNumber(QXDatabaseName, "SELECT COUNT(*) FROM QX_EMPLOYEE_MASTER_PICTURE_TABLE"), 1.0);
     });
     QTest::mouseClick(w->Button_Picture, Qt::LeftButton);
     QVERIFY(shown);
