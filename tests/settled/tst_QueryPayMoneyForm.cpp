@@ -12,10 +12,13 @@
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "QueryPayMoneyFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "SetSumYearFormUnit.h"
+#include "ShowPayDetailFormUnit.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QtTest>
 
 class tst_QueryPayMoneyForm : public QObject
@@ -29,6 +32,7 @@ private slots:
     void yearsFromTheMainMenu();
     void cancelledFindShowsNothing();
     void yearMenu();
+    void viewerShowsTheSettledBill();
 
 private:
     void makeMainForm();
@@ -195,10 +199,123 @@ void tst_QueryPayMoneyForm::yearsFromTheMainMenu()
     QTest::keyClick(w->DBGrid1, Qt::Key_F10);
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(w->Query->RecordCount(), 2);
-    // Print waits for the template chooser.
-    env->dialogs().expectWarning(QXNotAvailableText);
+    // F11 prints the year's bills through the template chooser, with their Excel export.
+    env->dialogs().expectDialog(QStringLiteral("TSelectPrintTableForm"), [](QDialog *d) {
+        auto *chooser = static_cast<TSelectPrintTableForm *>(d);
+        [&] {
+            QCOMPARE(chooser->PrintIndex, QStringLiteral("QueryPayMoneyForm"));
+            QCOMPARE(chooser->PrintKind, 1);
+            QCOMPARE(chooser->ListTitle, QStringLiteral("设置费用单据(报表模版)"));
+            QCOMPARE(chooser->MasterDataSetName, QStringLiteral("M,QueryPayMoneyForm.Query"));
+            QVERIFY(chooser->Button_Excel->isEnabled());
+            QVERIFY(!chooser->ExcelFields.isEmpty());
+            for (const TPrintFields &f : chooser->ListPrintFields)
+                QVERIFY(f.FieldName != QLatin1String("STATUS"));
+        }();
+        return int(QDialog::Rejected);
+    });
     QTest::keyClick(w->DBGrid1, Qt::Key_F11);
     QX_VERIFY_DIALOGS(*env);
+
+    // Rows take the open-bill list's colours: Y, a settled refund, its refund colour.
+    w->Query->Last();
+    TQXCellCanvas canvas;
+    w->DBGrid1->OnApplyCellAttr(w->DBGrid1, nullptr, canvas, TGridDrawState{});
+    QCOMPARE(canvas.BrushColor, QColorFromTColor(15265791));
+}
+
+void tst_QueryPayMoneyForm::viewerShowsTheSettledBill()
+{
+    makeMainForm();
+    settle2008();
+    expectAllData();
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(bills(w), QStringList({"BX|35|0", "BY|10|0"}));
+    w->Query->Last();
+    const QStringList before = QXSettlementTest::snapshot();
+
+    // A double click on Y opens the viewer over Y: its refund line shows quantity 1 and amount 10.
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [this, w](QDialog *d) {
+        auto *v = static_cast<TShowPayDetailForm *>(d);
+        v->show();
+        [&] {
+            QCOMPARE(v->windowTitle(), QStringLiteral("收费单据显示窗口"));
+            QCOMPARE(v->Label240->text(), QStringLiteral("退款单"));
+            QVERIFY(w->ViewerOpen);
+            QCOMPARE(v->Query->RecordCount(), 1);
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("MONEY_ITEM_ID"))->AsString(), QStringLiteral("A002"));
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_NUMBER"))->AsString(), QStringLiteral("1"));
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_MONEY"))->AsString(), QStringLiteral("10"));
+            QCOMPARE(v->QXDBEdit_BILL_ID->text(), QStringLiteral("000000000002"));
+            // Only walking, print and close stand in view.
+            for (QWidget *b : std::initializer_list<QWidget *>{v->Button_New, v->button_add, v->button_edit, v->button_delete,
+                                                              v->button_save, v->button_cancel, v->button_Ok, v->Button_Copy})
+                QVERIFY(!b->isVisible());
+            for (QWidget *b : std::initializer_list<QWidget *>{v->button1_first, v->button1_prior, v->button1_next,
+                                                              v->button1_last, v->Button_Print, v->button_close})
+                QVERIFY(b->isVisible());
+            QCOMPARE(v->button1_first->geometry(), QRect(177, 22, 76, 27));
+            QCOMPARE(v->button_close->geometry(), QRect(557, 22, 76, 27));
+
+            // The entry's keys change nothing here.
+            for (Qt::Key key : {Qt::Key_F3, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9})
+                QTest::keyClick(v, key);
+            QVERIFY(!v->MasterDataSet->IsEditing());
+            QVERIFY(!v->Query->IsEditing());
+
+            // Walking walks the list: X has two lines; the last bill's next says so and keeps Y's line.
+            QTest::mouseClick(v->button1_first, Qt::LeftButton);
+            QCOMPARE(w->Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString(), QStringLiteral("BX"));
+            QCOMPARE(v->Query->RecordCount(), 2);
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_NUMBER"))->AsString(), QStringLiteral("3"));
+            QCOMPARE(v->Label240->text(), QStringLiteral("退款单")); // the wording of the first bill shown stays
+            QTest::mouseClick(v->button1_next, Qt::LeftButton);
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_MONEY"))->AsString(), QStringLiteral("10"));
+            env->dialogs().expectWarning(QStringLiteral("已到最后一个纪录"));
+            QTest::mouseClick(v->button1_next, Qt::LeftButton);
+            QCOMPARE(v->Query->RecordCount(), 1);
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString(), QStringLiteral("BY"));
+            QTest::mouseClick(v->button1_prior, Qt::LeftButton);
+
+            // 打印 goes to the master-detail templates the entry window uses, bound to the query window's bills.
+            env->dialogs().expectDialog(QStringLiteral("TSelectPrintTableForm"), [v](QDialog *c) {
+                auto *chooser = static_cast<TSelectPrintTableForm *>(c);
+                [&] {
+                    QCOMPARE(chooser->PrintIndex, QStringLiteral("SelectPayDetailForm"));
+                    QCOMPARE(chooser->PrintKind, 2);
+                    QCOMPARE(chooser->MasterDetailTitle, QStringLiteral("设置费用单报表(主从表报表模版)"));
+                    QCOMPARE(chooser->MasterDataSetName, QStringLiteral("M,QueryPayMoneyForm.Query"));
+                    QCOMPARE(chooser->PrintDataSet.data(), v->Query);
+                }();
+                return int(QDialog::Rejected);
+            });
+            QTest::keyClick(v, Qt::Key_F11);
+        }();
+        QTest::keyClick(v, Qt::Key_F12);
+        return d->result();
+    });
+    QRect cell;
+    for (int column = 0; cell.isEmpty() && column < w->DBGrid1->model()->columnCount(); ++column)
+        cell = w->DBGrid1->visualRect(w->DBGrid1->model()->index(1, column));
+    QVERIFY(!cell.isEmpty());
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(!w->ViewerOpen);
+    // The list stands on the last bill shown; nothing was written.
+    QCOMPARE(w->Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString(), QStringLiteral("BX"));
+    QCOMPARE(QXSettlementTest::snapshot(), before);
+
+    // 单据明细资料 opens it as well, and stays disabled while it is up.
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [w](QDialog *d) {
+        [&] { QVERIFY(!w->SpeedButton2->isEnabled()); }();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(w->SpeedButton2->isEnabled());
 }
 
 void tst_QueryPayMoneyForm::cancelledFindShowsNothing()
