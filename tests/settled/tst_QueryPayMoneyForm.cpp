@@ -33,6 +33,7 @@ private slots:
     void cancelledFindShowsNothing();
     void yearMenu();
     void viewerShowsTheSettledBill();
+    void viewerWithoutYearTables();
 
 private:
     void makeMainForm();
@@ -249,6 +250,15 @@ void tst_QueryPayMoneyForm::viewerShowsTheSettledBill()
             QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_NUMBER"))->AsString(), QStringLiteral("1"));
             QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_MONEY"))->AsString(), QStringLiteral("10"));
             QCOMPARE(v->QXDBEdit_BILL_ID->text(), QStringLiteral("000000000002"));
+            // The default line rows: the item code in slot 2 gets a red label, the unit in slot 4 a blue one.
+            const auto textColour = [v](const QString &name) {
+                return v->findChild<QWidget *>(name)->palette().color(QPalette::WindowText);
+            };
+            QCOMPARE(textColour(QStringLiteral("Label102")), QColor(255, 0, 0));
+            QCOMPARE(textColour(QStringLiteral("Label104")), QColor(0, 0, 255));
+            QCOMPARE(v->QXDBComboEdit_MONEY_ITEM_ID->palette().color(QPalette::Text), QColor(255, 0, 0));
+            QVERIFY(v->QXDBComboEdit_MONEY_ITEM_ID->isReadOnly());
+            QVERIFY(!v->QXDBComboEdit_BILL_DATE->Button()->isVisible());
             // Only walking, print and close stand in view.
             for (QWidget *b : std::initializer_list<QWidget *>{v->Button_New, v->button_add, v->button_edit, v->button_delete,
                                                               v->button_save, v->button_cancel, v->button_Ok, v->Button_Copy})
@@ -387,6 +397,32 @@ void tst_QueryPayMoneyForm::yearMenu()
     QCOMPARE(w->QXTreeView->topLevelItemCount(), 1);
     QVERIFY(GetSqlText(QXDatabaseName, QStringLiteral("SELECT SUM_YEAR FROM QX_SUM_YEAR_TABLE WHERE SUM_YEAR = '2009'")).isEmpty());
     QVERIFY(BillTableExists(QStringLiteral("QX_2008_SELL_MASTER_TABLE")));
+}
+
+void tst_QueryPayMoneyForm::viewerWithoutYearTables()
+{
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SUM_YEAR_TABLE (SUM_YEAR) VALUES ('2010')"));
+    expectAllData();
+    env->dialogs().expectWarning(QStringLiteral("数据年份:2010"));
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    // The empty list opens the viewer too; the year's line table is missing, so its grid stays empty.
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [this](QDialog *d) {
+        auto *v = static_cast<TShowPayDetailForm *>(d);
+        env->dialogs().expectWarning(QStringLiteral("数据库操作过程发生错误"));
+        v->show();
+        [&] {
+            QCOMPARE(v->DataYear, QStringLiteral("2010"));
+            QVERIFY(!v->Query->Active() || v->Query->RecordCount() == 0);
+            QVERIFY(v->button_close->isVisible());
+        }();
+        QTest::keyClick(v, Qt::Key_F12);
+        return d->result();
+    });
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
 }
 
 QTEST_MAIN(tst_QueryPayMoneyForm)
