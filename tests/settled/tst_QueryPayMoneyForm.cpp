@@ -12,12 +12,20 @@
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "QueryPayMoneyFormUnit.h"
+#include "ReportCatalogueUnit.h"
+#include "ReportControlUnit.h"
+#include "ReportPrinterUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "SetSumYearFormUnit.h"
 #include "ShowPayDetailFormUnit.h"
 
 #include <QLabel>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QRect>
 #include <QtTest>
 
@@ -34,6 +42,7 @@ private slots:
     void yearMenu();
     void viewerShowsTheSettledBill();
     void viewerWithoutYearTables();
+    void viewerPrintsTheBillToPdf();
 
 private:
     void makeMainForm();
@@ -423,6 +432,80 @@ void tst_QueryPayMoneyForm::viewerWithoutYearTables()
     });
     QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
     QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QueryPayMoneyForm::viewerPrintsTheBillToPdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    makeMainForm();
+    settle2008();
+    const QString pdf = env->root() + QStringLiteral("/bill.pdf");
+    TPdfReportPrinters printers(pdf);
+    SetReportPrinterService(&printers);
+    const auto release = qScopeGuard([] { SetReportPrinterService(nullptr); });
+    InsertPrintTemplate({QStringLiteral("SelectPayDetailForm"), QStringLiteral("BX1"), QStringLiteral("收款单"), QStringLiteral("MD")});
+    expectAllData();
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    w->Query->Last();
+
+    // The template names the bill number from the header and the item code, quantity and amount from the lines,
+    // by the captions the viewer hands over.
+    const auto writeTemplate = [](const TPrintFieldsArray &fields) {
+        const auto caption = [&fields](const char *name, bool master) {
+            for (const TPrintFields &f : fields)
+                if (f.FieldName == QLatin1String(name) && (master ? f.InMaster : f.InDetail))
+                    return f.FieldCaption;
+            return QString();
+        };
+        TReportControl control;
+        control.SetPageSize(794, 1123);
+        control.NewTable(3, 2);
+        control.Line(0)->Cell(0)->SetCellText(QStringLiteral("已日结单据"));
+        control.Line(0)->Cell(1)->SetCellText(QStringLiteral("{") + caption("BILL_ID", true) + QStringLiteral("}"));
+        control.Line(1)->Cell(0)->SetCellText(QStringLiteral("[") + caption("MONEY_ITEM_ID", false) + QStringLiteral("]"));
+        control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[") + caption("NDETAIL_SELL_NUMBER", false) + QStringLiteral("]"));
+        control.Line(1)->Cell(2)->SetCellText(QStringLiteral("[") + caption("NDETAIL_SELL_MONEY", false) + QStringLiteral("]"));
+        control.UpdateLines();
+        QFile file(PrintTemplatePath(DatabaseDir, QStringLiteral("BX1")));
+        return file.open(QIODevice::WriteOnly) && file.write(control.SaveToBytes()) > 0;
+    };
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [&](QDialog *d) {
+        auto *v = static_cast<TShowPayDetailForm *>(d);
+        v->show();
+        env->dialogs().expectDialog(QStringLiteral("TSelectPrintTableForm"), [&](QDialog *c) {
+            auto *chooser = static_cast<TSelectPrintTableForm *>(c);
+            chooser->show();
+            [&] {
+                QVERIFY(writeTemplate(chooser->MasterDetailPrintFields));
+                QCOMPARE(chooser->RadioGroup1->count(), 1);
+            }();
+            chooser->Button_Print->click();
+            chooser->close();
+            return chooser->result();
+        });
+        QTest::keyClick(v, Qt::Key_F11);
+        QTest::keyClick(v, Qt::Key_F12);
+        return d->result();
+    });
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QStringList lines;
+    for (const QString &line : printed.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    // Y's line: quantity 1, amount 10, shown positive.
+    for (const QString &expected : {QStringLiteral("已日结单据"), QStringLiteral("000000000002"), QStringLiteral("A002"),
+                                    QStringLiteral("1"), QStringLiteral("10")})
+        QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + printed));
+    QVERIFY(!printed.contains(QStringLiteral("000000000001")));
 }
 
 QTEST_MAIN(tst_QueryPayMoneyForm)
