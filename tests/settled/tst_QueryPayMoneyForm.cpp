@@ -3,6 +3,7 @@
 #include "BillSettlementUnit.h"
 #include "BillTablesUnit.h"
 #include "DMUnit.h"
+#include "FindFormDialogUnit.h"
 #include "MainFormUnit.h"
 #include "QXClockUnit.h"
 #include "QXEditUnit.h"
@@ -43,6 +44,7 @@ private slots:
     void viewerShowsTheSettledBill();
     void viewerWithoutYearTables();
     void viewerPrintsTheBillToPdf();
+    void findPopups();
 
 private:
     void makeMainForm();
@@ -506,6 +508,36 @@ void tst_QueryPayMoneyForm::viewerPrintsTheBillToPdf()
                                     QStringLiteral("1"), QStringLiteral("10")})
         QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + printed));
     QVERIFY(!printed.contains(QStringLiteral("000000000001")));
+}
+
+void tst_QueryPayMoneyForm::findPopups()
+{
+    makeMainForm();
+    expectAllData();
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    // A header spare text offers its pick list; the handler the employee picker, made once and kept.
+    QString value = QStringLiteral("甲");
+    QString id = value;
+    QString field = QStringLiteral("BILL_TEXT_FIELD2");
+    env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [](QDialog *) { return 0; });
+    w->FindFormDialog->PopupWindow(value, id, field);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(value, QStringLiteral("甲"));
+    field = QStringLiteral("BILL_EMPLOYEE_NAME");
+    QDialog *first = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        env->dialogs().expectDialog(QStringLiteral("SelectEmployeeForm"), [&first](QDialog *d) {
+            if (!first)
+                first = d;
+            [&] { QCOMPARE(d, first); }();
+            return 0;
+        });
+        w->FindFormDialog->PopupWindow(value, id, field);
+        QX_VERIFY_DIALOGS(*env);
+    }
+    QCOMPARE(value, QStringLiteral("甲"));
 }
 
 QTEST_MAIN(tst_QueryPayMoneyForm)
