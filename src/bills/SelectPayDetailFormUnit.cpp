@@ -590,8 +590,11 @@ void TSelectPayDetailForm::DBGridApplyCellAttr(TQXField *, TQXCellCanvas &canvas
             canvas.FontColor = palette().color(QPalette::WindowText);
         }
     }
-    if (isRefund())
+    // A refund's lines and footer sums are red; any other bill's footer is black.
+    const bool refund = isRefund();
+    if (refund)
         canvas.FontColor = QColor(255, 0, 0);
+    DBGrid->SetFooterFontColor(refund ? QColor(255, 0, 0) : QColor(0, 0, 0));
 }
 
 // ---- Amount editors --------------------------------------------------------------------------------------------

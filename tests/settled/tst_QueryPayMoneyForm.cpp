@@ -20,6 +20,8 @@
 #include "SetSumYearFormUnit.h"
 #include "ShowPayDetailFormUnit.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QFile>
 #include <QListWidget>
@@ -29,6 +31,24 @@
 #include <QStandardPaths>
 #include <QRect>
 #include <QtTest>
+
+namespace {
+
+/// True when the widget, drawn now, shows black text (the footer of a plain bill; a refund's is red).
+bool hasBlackText(QWidget *w)
+{
+    QApplication::processEvents();
+    const QImage image = w->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
 
 class tst_QueryPayMoneyForm : public QObject
 {
@@ -270,6 +290,8 @@ void tst_QueryPayMoneyForm::viewerShowsTheSettledBill()
             QCOMPARE(v->QXDBComboEdit_MONEY_ITEM_ID->palette().color(QPalette::Text), QColor(255, 0, 0));
             QVERIFY(v->QXDBComboEdit_MONEY_ITEM_ID->isReadOnly());
             QVERIFY(!v->QXDBComboEdit_BILL_DATE->Button()->isVisible());
+            // A refund's footer sums are red as its lines are; a plain bill's footer is black.
+            QVERIFY(!hasBlackText(v->DBGrid->FooterStrip()));
             // Only walking, print and close stand in view.
             for (QWidget *b : std::initializer_list<QWidget *>{v->Button_New, v->button_add, v->button_edit, v->button_delete,
                                                               v->button_save, v->button_cancel, v->button_Ok, v->Button_Copy})
@@ -292,6 +314,7 @@ void tst_QueryPayMoneyForm::viewerShowsTheSettledBill()
             QCOMPARE(v->Query->RecordCount(), 2);
             QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_NUMBER"))->AsString(), QStringLiteral("3"));
             QCOMPARE(v->Label240->text(), QStringLiteral("退款单")); // the wording of the first bill shown stays
+            QVERIFY(hasBlackText(v->DBGrid->FooterStrip()));
             QTest::mouseClick(v->button1_next, Qt::LeftButton);
             QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_MONEY"))->AsString(), QStringLiteral("10"));
             env->dialogs().expectWarning(QStringLiteral("已到最后一个纪录"));

@@ -741,10 +741,19 @@ void TQXNDBGrid::placeFooter()
     m_footerStrip->update();
 }
 
+void TQXNDBGrid::SetFooterFontColor(const QColor &colour)
+{
+    if (colour == m_footerFontColor)
+        return;
+    m_footerFontColor = colour;
+    m_footerStrip->update();
+}
+
 void TQXNDBGrid::paintFooter(QPainter *painter, const QRect &stripRect)
 {
     ensureFooters();
     const QPalette pal = palette();
+    const QColor textColour = m_footerFontColor.isValid() ? m_footerFontColor : pal.color(QPalette::Text);
     painter->fillRect(stripRect, pal.color(QPalette::Button));
     painter->setPen(pal.color(QPalette::Mid));
     painter->drawLine(stripRect.topLeft(), stripRect.topRight());
@@ -768,7 +777,7 @@ void TQXNDBGrid::paintFooter(QPainter *painter, const QRect &stripRect)
         if (entry && entry->MoneyColumn) {
             const TQXMoneyCellPlan plan = QXMoneyCellPlan(QXMoneyFooterDigits(text), entry->DigitCells, cell,
                                                           QXMoneyCellWidth(metrics), width);
-            QXPaintMoneyCells(painter, cell, plan, pal.color(QPalette::Text));
+            QXPaintMoneyCells(painter, cell, plan, textColour);
             continue;
         }
         if (entry && !entry->FooterField.isEmpty())
@@ -776,7 +785,7 @@ void TQXNDBGrid::paintFooter(QPainter *painter, const QRect &stripRect)
         const auto slot = m_footers.constFind(columnKey(c));
         if (slot == m_footers.cend())
             continue;
-        painter->setPen(pal.color(QPalette::Text));
+        painter->setPen(textColour);
         const QRect textRect = cell.adjusted(2, 0, -3, 0);
         painter->drawText(textRect, static_cast<int>(slot->alignment | Qt::AlignVCenter),
                           metrics.elidedText(text, Qt::ElideRight, textRect.width()));

@@ -101,6 +101,8 @@ public:
     /// The footer text as shown (after the rounding of numeric footers).
     QString FooterText(int column);
     QWidget *FooterStrip() const;
+    /// The colour of the footer texts; invalid (the default) takes the palette's text colour.
+    void SetFooterFontColor(const QColor &colour);
     /// How many full recounts ran (the footers are summed once per change, never per paint).
     int FooterRecounts() const { return m_recounts; }
 
@@ -173,5 +175,6 @@ private:
     bool m_footersDirty = true;
     int m_recounts = 0;
     TQXGridFooterStrip *m_footerStrip = nullptr;
+    QColor m_footerFontColor;
     bool m_applying = false;
 };
