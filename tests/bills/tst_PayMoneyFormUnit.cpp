@@ -38,7 +38,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -183,14 +182,6 @@ void clickTitle(TSelectPrintTableForm *chooser, int row)
     QListWidget *titles = chooser->RadioGroup1;
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, titles->visualItemRect(titles->item(row)).center());
     QCOMPARE(titles->currentRow(), row);
-}
-
-QString pdfText(const QString &file)
-{
-    QProcess proc;
-    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    proc.waitForFinished(30000);
-    return QString::fromUtf8(proc.readAllStandardOutput());
 }
 
 } // namespace
@@ -1002,7 +993,7 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
         QX_VERIFY_DIALOGS(*env);
     });
 
-    const QString printed = pdfText(pdf);
+    const QString printed = QXPdfText(pdf);
     for (const QString &expected : {QStringLiteral("No."), billId, QStringLiteral("血常规化验"), QStringLiteral("门诊挂号费"),
                                     QStringLiteral("Total"), QStringLiteral("40.00")})
         QVERIFY2(printed.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + printed));

@@ -24,7 +24,6 @@
 #include <QStandardPaths>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -66,14 +65,6 @@ public:
     explicit TPrinterScope(TReportPrinterService *service) { SetReportPrinterService(service); }
     ~TPrinterScope() { SetReportPrinterService(nullptr); }
 };
-
-QString pdfText(const QString &file)
-{
-    QProcess proc;
-    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    proc.waitForFinished(30000);
-    return QString::fromUtf8(proc.readAllStandardOutput());
-}
 
 /// Answers the next two-choice window with the choice.
 void chooseOneOfTwo(TQXScriptedDialogs &dialogs, int choice)
@@ -242,7 +233,7 @@ void tst_SelectPrintTableForm::printsToPdfAndKeepsTheCallersRecord()
     chooser.ListPrintFields = listFields();
     chooser.PrintDataSet = &query;
     runChooser(chooser, [&] { chooser.Button_Print->click(); });
-    const QString text = pdfText(pdf);
+    const QString text = QXPdfText(pdf);
     for (const QString &expected : {QStringLiteral("类别清单"), QStringLiteral("启晓医院"), QStringLiteral("门诊"),
                                     QStringLiteral("住院"), QStringLiteral("药品"), QStringLiteral("003")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
