@@ -950,6 +950,7 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
 
     int previewPages = 0;
     QStringList previewTexts;
+    QString otherPreview;
     inEntry(list, list->button_edit, [&](TSelectPayDetailForm *w) {
         QCOMPARE(text(w->MasterDataSet, "BILL_ID"), billId);
         QCOMPARE(w->Query->RecordCount(), 2);
@@ -985,6 +986,15 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
                 });
                 QTest::mouseClick(chooser->Button_Preview, Qt::LeftButton);
                 QX_VERIFY_DIALOGS(*env);
+                // The second line of the same title is the other template.
+                clickTitle(chooser, 1);
+                env->dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *p) {
+                    const TReportControl &page = *qobject_cast<TPreviewForm *>(p)->ReportControl();
+                    otherPreview = page.LineCount() > 0 ? page.Line(0)->Cell(0)->CellText() : QString();
+                    return int(QDialog::Rejected);
+                });
+                QTest::mouseClick(chooser->Button_Preview, Qt::LeftButton);
+                QX_VERIFY_DIALOGS(*env);
             }();
             QTest::keyClick(chooser, Qt::Key_F12);
             return chooser->result();
@@ -999,6 +1009,7 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
         QVERIFY2(printed.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + printed));
     QVERIFY(!printed.contains(QStringLiteral("Other")));
     QCOMPARE(previewPages, 1);
+    QCOMPARE(otherPreview, QStringLiteral("Other"));
     for (const QString &expected : {billId, QStringLiteral("血常规化验"), QStringLiteral("门诊挂号费"), QStringLiteral("40.00")})
         QVERIFY2(previewTexts.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + previewTexts.join('|')));
 
