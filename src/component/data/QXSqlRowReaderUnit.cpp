@@ -59,16 +59,18 @@ QVariant TQXSqlRowReader::value(int column) const
 {
     if (m_step != TStep::Direct)
         return m_query.value(column);
-    switch (sqlite3_column_type(m_stmt, column)) {
+    // One call under the connection's lock per value; the value is read on this thread only, as the
+    // connection is.
+    sqlite3_value *const v = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, column)));
+        return QVariant(static_cast<qlonglong>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, column));
+        return QVariant(sqlite3_value_double(v));
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
-                                   sqlite3_column_bytes(m_stmt, column)));
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
     default:
         break;
     }
@@ -76,8 +78,7 @@ QVariant TQXSqlRowReader::value(int column) const
     // decoders differ. Those texts go through SQLite's own decoding, as the driver reads them: bytes that
     // are not UTF-8 (written by another program; Qt marks them with U+FFFD), U+FFFE and U+FFFF (SQLite
     // turns them into U+FFFD), and a leading byte-order mark (Qt drops it).
-    const QByteArrayView utf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-                              sqlite3_column_bytes(m_stmt, column));
+    const QByteArrayView utf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     if (!utf8.startsWith("\xEF\xBB\xBF")) {
         QString text = QString::fromUtf8(utf8);
         const ushort *const begin = text.utf16();
