@@ -59,8 +59,8 @@ QVariant TQXSqlRowReader::value(int column) const
 {
     if (m_step != TStep::Direct)
         return m_query.value(column);
-    // One call under the connection's lock per value; the value is read on this thread only, as the
-    // connection is.
+    // One look-up of the column per value. The value SQLite hands out is unprotected: it is read here, on
+    // the connection's own thread, before the next step.
     sqlite3_value *const v = sqlite3_column_value(m_stmt, column);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:

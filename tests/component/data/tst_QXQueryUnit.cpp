@@ -3,6 +3,7 @@
 #include "QXDatabaseUnit.h"
 #include "QXFun.h"
 #include "QXQueryUnit.h"
+#include "QXSqlRowReaderUnit.h"
 #include "QXTestSupport.h"
 
 #include <QSignalSpy>
@@ -23,6 +24,7 @@ private slots:
     void failedOpenShowsMessage();
     void fieldsFromResultAndCalculated();
     void valuesAsTheDriverReadsThem();
+    void readerThroughTheQuery();
     void savedLayoutAndColumnDefinitions();
 
     void generatedValues_data();
@@ -375,6 +377,38 @@ void tst_QXQueryUnit::valuesAsTheDriverReadsThem()
     transaction.rollback();
     q.Open();
     QCOMPARE(q.RecordCount(), texts.size());
+}
+
+void tst_QXQueryUnit::readerThroughTheQuery()
+{
+    // A query SQLite's statement cannot serve (here a scrollable one) is read through QSqlQuery: the same
+    // rows, and the same error for a row that cannot be read.
+    const QString failing =
+        QStringLiteral("SELECT ID, CASE WHEN ID = '03' THEN abs(-9223372036854775807 - 1) ELSE 1 END FROM QX_T ORDER BY ID");
+    const auto read = [](const QString &sql, bool forwardOnly, QStringList *ids, QString *error) {
+        QSqlQuery q(QXDatabase());
+        q.setForwardOnly(forwardOnly);
+        q.prepare(sql);
+        q.exec();
+        TQXSqlRowReader reader(q, sql);
+        try {
+            while (reader.next())
+                *ids << reader.value(0).toString() + reader.value(1).toString();
+        } catch (const EQXDatabaseError &e) {
+            *error = e.message() + QLatin1Char('/') + QString::number(e.nativeCode());
+        }
+    };
+    for (const bool forwardOnly : {true, false}) {
+        QStringList ids;
+        QString error;
+        read(QStringLiteral("SELECT ID, NAME FROM QX_T ORDER BY ID"), forwardOnly, &ids, &error);
+        QCOMPARE(ids, QStringList({"01甲", "02乙", "03丙", "04O'Neil", "05戊"}));
+        QCOMPARE(error, QString());
+        ids.clear();
+        read(failing, forwardOnly, &ids, &error);
+        QCOMPARE(ids, QStringList({"011", "021"}));
+        QCOMPARE(error, QStringLiteral("integer overflow/1"));
+    }
 }
 
 // A grid stand-in that keeps a saved layout.
