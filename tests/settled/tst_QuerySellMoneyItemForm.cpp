@@ -32,6 +32,7 @@ private slots:
     void cancelledYearAndMissingTables();
     void cancelledFindShowsNothing();
     void printThroughTheChooser();
+    void findPopups();
 
 private:
     void makeMainForm(bool currencyRight = true);
@@ -43,6 +44,7 @@ private:
     /// One text per row: code|quantity|money|discount|due|cost|gain.
     static QStringList totals(TQXQuery *q);
     static QStringList lines(TQXQuery *q);
+    static QStringList shownFields(TQXQuery *q);
     static TTreeNode *childById(TQXTreeView *tree, QTreeWidgetItem *parent, const QString &id);
 
     std::unique_ptr<TQXTestEnvironment> env;
@@ -167,6 +169,15 @@ QStringList tst_QuerySellMoneyItemForm::lines(TQXQuery *q)
     return out;
 }
 
+QStringList tst_QuerySellMoneyItemForm::shownFields(TQXQuery *q)
+{
+    QStringList out;
+    for (int i = 0; i < q->FieldCount(); ++i)
+        if (q->Fields(i)->Visible())
+            out << q->Fields(i)->FieldName();
+    return out;
+}
+
 TTreeNode *tst_QuerySellMoneyItemForm::childById(TQXTreeView *tree, QTreeWidgetItem *parent, const QString &id)
 {
     for (int i = 0; parent && i < parent->childCount(); ++i) {
@@ -190,6 +201,9 @@ void tst_QuerySellMoneyItemForm::totalsCategoryAndLines()
     QCOMPARE(w->DataYear, QStringLiteral("2008"));
     // Y, a refund stored negative, reduces A002's sums.
     QCOMPARE(totals(w->Query), QStringList({"A001|2|5|1|4|3|1", "A002|2|20|0|20|8|12"}));
+    // The default line definitions show the code, quantity and amount; cost and gain follow.
+    QCOMPARE(shownFields(w->Query), QStringList({"MONEY_ITEM_ID", "NDETAIL_SELL_NUMBER", "NDETAIL_SELL_MONEY",
+                                                 "DETAIL_SELL_COST_MONEY", "DETAIL_SELL_GAIN_MONEY"}));
     // With the management right cost and gain are digit cells.
     for (const TFieldsData &c : w->FieldsData)
         if (c.FieldName == QLatin1String("DETAIL_SELL_COST_MONEY") || c.FieldName == QLatin1String("DETAIL_SELL_GAIN_MONEY"))
@@ -229,6 +243,7 @@ void tst_QuerySellMoneyItemForm::totalsCategoryAndLines()
         viewer->show();
         title = viewer->Label24->text();
         shown = lines(viewer->Query);
+        shown << shownFields(viewer->Query).join(QLatin1Char(','));
         for (const auto &[bill, brush] : {std::pair{"000000000002", &refundBrush}, std::pair{"000000000001", &chargeBrush}}) {
             viewer->Query->Locate(QStringLiteral("BILL_ID"), {QString::fromLatin1(bill)});
             TQXCellCanvas canvas;
@@ -242,7 +257,9 @@ void tst_QuerySellMoneyItemForm::totalsCategoryAndLines()
     QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(title, QStringLiteral("收费项目: A002"));
-    QCOMPARE(shown, QStringList({"000000000001|乙|3|30", "000000000002|乙|-1|-10"}));
+    QCOMPARE(shown, QStringList({"000000000001|乙|3|30", "000000000002|乙|-1|-10",
+                                 "BILL_ID,BILL_DATE,MONEY_ITEM_ID,MONEY_ITEM_UNIT,NDETAIL_SELL_NUMBER,DETAIL_SELL_PRICE,"
+                                 "NDETAIL_SELL_MONEY,SELL_NOTE"}));
     QCOMPARE(refundBrush, QColorFromTColor(15265791));
     QCOMPARE(chargeBrush, QColor(1, 2, 3));
     QVERIFY(w->SpeedButton3->isEnabled());
@@ -373,6 +390,42 @@ void tst_QuerySellMoneyItemForm::printThroughTheChooser()
     QCOMPARE(printed.mid(0, 5), QStringList({"QuerySellMoneyItemForm", "1", "设置费用明细统计报表(报表模版)", "1", "费用明细统计报表"}));
     QVERIFY2(printed.contains(QStringLiteral("NDETAIL_SELL_MONEY=25")), qPrintable(printed.join(',')));
     QVERIFY2(printed.contains(QStringLiteral("DETAIL_SELL_GAIN_MONEY=13")), qPrintable(printed.join(',')));
+}
+
+void tst_QuerySellMoneyItemForm::findPopups()
+{
+    makeMainForm();
+    env->dialogs().expectDialog("SelectSumPayMoneyYearForm", [](QDialog *) { return 0; });
+    TQuerySellMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    // The handler column asks the employee picker, made on first use and kept for the next find.
+    QList<QDialog *> pickers;
+    for (int i = 0; i < 2; ++i)
+        env->dialogs().expectDialog("SelectEmployeeForm", [&](QDialog *d) {
+            pickers << d;
+            return 2;
+        });
+    for (int i = 0; i < 2; ++i) {
+        QString value = QStringLiteral("x");
+        QString id;
+        QString field = QStringLiteral("BILL_EMPLOYEE_NAME");
+        w->FindFormDialogPopupWindow(value, id, field);
+        QCOMPARE(value, QStringLiteral("x"));
+        QVERIFY(id.isEmpty());
+    }
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(pickers.size(), 2);
+    QCOMPARE(pickers[0], pickers[1]);
+    // A line's text field opens its pick list; the item code has no pop-up.
+    env->dialogs().expectDialog("SelectEditForm", [](QDialog *) { return 0; });
+    QString value;
+    QString id;
+    QString field = QStringLiteral("SELL_TEXT_FIELD1");
+    w->FindFormDialogPopupWindow(value, id, field);
+    field = QStringLiteral("MONEY_ITEM_ID");
+    w->FindFormDialogPopupWindow(value, id, field);
+    QX_VERIFY_DIALOGS(*env);
 }
 
 QTEST_MAIN(tst_QuerySellMoneyItemForm)
