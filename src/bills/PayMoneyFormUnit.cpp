@@ -24,7 +24,6 @@
 #include "QXQueryUnit.h"
 #include "QXExcelUnit.h"
 #include "QXQueryRowSourceUnit.h"
-#include "SelectEditFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 
@@ -531,23 +530,7 @@ void TPayMoneyForm::LineFieldsChanged()
 
 void TPayMoneyForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    const QString table = BillPickListTable(fieldName);
-    if (!table.isEmpty() && fieldName.startsWith(QLatin1String("BILL_TEXT_FIELD"))) {
-        TSelectEditForm list(this);
-        list.SetupList(fieldName, FieldCaptions.value(fieldName), table);
-        if (QXExecDialog(&list) == 1) {
-            value = list.SelectedValue();
-            id = value;
-        }
-        return;
-    }
-    if (fieldName == QLatin1String("BILL_EMPLOYEE_NAME")) {
-        QString name;
-        if (pickers()->PickEmployee(name)) {
-            value = name;
-            id = name;
-        }
-    }
+    pickers()->PickFindValue(this, value, id, fieldName);
 }
 
 // ---- Row colours ---------------------------------------------------------------------------------------------

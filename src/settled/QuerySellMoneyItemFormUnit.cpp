@@ -4,7 +4,6 @@
 #include "SettledListUnit.h"
 #include "ShowSellMoneyItemFormFormUnit.h"
 
-#include "BillEditorLayoutUnit.h"
 #include "BillPickerUnit.h"
 #include "FindFormDialogUnit.h"
 #include "MoneyTypeDataUnit.h"
@@ -17,7 +16,6 @@
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
 #include "QXTreeViewUnit.h"
-#include "SelectEditFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "SelectSumPayMoneyYearFormUnit.h"
 
@@ -43,14 +41,7 @@ TQuerySellMoneyItemForm::TQuerySellMoneyItemForm(QWidget *owner) : TQXDForm(owne
     setObjectName(QStringLiteral("QuerySellMoneyItemForm"));
     setWindowTitle(QStringLiteral("已日结收费明细统计查询窗口"));
 
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other})
-        b->hide();
-    button_check->show();
-    DS->ButtonAdd = nullptr;
-    DS->ButtonEdit = nullptr;
-    DS->ButtonDelete = nullptr;
-    DS->ButtonSave = nullptr;
-    DS->ButtonCancel = nullptr;
+    SetupReadOnlyListBar(this);
 
     auto *outer = new QHBoxLayout(Panel1);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -82,11 +73,7 @@ TQuerySellMoneyItemForm::TQuerySellMoneyItemForm(QWidget *owner) : TQXDForm(owne
     QX3DLabel1->setFixedHeight(22);
     QX3DLabel1->setAlignment(Qt::AlignCenter);
     right->addWidget(QX3DLabel1);
-    DBGrid1 = new TQXNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->SetDataSource(DS);
-    Query->DBNGride = DBGrid1;
+    DBGrid1 = NewSettledListGrid(this, Panel1);
     right->addWidget(DBGrid1, 1);
     Panel6 = new QFrame(Panel1);
     Panel6->setObjectName(QStringLiteral("Panel6"));
@@ -282,23 +269,7 @@ void TQuerySellMoneyItemForm::button_findClick()
 
 void TQuerySellMoneyItemForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    const QString table = BillPickListTable(fieldName);
-    if (!table.isEmpty()) {
-        TSelectEditForm list(this);
-        list.SetupList(fieldName, FieldCaptions.value(fieldName), table);
-        if (QXExecDialog(&list) == 1) {
-            value = list.SelectedValue();
-            id = value;
-        }
-        return;
-    }
-    if (fieldName == QLatin1String("BILL_EMPLOYEE_NAME")) {
-        QString name;
-        if (m_pickers->PickEmployee(name)) {
-            value = name;
-            id = name;
-        }
-    }
+    m_pickers->PickFindValue(this, value, id, fieldName);
 }
 
 void TQuerySellMoneyItemForm::button_printClick()

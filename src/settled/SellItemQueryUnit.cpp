@@ -7,11 +7,9 @@
 #include "QXFun.h"
 #include "QXFunData.h"
 #include "QXSqlUnit.h"
+#include "SettledListUnit.h"
 
 namespace {
-
-constexpr int MoneyDigitCells = 11;
-constexpr int MoneyDisplayWidth = 21;
 
 const QString Head = QStringLiteral(
     "SELECT A.MONEY_ITEM_ID,A.MONEY_ITEM_NAME,"
@@ -26,15 +24,6 @@ QString joinClause(const QString &detail, const QString &master)
 {
     return QLatin1Char(' ') + detail + QStringLiteral(" A,") + master
            + QStringLiteral(" B WHERE A.BILL_RECORD_ID = B.BILL_RECORD_ID ");
-}
-
-void moneyCells(TFieldsData &c)
-{
-    c.MoneyColumn = true;
-    c.DigitCells = MoneyDigitCells;
-    c.DisplayWidth = MoneyDisplayWidth;
-    c.FooterKind = QStringLiteral("@Sum");
-    c.FooterField = c.FieldName;
 }
 
 void footer(TFieldsData &c, const QString &kind)
@@ -237,7 +226,7 @@ TSellItemColumns BuildSellItemColumns(const TFieldDefinitionList &headerRows, co
             c.FindKind.clear();
             storedColumn = c.FieldName.mid(1);
             if (options.MoneyAccountingFormat) {
-                moneyCells(c);
+                SettledMoneyCells(c);
                 c.Shown = true;
             }
         }
@@ -258,27 +247,13 @@ TSellItemColumns BuildSellItemColumns(const TFieldDefinitionList &headerRows, co
         footer(c, QStringLiteral("@Sum"));
         c.Shown = true;
         if (currencyRight)
-            moneyCells(c);
+            SettledMoneyCells(c);
         s.ColumnSettings.append(c);
         s.PrintFields.append(totalsPrintField(c.FieldName, c.Caption));
     }
 
     // The audit columns of the bill headers: find only, the statistics have no such fields.
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        const char *kind;
-    } audit[] = {
-        {"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"}, {"CREATE_NAME", "建档人员", "C"},
-        {"CREATE_DATE", "建档日期", "D"}, {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"},
-    };
-    for (const auto &a : audit) {
-        TFieldsData c;
-        c.FieldName = QLatin1String(a.name);
-        c.Caption = QString::fromUtf8(a.caption);
-        c.DataKind = QLatin1String(a.kind);
-        c.FindKind = c.DataKind == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T");
+    for (TFieldsData c : BillHeaderAuditColumns()) {
         c.TableAlias = QStringLiteral("B");
         c.Shown = false;
         s.ColumnSettings.append(c);
@@ -328,7 +303,7 @@ TSellItemColumns BuildSellItemLineColumns(const TFieldDefinitionList &headerRows
         if (moneyAccountingFormat
             && (c.FieldName == QLatin1String("NDETAIL_SELL_MONEY") || c.FieldName == QLatin1String("NDETAIL_SELL_KICKBACK_MONEY")
                 || c.FieldName == QLatin1String("NDETAIL_SELL_SHOULD_MONEY")))
-            moneyCells(c);
+            SettledMoneyCells(c);
         s.ColumnSettings.append(c);
         s.PrintFields.append(linePrintField(c.FieldName, c.Caption));
         if (c.FieldName == QLatin1String("DETAIL_SELL_PRICE"))
