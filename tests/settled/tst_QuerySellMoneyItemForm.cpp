@@ -1,8 +1,6 @@
 // The per-item statistics and the item line viewer, reached from the main window's 已日结收费明细统计查询.
 #include "../bills/SettlementTestSupport.h"
-#include "BillSettlementUnit.h"
-#include "DMUnit.h"
-#include "MainFormUnit.h"
+#include "../common/QXMainWindowFixture.h"
 #include "QXClockUnit.h"
 #include "QXExcelUnit.h"
 #include "QXFileUnit.h"
@@ -39,6 +37,8 @@ private:
     /// X and Y settled into 2008 (Z stays open); A002 in category 001001, A001 in 001.
     void settle2008();
     TQuerySellMoneyItemForm *openFromMenu();
+    /// Opened on the first year of the chooser with all data.
+    TQuerySellMoneyItemForm *openAllOfFirstYear();
     void expectYear(int node);
     void expectAllData();
     /// One text per row: code|quantity|money|discount|due|cost|gain.
@@ -47,42 +47,28 @@ private:
     static QStringList shownFields(TQXQuery *q);
     static TTreeNode *childById(TQXTreeView *tree, QTreeWidgetItem *parent, const QString &id);
 
-    std::unique_ptr<TQXTestEnvironment> env;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> form;
+    TQXMainWindowFixture fx;
+    TQXTestEnvironment *env = nullptr;
 };
 
 void tst_QuerySellMoneyItemForm::init()
 {
-    env = std::make_unique<TQXTestEnvironment>(false);
-    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    QVERIFY(fx.init());
+    env = fx.env.get();
 }
 
 void tst_QuerySellMoneyItemForm::cleanup()
 {
-    if (form) {
-        for (QWidget *w : form->findChildren<TQuerySellMoneyItemForm *>())
-            delete w;
-    }
-    form.reset();
-    DM = nullptr;
-    dm.reset();
+    env = nullptr;
     TQXClock::reset();
-    const QStringList failures = env->dialogs().failures();
-    env.reset();
+    const QStringList failures = fx.finish<TQuerySellMoneyItemForm>();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
 void tst_QuerySellMoneyItemForm::makeMainForm(bool currencyRight)
 {
     TQXClock::setFixed(QDateTime(QDate(2009, 1, 5), QTime(10, 20, 30)));
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DataModuleCreate();
-    form = std::make_unique<TMainForm>();
-    QVERIFY(IsQXDatabaseOpen());
-    QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
-    QVERIFY(WriteSysId(QStringLiteral("收费管理"), QStringLiteral("是")));
+    QVERIFY(fx.makeMainForm(QStringLiteral("A01")));
     QVERIFY(ExecSql(QXDatabaseName,
                     "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES ('A01', '张三', '否', '有效')"));
     QVERIFY(ExecSql(QXDatabaseName,
@@ -93,35 +79,27 @@ void tst_QuerySellMoneyItemForm::makeMainForm(bool currencyRight)
         QVERIFY(ExecSql(QXDatabaseName,
                         "INSERT INTO QX_MONEY_TYPE_TABLE (MONEY_TYPE_ID, PRIOR_ID, MONEY_TYPE_NAME, ORDER_ID) VALUES (?, ?, ?, 1)",
                         {QString::fromUtf8(id), QString::fromUtf8(prior), QString::fromUtf8(name)}));
-    CurrentUserID = QStringLiteral("A01");
-    CurrentUserName = QStringLiteral("张三");
     WorkDate = QStringLiteral("2009-01-05");
 }
 
 void tst_QuerySellMoneyItemForm::settle2008()
 {
-    using namespace QXSettlementTest;
-    QVERIFY(insertXYZ());
-    QVERIFY(ExecSql(QXDatabaseName, "UPDATE QX_SELL_DETAIL_TABLE SET MONEY_TYPE_ID = '001001' WHERE MONEY_ITEM_ID = 'A002'"));
-    TBillSettlement::PrepareYear(QStringLiteral("2008"));
-    TBillSettlementRequest r;
-    r.SettleDate = QStringLiteral("2008-06-13");
-    r.Year = QStringLiteral("2008");
-    r.DateKey = QStringLiteral("20090105");
-    r.UserName = QStringLiteral("张三");
-    TBillSettlementCallbacks callbacks;
-    callbacks.AskNote = [] { return QStringLiteral("第一次"); };
-    QCOMPARE(int(TBillSettlement::Run(r, callbacks).Outcome), int(TBillSettlementOutcome::Settled));
+    QVERIFY(QXSettlementTest::settleXYInto2008([] {
+        return ExecSql(QXDatabaseName, "UPDATE QX_SELL_DETAIL_TABLE SET MONEY_TYPE_ID = '001001' WHERE MONEY_ITEM_ID = 'A002'");
+    }));
 }
 
 TQuerySellMoneyItemForm *tst_QuerySellMoneyItemForm::openFromMenu()
 {
-    form->show();
-    form->N46->trigger();
-    auto *w = form->findChild<TQuerySellMoneyItemForm *>(QStringLiteral("QuerySellMoneyItemForm"));
-    if (!w || !w->isVisible())
-        return nullptr;
-    return w;
+    return fx.open<TQuerySellMoneyItemForm>(fx.form->N46, QStringLiteral("QuerySellMoneyItemForm"));
+}
+
+TQuerySellMoneyItemForm *tst_QuerySellMoneyItemForm::openAllOfFirstYear()
+{
+    expectYear(0);
+    expectAllData();
+    TQuerySellMoneyItemForm *w = openFromMenu();
+    return env->dialogs().allConsumed() ? w : nullptr;
 }
 
 void tst_QuerySellMoneyItemForm::expectYear(int node)
@@ -191,11 +169,8 @@ void tst_QuerySellMoneyItemForm::totalsCategoryAndLines()
 {
     makeMainForm();
     settle2008();
-    expectYear(0);
-    expectAllData();
-    TQuerySellMoneyItemForm *w = openFromMenu();
+    TQuerySellMoneyItemForm *w = openAllOfFirstYear();
     QVERIFY(w);
-    QX_VERIFY_DIALOGS(*env);
     QCOMPARE(w->windowTitle(), QStringLiteral("已日结收费明细统计查询窗口"));
     QCOMPARE(w->SpeedButton2->text(), QStringLiteral("日结年份: 2008"));
     QCOMPARE(w->DataYear, QStringLiteral("2008"));
@@ -271,11 +246,8 @@ void tst_QuerySellMoneyItemForm::viewerWalksTheItems()
     // An item name with a quote goes into the line query as a value.
     settle2008();
     QVERIFY(ExecSql(QXDatabaseName, "UPDATE QX_2008_SELL_DETAIL_TABLE SET MONEY_ITEM_NAME = 'Tom''s' WHERE MONEY_ITEM_ID = 'A001'"));
-    expectYear(0);
-    expectAllData();
-    TQuerySellMoneyItemForm *w = openFromMenu();
+    TQuerySellMoneyItemForm *w = openAllOfFirstYear();
     QVERIFY(w);
-    QX_VERIFY_DIALOGS(*env);
     // Without the management right cost and gain are plain numbers.
     for (const TFieldsData &c : w->FieldsData)
         if (c.FieldName == QLatin1String("DETAIL_SELL_COST_MONEY"))
@@ -370,11 +342,8 @@ void tst_QuerySellMoneyItemForm::printThroughTheChooser()
 {
     makeMainForm();
     settle2008();
-    expectYear(0);
-    expectAllData();
-    TQuerySellMoneyItemForm *w = openFromMenu();
+    TQuerySellMoneyItemForm *w = openAllOfFirstYear();
     QVERIFY(w);
-    QX_VERIFY_DIALOGS(*env);
     QStringList printed;
     env->dialogs().expectDialog("SelectPrintTableForm", [&](QDialog *c) {
         auto *chooser = static_cast<TSelectPrintTableForm *>(c);
