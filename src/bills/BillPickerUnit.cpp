@@ -1,14 +1,11 @@
 // The pickers lent by the open-bill list.
 #include "BillPickerUnit.h"
 
-#include "BillEditorLayoutUnit.h"
 #include "QX3DLABELUnit.h"
 #include "QXChildUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXFun.h"
-#include "QXFileUnit.h"
 #include "QXFunText.h"
-#include "SelectEditFormUnit.h"
 #include "SelectEmployeeFormUnit.h"
 #include "SelectMoneyItemFormUnit.h"
 
@@ -63,27 +60,6 @@ bool TBillPickers::PickEmployee(QString &employeeName)
         return false;
     employeeName = picker->PickedEmployeeName();
     return !employeeName.isEmpty();
-}
-
-void TBillPickers::PickFindValue(QWidget *owner, QString &value, QString &id, const QString &fieldName)
-{
-    const QString table = BillPickListTable(fieldName);
-    if (!table.isEmpty()) {
-        TSelectEditForm list(owner);
-        list.SetupList(fieldName, FieldCaptions.value(fieldName), table);
-        if (QXExecDialog(&list) == 1) {
-            value = list.SelectedValue();
-            id = value;
-        }
-        return;
-    }
-    if (fieldName == QLatin1String("BILL_EMPLOYEE_NAME")) {
-        QString name;
-        if (PickEmployee(name)) {
-            value = name;
-            id = name;
-        }
-    }
 }
 
 TSelectEmployeeForm *TBillPickers::EmployeePicker() const

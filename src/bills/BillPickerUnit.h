@@ -47,10 +47,6 @@ public:
     /// Shows the employee picker (an employee must be chosen); true with the name taken.
     virtual bool PickEmployee(QString &employeeName);
 
-    /// The value pop-up of a bill find window: a pick-list column opens its list, the handler column the
-    /// employee picker; a value taken becomes Value and ID, other columns get no pop-up.
-    void PickFindValue(QWidget *owner, QString &value, QString &id, const QString &fieldName);
-
     /// The item picker once it was made.
     TSelectMoneyItemForm *ItemPicker() const;
     /// The employee picker once it was made.

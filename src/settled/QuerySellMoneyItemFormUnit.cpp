@@ -4,6 +4,7 @@
 #include "SettledListUnit.h"
 #include "ShowSellMoneyItemFormFormUnit.h"
 
+#include "BillListUnit.h"
 #include "BillPickerUnit.h"
 #include "FindFormDialogUnit.h"
 #include "MoneyTypeDataUnit.h"
@@ -269,7 +270,7 @@ void TQuerySellMoneyItemForm::button_findClick()
 
 void TQuerySellMoneyItemForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    m_pickers->PickFindValue(this, value, id, fieldName);
+    PickBillFindValue(this, m_pickers.get(), value, id, fieldName);
 }
 
 void TQuerySellMoneyItemForm::button_printClick()
