@@ -19,12 +19,12 @@
 
 #include <functional>
 
-/// The list the next click opens: drive runs while it is shown and active, then the window is closed.
-inline void QXExpectAttachmentList(TQXScriptedDialogs &dialogs, const QString &name,
-                                   const std::function<void(TSelectAttachmentForm *)> &drive)
+/// The window of that name the next click opens: drive runs while it is shown and active, then F12 closes it.
+template <class TWindow>
+void QXExpectWindow(TQXScriptedDialogs &dialogs, const QString &name, const std::function<void(TWindow *)> &drive)
 {
     dialogs.expectDialog(name, [drive](QDialog *d) {
-        auto *w = qobject_cast<TSelectAttachmentForm *>(d);
+        auto *w = qobject_cast<TWindow *>(d);
         if (!w)
             return -1;
         w->show();
@@ -33,28 +33,23 @@ inline void QXExpectAttachmentList(TQXScriptedDialogs &dialogs, const QString &n
             return -1;
         drive(w);
         if (w->isVisible())
-            QTest::keyClick(w->DBGrid, Qt::Key_F12);
+            QTest::keyClick(w, Qt::Key_F12);
         return w->isVisible() ? -2 : int(QDialog::Rejected);
     });
 }
 
-/// The edit window the next 新增 or 编辑 opens: drive runs while it is shown, then the window is closed.
+/// The attachment list the next click opens.
+inline void QXExpectAttachmentList(TQXScriptedDialogs &dialogs, const QString &name,
+                                   const std::function<void(TSelectAttachmentForm *)> &drive)
+{
+    QXExpectWindow<TSelectAttachmentForm>(dialogs, name, drive);
+}
+
+/// The edit window the next 新增 or 编辑 opens.
 inline void QXExpectAttachmentEdit(TQXScriptedDialogs &dialogs, const QString &name,
                                    const std::function<void(TEditAttachmentForm *)> &drive)
 {
-    dialogs.expectDialog(name, [drive](QDialog *d) {
-        auto *e = qobject_cast<TEditAttachmentForm *>(d);
-        if (!e)
-            return -1;
-        e->show();
-        QApplication::setActiveWindow(e);
-        if (!QTest::qWaitForWindowActive(e))
-            return -1;
-        drive(e);
-        if (e->isVisible())
-            QTest::keyClick(e, Qt::Key_F12);
-        return e->isVisible() ? -2 : int(QDialog::Rejected);
-    });
+    QXExpectWindow<TEditAttachmentForm>(dialogs, name, drive);
 }
 
 /// The next file dialog of that name gets the path and is confirmed; an empty path cancels it.

@@ -27,14 +27,6 @@ namespace {
 
 const QString User = QStringLiteral("A01");
 
-TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    for (int i = 0; parent && i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return TQXTreeView::AsNode(parent->child(i));
-    return nullptr;
-}
-
 QString fileRows()
 {
     return GetSqlText(QXDatabaseName,
@@ -134,6 +126,9 @@ void tst_EmployeeAttachments::addThroughEditWindow(TSelectAttachmentForm *list, 
     QXExpectAttachmentEdit(env->dialogs(), editName, [&](TEditAttachmentForm *e) {
         QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
         QVERIFY(e->QXDBComboEdit1->hasFocus());
+        // The title is never typed into.
+        QTest::keyClicks(e->QXDBComboEdit1, QStringLiteral("abc"));
+        QVERIFY(e->QXDBComboEdit1->text().isEmpty());
         QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenDialog1"), path);
         QXClickTitleButton(e);
         // The copy is stored: the row can only be saved now.

@@ -28,7 +28,6 @@ TAttachmentTexts AttachmentTexts(TAttachmentKind kind)
     const TAttachmentMember &m = AttachmentMember(kind);
     TAttachmentTexts t;
     if (m.Picture) {
-        t.Thing = QStringLiteral("图片");
         t.TitleCaption = QStringLiteral("图片名称");
         t.FindCaption = QStringLiteral("浏览图片");
         t.MissingText = QStringLiteral("图片文件不存在");
@@ -39,7 +38,6 @@ TAttachmentTexts AttachmentTexts(TAttachmentKind kind)
         t.ReplaceHead = QStringLiteral("以前保存的图片文件");
         t.ReplaceTail = QStringLiteral("将被新选的图片文件替换，是否继续");
     } else {
-        t.Thing = QStringLiteral("电子文档");
         t.TitleCaption = QStringLiteral("文件名称");
         t.FindCaption = QStringLiteral("浏览电子文档");
         t.MissingText = QStringLiteral("电子文档不存在");
@@ -105,8 +103,8 @@ QString currentText(TQXQuery *query, const char *column)
     return query->FieldByName(QLatin1String(column))->AsString();
 }
 
-void exportAttachment(const TAttachmentTexts &t, const QString &recordId, const QString &title, QWidget *owner,
-                      bool editWindow)
+void exportAttachment(const TAttachmentTexts &t, bool picture, const QString &recordId, const QString &title,
+                      QWidget *owner, bool editWindow)
 {
     QFileDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
@@ -126,8 +124,7 @@ void exportAttachment(const TAttachmentTexts &t, const QString &recordId, const 
         WarningBox(quoted(title) + t.MissingText);
         return;
     default:
-        WarningBox(editWindow && t.Thing == QStringLiteral("电子文档") ? QStringLiteral("电子文档导出错误")
-                                                                    : t.CopyErrorText);
+        WarningBox(editWindow && !picture ? QStringLiteral("电子文档导出错误") : t.CopyErrorText);
         return;
     }
 }
@@ -188,7 +185,7 @@ void ViewOrExportAttachment(TAttachmentKind kind, TQXQuery *query, QWidget *owne
         return;
     const bool exporting = m.Picture ? choice == 2 : choice == 1;
     if (exporting)
-        exportAttachment(t, recordId, title, owner, editWindow);
+        exportAttachment(t, m.Picture, recordId, title, owner, editWindow);
     else
         viewAttachment(t, m.Picture, recordId, title);
 }

@@ -17,8 +17,6 @@ class TQXQuery;
 /// The texts a member shows; item members include the current item term.
 struct TAttachmentTexts
 {
-    /// "电子文档" or "图片".
-    QString Thing;
     /// "文件名称" or "图片名称".
     QString TitleCaption;
     QString ListCaption;
