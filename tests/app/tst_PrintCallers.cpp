@@ -1,15 +1,21 @@
 // Every window that prints through the template chooser, reached from the main window: its chooser lists
 // the templates catalogued under its own key and no other window's, with its own kind and title.
+#include "../bills/SettlementTestSupport.h"
 #include "EmployeeFormUnit.h"
 #include "MoneyItemFormUnit.h"
 #include "PayMoneyFormUnit.h"
+#include "QueryPayMoneyFormUnit.h"
+#include "QuerySellMoneyItemFormUnit.h"
 #include "QXFindFormUnit.h"
 #include "QXNDBGridUnit.h"
+#include "QXTreeViewUnit.h"
 #include "QXMainWindowFixture.h"
 #include "ReportCatalogueUnit.h"
 #include "SelectItemFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
+#include "SelectSumPayMoneyYearFormUnit.h"
+#include "ShowSellMoneyItemFormFormUnit.h"
 #include "ShowSumPayMoneyFormUnit.h"
 #include "SumPayMoneyQueryFormUnit.h"
 
@@ -39,7 +45,20 @@ QString billTitle(const QString &key)
     return key + QStringLiteral(" 单据");
 }
 
-enum class TCaller { EmployeeList, ItemList, BillList, BillEntry, Checkout, CheckedOutBill, SettlementList, SettlementSheet };
+enum class TCaller {
+    EmployeeList,
+    ItemList,
+    BillList,
+    BillEntry,
+    Checkout,
+    CheckedOutBill,
+    SettlementList,
+    SettlementSheet,
+    SettledBillList,
+    SettledBillViewer,
+    ItemTotalsList,
+    ItemLineViewer
+};
 
 /// What the chooser showed.
 struct TChooserSeen
@@ -77,7 +96,8 @@ void tst_PrintCallers::init()
     QVERIFY(fixture.makeMainForm(User));
     QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES (?, '张三', '否', '有效')",
                     {User}));
-    for (const auto &[group, program] : {std::pair(1, 1), std::pair(1, 2), std::pair(2, 2), std::pair(2, 5)})
+    for (const auto &[group, program] : {std::pair(1, 1), std::pair(1, 2), std::pair(1, 3), std::pair(1, 4), std::pair(2, 2),
+                                         std::pair(2, 5)})
         QVERIFY(ExecSql(QXDatabaseName,
                         "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, BROWSE_RIGHT, "
                         "PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (?, ?, ?, '是', '是', '是', '是', '是', '是')",
@@ -104,6 +124,10 @@ void tst_PrintCallers::cleanup()
         for (QWidget *w : fixture.form->findChildren<TMoneyItemForm *>())
             delete w;
         for (QWidget *w : fixture.form->findChildren<TSumPayMoneyQueryForm *>())
+            delete w;
+        for (QWidget *w : fixture.form->findChildren<TQueryPayMoneyForm *>())
+            delete w;
+        for (QWidget *w : fixture.form->findChildren<TQuerySellMoneyItemForm *>())
             delete w;
     }
     const QStringList failures = fixture.finish<TEmployeeForm>();
@@ -145,6 +169,12 @@ void tst_PrintCallers::chooserShowsTheCallersOwnTitles_data()
     QTest::newRow("checked-out bill") << TCaller::CheckedOutBill << "SelectPayDetailForm" << 2 << "设置费用单报表(主从表报表模版)";
     QTest::newRow("settlement list") << TCaller::SettlementList << "SumPayMoneyQueryForm" << 1 << "设置费用日结报表(报表模版)";
     QTest::newRow("settlement sheet") << TCaller::SettlementSheet << "ShowSumPayMoneyForm" << 2 << "设置费用日结单(主从报表模版)";
+    QTest::newRow("settled-bill list") << TCaller::SettledBillList << "QueryPayMoneyForm" << 1 << "设置费用单据(报表模版)";
+    QTest::newRow("settled-bill viewer") << TCaller::SettledBillViewer << "SelectPayDetailForm" << 2
+                                         << "设置费用单报表(主从表报表模版)";
+    QTest::newRow("per-item totals") << TCaller::ItemTotalsList << "QuerySellMoneyItemForm" << 1 << "设置费用明细统计报表(报表模版)";
+    QTest::newRow("per-item lines") << TCaller::ItemLineViewer << "ShowSellMoneyItemFormForm" << 1
+                                    << "设置费用明细报表(主从报表模版)";
 }
 
 void tst_PrintCallers::chooserShowsTheCallersOwnTitles()
@@ -253,6 +283,57 @@ void tst_PrintCallers::chooserShowsTheCallersOwnTitles()
             return 0;
         });
         QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        break;
+    }
+    case TCaller::SettledBillList:
+    case TCaller::SettledBillViewer: {
+        QVERIFY(QXSettlementTest::settleXYInto2008());
+        expectAllData();
+        auto *w = fixture.open<TQueryPayMoneyForm>(main->N102, QStringLiteral("QueryPayMoneyForm"));
+        QVERIFY(w);
+        if (caller == TCaller::SettledBillList) {
+            expectChooser(seen);
+            QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+            break;
+        }
+        dialogs.expectDialog(QStringLiteral("ShowPayDetailForm"), [&](QDialog *d) {
+            auto *v = qobject_cast<TSelectPayDetailForm *>(d);
+            v->show();
+            expectChooser(seen);
+            QTest::mouseClick(v->Button_Print, Qt::LeftButton);
+            return 0;
+        });
+        QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+        break;
+    }
+    case TCaller::ItemTotalsList:
+    case TCaller::ItemLineViewer: {
+        QVERIFY(QXSettlementTest::settleXYInto2008());
+        dialogs.expectDialog(QStringLiteral("SelectSumPayMoneyYearForm"), [](QDialog *d) {
+            auto *years = qobject_cast<TSelectSumPayMoneyYearForm *>(d);
+            years->show();
+            years->QXTreeView->setCurrentItem(years->QXTreeView->topLevelItem(0));
+            QTest::mouseClick(years->Button_ok, Qt::LeftButton);
+            return years->result();
+        });
+        expectAllData();
+        auto *w = fixture.open<TQuerySellMoneyItemForm>(main->N46, QStringLiteral("QuerySellMoneyItemForm"));
+        QVERIFY(w);
+        if (caller == TCaller::ItemTotalsList) {
+            expectChooser(seen);
+            QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+            break;
+        }
+        dialogs.expectDialog(QStringLiteral("ShowSellMoneyItemFormForm"), [&](QDialog *d) {
+            auto *v = qobject_cast<TShowSellMoneyItemFormForm *>(d);
+            // The sort offer at the first listing, closed.
+            dialogs.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return 0; });
+            v->show();
+            expectChooser(seen);
+            QTest::mouseClick(v->Button_Print, Qt::LeftButton);
+            return 0;
+        });
+        QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
         break;
     }
     }
