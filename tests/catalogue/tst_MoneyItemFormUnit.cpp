@@ -42,7 +42,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
@@ -690,10 +689,7 @@ void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser()
     w->button_print->click();
     SetReportPrinterService(nullptr);
     QX_VERIFY_DIALOGS(*env);
-    QProcess proc;
-    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    proc.waitForFinished(30000);
-    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    const QString text = QXPdfText(pdf);
     for (const QString &expected : {QStringLiteral("项目清单"), QStringLiteral("启晓医院"), QStringLiteral("普通挂号"), QStringLiteral("床位费")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
 }

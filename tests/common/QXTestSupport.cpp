@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -150,4 +151,13 @@ void QXTypeText(QWidget *target, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &release);
     }
+}
+
+QString QXPdfText(const QString &file)
+{
+    QProcess proc;
+    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    if (!proc.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(proc.readAllStandardOutput());
 }
