@@ -77,47 +77,20 @@ TQueryPayMoneyForm::TQueryPayMoneyForm(QWidget *owner) : TQXDForm(owner)
 
     SetupReadOnlyListBar(this);
 
-    auto *outer = new QHBoxLayout(Panel1);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(2);
-    auto *left = new QFrame(Panel1);
-    left->setObjectName(QStringLiteral("PanelYear"));
-    left->setFixedWidth(108);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(12, 0, 0, 0);
-    leftLayout->setSpacing(3);
-    auto *caption = new QLabel(QStringLiteral("数据年份"), left);
+    const TSettledTreeList layout =
+        BuildSettledTreeList(this, QStringLiteral("PanelYear"), 108, QStringLiteral("SpeedButton2"), QStringLiteral("单据明细资料"));
+    layout.LeftLayout->setContentsMargins(12, 0, 0, 0);
+    layout.LeftLayout->setSpacing(3);
+    auto *caption = new QLabel(QStringLiteral("数据年份"), layout.Left);
     caption->setFixedHeight(24);
     caption->setAlignment(Qt::AlignCenter);
-    leftLayout->addWidget(caption);
-    QXTreeView = new TQXTreeView(left);
-    QXTreeView->setObjectName(QStringLiteral("QXTreeView"));
-    QXTreeView->setRootIsDecorated(false);
+    layout.LeftLayout->insertWidget(0, caption);
+    QXTreeView = layout.Tree;
     QXTreeView->setCursor(Qt::PointingHandCursor);
     QXTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    leftLayout->addWidget(QXTreeView, 1);
-    outer->addWidget(left);
-
-    auto *right = new QVBoxLayout;
-    right->setSpacing(2);
-    QX3DLabel1 = new QLabel(QStringLiteral("查找条件："), Panel1);
-    QX3DLabel1->setObjectName(QStringLiteral("QX3DLabel1"));
-    QX3DLabel1->setFixedHeight(22);
-    QX3DLabel1->setAlignment(Qt::AlignCenter);
-    right->addWidget(QX3DLabel1);
-    DBGrid1 = NewSettledListGrid(this, Panel1);
-    right->addWidget(DBGrid1, 1);
-    auto *bar = new QHBoxLayout;
-    SpeedButton2 = new QPushButton(QStringLiteral("单据明细资料"), Panel1);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setFixedSize(137, 22);
-    SpeedButton2->setFlat(true);
-    SpeedButton2->setCursor(Qt::PointingHandCursor);
-    bar->addStretch(1);
-    bar->addWidget(SpeedButton2);
-    bar->addStretch(1);
-    right->addLayout(bar);
-    outer->addLayout(right, 1);
+    QX3DLabel1 = layout.Condition;
+    DBGrid1 = layout.Grid;
+    SpeedButton2 = layout.Button;
 
     SumYearMenu = new QMenu(this);
     SumYearMenu->setObjectName(QStringLiteral("SumYearMenu"));

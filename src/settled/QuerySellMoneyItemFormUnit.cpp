@@ -44,59 +44,22 @@ TQuerySellMoneyItemForm::TQuerySellMoneyItemForm(QWidget *owner) : TQXDForm(owne
 
     SetupReadOnlyListBar(this);
 
-    auto *outer = new QHBoxLayout(Panel1);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(2);
-    auto *left = new QFrame(Panel1);
-    left->setObjectName(QStringLiteral("Panel2"));
-    left->setFixedWidth(217);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(2);
-    SpeedButton2 = new QPushButton(YearCaption, left);
+    const TSettledTreeList layout =
+        BuildSettledTreeList(this, QStringLiteral("Panel2"), 217, QStringLiteral("SpeedButton3"), QStringLiteral("收费明细资料"));
+    SpeedButton2 = new QPushButton(YearCaption, layout.Left);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setFixedHeight(22);
     SpeedButton2->setFlat(true);
     SpeedButton2->setCursor(Qt::PointingHandCursor);
-    leftLayout->addWidget(SpeedButton2);
-    QXTreeView = new TQXTreeView(left);
-    QXTreeView->setObjectName(QStringLiteral("QXTreeView"));
-    QXTreeView->setRootIsDecorated(false);
+    layout.LeftLayout->insertWidget(0, SpeedButton2);
+    QXTreeView = layout.Tree;
     QXTreeView->setIndentation(27);
     QXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    leftLayout->addWidget(QXTreeView, 1);
-    outer->addWidget(left);
-
-    auto *right = new QVBoxLayout;
-    right->setSpacing(2);
-    QX3DLabel1 = new QLabel(QStringLiteral("查找条件："), Panel1);
-    QX3DLabel1->setObjectName(QStringLiteral("QX3DLabel1"));
-    QX3DLabel1->setFixedHeight(22);
-    QX3DLabel1->setAlignment(Qt::AlignCenter);
-    right->addWidget(QX3DLabel1);
-    DBGrid1 = NewSettledListGrid(this, Panel1);
-    right->addWidget(DBGrid1, 1);
-    Panel6 = new QFrame(Panel1);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
-    Panel6->setFixedHeight(22);
-    auto *bar = new QHBoxLayout(Panel6);
-    bar->setContentsMargins(0, 0, 0, 0);
-    Panel3 = new QFrame(Panel6);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    auto *inner = new QHBoxLayout(Panel3);
-    inner->setContentsMargins(0, 0, 0, 0);
-    SpeedButton3 = new QPushButton(QStringLiteral("收费明细资料"), Panel3);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setFixedSize(137, 22);
-    SpeedButton3->setFlat(true);
-    SpeedButton3->setCursor(Qt::PointingHandCursor);
-    inner->addWidget(SpeedButton3);
-    // Kept centred in its strip.
-    bar->addStretch(1);
-    bar->addWidget(Panel3);
-    bar->addStretch(1);
-    right->addWidget(Panel6);
-    outer->addLayout(right, 1);
+    QX3DLabel1 = layout.Condition;
+    DBGrid1 = layout.Grid;
+    Panel6 = layout.Strip;
+    Panel3 = layout.ButtonPanel;
+    SpeedButton3 = layout.Button;
 
     FindFormDialog = new TFindFormDialog(this);
     FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));

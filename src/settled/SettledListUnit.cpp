@@ -8,8 +8,14 @@
 #include "QXDFormUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXQueryUnit.h"
+#include "QXTreeViewUnit.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 void SetupSettledList(QWidget *form, TQXNDBGrid *grid, TFindFormDialog *find, const QString &formName,
@@ -65,4 +71,56 @@ void SettledMoneyCells(TFieldsData &column)
     column.DisplayWidth = 21;
     column.FooterKind = QStringLiteral("@Sum");
     column.FooterField = column.FieldName;
+}
+
+TSettledTreeList BuildSettledTreeList(TQXDForm *form, const QString &leftName, int leftWidth, const QString &buttonName,
+                                      const QString &buttonCaption)
+{
+    TSettledTreeList l;
+    QWidget *client = form->Panel1;
+    auto *outer = new QHBoxLayout(client);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+    l.Left = new QFrame(client);
+    l.Left->setObjectName(leftName);
+    l.Left->setFixedWidth(leftWidth);
+    l.LeftLayout = new QVBoxLayout(l.Left);
+    l.LeftLayout->setContentsMargins(0, 0, 0, 0);
+    l.LeftLayout->setSpacing(2);
+    l.Tree = new TQXTreeView(l.Left);
+    l.Tree->setObjectName(QStringLiteral("QXTreeView"));
+    l.Tree->setRootIsDecorated(false);
+    l.LeftLayout->addWidget(l.Tree, 1);
+    outer->addWidget(l.Left);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(2);
+    l.Condition = new QLabel(QStringLiteral("查找条件："), client);
+    l.Condition->setObjectName(QStringLiteral("QX3DLabel1"));
+    l.Condition->setFixedHeight(22);
+    l.Condition->setAlignment(Qt::AlignCenter);
+    right->addWidget(l.Condition);
+    l.Grid = NewSettledListGrid(form, client);
+    right->addWidget(l.Grid, 1);
+    l.Strip = new QFrame(client);
+    l.Strip->setObjectName(QStringLiteral("Panel6"));
+    l.Strip->setFixedHeight(22);
+    auto *bar = new QHBoxLayout(l.Strip);
+    bar->setContentsMargins(0, 0, 0, 0);
+    l.ButtonPanel = new QFrame(l.Strip);
+    l.ButtonPanel->setObjectName(QStringLiteral("Panel3"));
+    auto *inner = new QHBoxLayout(l.ButtonPanel);
+    inner->setContentsMargins(0, 0, 0, 0);
+    l.Button = new QPushButton(buttonCaption, l.ButtonPanel);
+    l.Button->setObjectName(buttonName);
+    l.Button->setFixedSize(137, 22);
+    l.Button->setFlat(true);
+    l.Button->setCursor(Qt::PointingHandCursor);
+    inner->addWidget(l.Button);
+    bar->addStretch(1);
+    bar->addWidget(l.ButtonPanel);
+    bar->addStretch(1);
+    right->addWidget(l.Strip);
+    outer->addLayout(right, 1);
+    return l;
 }

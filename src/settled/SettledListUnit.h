@@ -6,11 +6,16 @@
 
 #include <QString>
 
+class QFrame;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 class TFindFormDialog;
 class TQXDForm;
 class TQXNDBGrid;
 class TQXQuery;
+class TQXTreeView;
 
 /// Sizes the window to the main window's client area and gives the grid its layout store and the find
 /// window its caption and colours.
@@ -25,3 +30,20 @@ void SetupReadOnlyListBar(TQXDForm *form);
 TQXNDBGrid *NewSettledListGrid(TQXDForm *form, QWidget *parent);
 /// An amount drawn in 11 digit cells, 21 wide, with its sum in the footer.
 void SettledMoneyCells(TFieldsData &column);
+
+/// A settled list with a tree: on the left a panel (its layout holds the caption control the window adds
+/// above the tree), on the right the condition label, the grid and a 137-wide button kept centred below.
+struct TSettledTreeList
+{
+    QFrame *Left = nullptr;
+    QVBoxLayout *LeftLayout = nullptr;
+    TQXTreeView *Tree = nullptr;
+    QLabel *Condition = nullptr;
+    TQXNDBGrid *Grid = nullptr;
+    /// The strip under the grid and the panel in it that holds the button.
+    QFrame *Strip = nullptr;
+    QFrame *ButtonPanel = nullptr;
+    QPushButton *Button = nullptr;
+};
+TSettledTreeList BuildSettledTreeList(TQXDForm *form, const QString &leftName, int leftWidth, const QString &buttonName,
+                                      const QString &buttonCaption);

@@ -12,7 +12,9 @@
 #include "QXTreeViewUnit.h"
 #include "QuerySellMoneyItemFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
+#include "SelectItemFormUnit.h"
 #include "SelectSumPayMoneyYearFormUnit.h"
+#include "BillFieldUnit.h"
 #include "ShowSellMoneyItemFormFormUnit.h"
 
 #include <QLabel>
@@ -31,6 +33,7 @@ private slots:
     void cancelledFindShowsNothing();
     void printThroughTheChooser();
     void findPopups();
+    void failingSortFallsBack();
 
 private:
     void makeMainForm(bool currencyRight = true);
@@ -272,6 +275,13 @@ void tst_QuerySellMoneyItemForm::viewerWalksTheItems()
         viewer->button1_prior->click();
         viewer->button1_last->click();
         seen << viewer->Label24->text();
+        env->dialogs().expectDialog("SelectPrintTableForm", [&](QDialog *c) {
+            auto *chooser = static_cast<TSelectPrintTableForm *>(c);
+            seen << chooser->PrintIndex + QLatin1Char('/') + chooser->ListTitle + QLatin1Char('/')
+                        + chooser->QXExcel->ReportName() + QLatin1Char('/') + QString::number(chooser->PrintDataSet == viewer->Query);
+            return 0;
+        });
+        QTest::keyClick(viewer, Qt::Key_F11);
         viewer->button_close->click();
         return d->result();
     });
@@ -279,7 +289,8 @@ void tst_QuerySellMoneyItemForm::viewerWalksTheItems()
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(seen, QStringList({"收费项目: A001=000000000001|Tom's|2|5",
                                 "收费项目: A002=000000000001|乙|3|30,000000000002|乙|-1|-10", "收费项目: A002",
-                                "收费项目: A001", "收费项目: A002"}));
+                                "收费项目: A001", "收费项目: A002",
+                                "ShowSellMoneyItemFormForm/设置费用明细报表(主从报表模版)/费用明细报表/1"}));
     // The statistics' row is the last item viewed.
     QCOMPARE(w->Query->RecNo(), 2);
 }
@@ -395,6 +406,39 @@ void tst_QuerySellMoneyItemForm::findPopups()
     field = QStringLiteral("MONEY_ITEM_ID");
     w->FindFormDialogPopupWindow(value, id, field);
     QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QuerySellMoneyItemForm::failingSortFallsBack()
+{
+    makeMainForm();
+    settle2008();
+    // Item code and quantity offered as sort keys; the quantity names a column the line table lacks.
+    SeedBillFieldDefinitions(true);
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_SELL_DETAIL_FIELD_TABLE SET FIELD_ORDER_TYPE = '是' "
+                                    "WHERE FIELD_NAME IN ('MONEY_ITEM_ID', 'NDETAIL_SELL_NUMBER')"));
+    const auto expectSort = [this](int choice) {
+        env->dialogs().expectDialog("SelectItemForm", [choice](QDialog *d) {
+            static_cast<TSelectItemForm *>(d)->SelectedItem = choice;
+            return int(QDialog::Accepted);
+        });
+    };
+    expectYear(0);
+    expectAllData();
+    expectSort(2);
+    env->dialogs().expectWarning(QStringLiteral("数据库操作过程发生错误"));
+    env->dialogs().expectWarning(QStringLiteral("数据年份:2008\r\n没有该年份的日结后的费用记录或数据库打开过程发生错误"));
+    TQuerySellMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(w->Query->Active());
+    QCOMPARE(w->Query->RecordCount(), 0);
+    QCOMPARE(w->DataYear, QStringLiteral("2008"));
+    // A confirmed find asks for the order again and tries anew.
+    expectAllData();
+    expectSort(1);
+    QTest::keyClick(w->DBGrid1, Qt::Key_F10);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(totals(w->Query), QStringList({"A001|2|5|1|4|3|1", "A002|2|20|0|20|8|12"}));
 }
 
 QTEST_MAIN(tst_QuerySellMoneyItemForm)

@@ -361,16 +361,7 @@ void tst_SettlementWindows::settleFromTheBillList()
 void tst_SettlementWindows::listFromTheMainMenu()
 {
     makeMainForm();
-    QVERIFY(insertXYZ());
-    TBillSettlement::PrepareYear(QStringLiteral("2008"));
-    TBillSettlementRequest r;
-    r.SettleDate = QStringLiteral("2008-06-13");
-    r.Year = QStringLiteral("2008");
-    r.DateKey = QStringLiteral("20090105");
-    r.UserName = QStringLiteral("张三");
-    TBillSettlementCallbacks callbacks;
-    callbacks.AskNote = [] { return QStringLiteral("第一次"); };
-    QCOMPARE(int(TBillSettlement::Run(r, callbacks).Outcome), int(TBillSettlementOutcome::Settled));
+    QVERIFY(settleXYInto2008());
     // An older settlement without items, to see the order.
     QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SELL_SUM_MASTER_TABLE (SUM_RECORD_ID, SUM_DATE, BILL_SELL_MONEY, "
                                     "BILL_SELL_SHOULD_MONEY, BILL_SELL_PAY_MONEY) VALUES ('2008010101', '2008-01-01', 100.5, 100.5, 50.25)"));
