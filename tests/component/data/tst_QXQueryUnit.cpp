@@ -7,6 +7,7 @@
 #include "QXTestSupport.h"
 
 #include <QSignalSpy>
+#include <QSqlRecord>
 #include <QtTest>
 
 class tst_QXQueryUnit : public QObject
@@ -25,6 +26,8 @@ private slots:
     void fieldsFromResultAndCalculated();
     void valuesAsTheDriverReadsThem();
     void readerThroughTheQuery();
+    void declaredTypesAndStatements_data();
+    void declaredTypesAndStatements();
     void savedLayoutAndColumnDefinitions();
 
     void generatedValues_data();
@@ -408,6 +411,71 @@ void tst_QXQueryUnit::readerThroughTheQuery()
         read(failing, forwardOnly, &ids, &error);
         QCOMPARE(ids, QStringList({"011", "021"}));
         QCOMPARE(error, QStringLiteral("integer overflow/1"));
+    }
+}
+
+void tst_QXQueryUnit::declaredTypesAndStatements_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::newRow("declared types") << "SELECT * FROM QX_D ORDER BY K" << QVariantList();
+    QTest::newRow("aliases and expressions")
+        << "SELECT K AS \"键\", D || '' AS DD, N * 1 AS NN, typeof(N) AS TN, V + 0 AS VV, K / 2, K / 2.0 FROM QX_D ORDER BY K"
+        << QVariantList();
+    QTest::newRow("bound, one row") << "SELECT * FROM QX_D WHERE K = ?" << QVariantList{2};
+    QTest::newRow("bound, no row") << "SELECT * FROM QX_D WHERE K = ?" << QVariantList{99};
+    QTest::newRow("pragma") << "PRAGMA table_info(QX_D)" << QVariantList();
+    QTest::newRow("values") << "VALUES (1, 'a', NULL), (2.5, x'00', 'b'), (NULL, NULL, NULL)" << QVariantList();
+    QTest::newRow("with") << "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                             "SELECT x, x * 1.5, 'n' || x FROM c" << QVariantList();
+}
+
+void tst_QXQueryUnit::declaredTypesAndStatements()
+{
+    // Declared types the driver names specially, values stored under each, and NULLs in every column.
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE QX_D (K INTEGER, D DATE, DT DATETIME, B BOOLEAN, N NUMERIC, "
+                                    "DC DECIMAL(10,2), BI BIGINT, F FLOAT, DB DOUBLE, V VARCHAR(10), TM TIME, BL BLOB)"));
+    const QStringList rows = {
+        "1, '2024-05-01', '2024-05-01 10:00:00', 1, '1.50', '007', 9223372036854775807, 1e300, -0.0, '12', '10:00:00', x''",
+        "2, 20240501, 1.5, 'true', '1e3', 2.25, '42', '3', 3, 12.5, 36000, 'x'",
+        "3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "4, '', '', 0, 'abc', '', -9223372036854775808, '1.0', '', '', '', ''",
+        "5, x'31', x'32', x'33', x'34', x'35', x'36', x'37', x'38', x'39', x'3A', x'3B'"};
+    for (const QString &r : rows)
+        QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_D VALUES (" + r + ")"));
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    QSqlQuery plain(QXDatabase());
+    plain.setForwardOnly(true);
+    QVERIFY(plain.prepare(sql));
+    for (const QVariant &p : params)
+        plain.addBindValue(p);
+    QVERIFY(plain.exec());
+    QList<QVariantList> expected;
+    while (plain.next()) {
+        expected.append(QVariantList());
+        for (int c = 0; c < plain.record().count(); ++c)
+            expected.last() << (plain.value(c).isNull() ? QVariant() : plain.value(c));
+    }
+    plain.finish();
+    TQXQuery q;
+    q.SetSQL(sql);
+    q.SetParams(params);
+    // Opened twice: the second open reads what the first did.
+    for (int pass = 0; pass < 2; ++pass) {
+        q.Open();
+        QCOMPARE(q.RecordCount(), int(expected.size()));
+        for (int row = 0; row < q.RecordCount(); ++row) {
+            QCOMPARE(q.FieldCount(), int(expected.at(row).size()));
+            for (int c = 0; c < q.FieldCount(); ++c) {
+                const QVariant v = q.ValueAt(row, q.Fields(c));
+                const QVariant &e = expected.at(row).at(c);
+                const QByteArray where = QByteArray::number(row) + "," + QByteArray::number(c) + " " + v.toString().toUtf8()
+                                         + " " + v.typeName() + " / " + e.toString().toUtf8() + " " + e.typeName();
+                QVERIFY2(v.metaType() == e.metaType() && v == e, where.constData());
+            }
+        }
+        q.Close();
     }
 }
 
