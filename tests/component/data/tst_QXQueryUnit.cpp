@@ -7,8 +7,11 @@
 #include "QXTestSupport.h"
 
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 class tst_QXQueryUnit : public QObject
 {
@@ -411,6 +414,22 @@ void tst_QXQueryUnit::readerThroughTheQuery()
         read(failing, forwardOnly, &ids, &error);
         QCOMPARE(ids, QStringList({"011", "021"}));
         QCOMPARE(error, QStringLiteral("integer overflow/1"));
+
+        // Interrupted part-way: the same error either way, and the connection goes on (the statement was reset).
+        sqlite3 *db = *static_cast<sqlite3 *const *>(QXDatabase().driver()->handle().constData());
+        int ticks = 0;
+        sqlite3_progress_handler(db, 100, [](void *n) { return ++*static_cast<int *>(n) > 50 ? 1 : 0; }, &ticks);
+        ids.clear();
+        error.clear();
+        read(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+                            "SELECT x, '' FROM c"),
+             forwardOnly, &ids, &error);
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        QVERIFY(ids.size() > 1 && ids.size() < 100000);
+        QCOMPARE(error, QStringLiteral("interrupted/9"));
+        TQXTransaction transaction;
+        QVERIFY(ExecSql(QXDatabaseName, "UPDATE QX_T SET NAME = NAME"));
+        transaction.commit();
     }
 }
 
