@@ -13,13 +13,16 @@
 
 TQXSqlRowReader::TQXSqlRowReader(QSqlQuery &query, const QString &sql) : m_query(query), m_sql(sql)
 {
-    // The statement is the one Qt's SQLite driver prepared, bound and executed (the driver links the same
-    // libsqlite3). Other precision policies change what a number becomes: those stay with QSqlQuery.
+    // The statement is the one Qt's SQLite driver prepared, bound and executed (the build checks that the
+    // driver links the same libsqlite3). Other precision policies change what a number becomes: those stay
+    // with QSqlQuery.
+#if QX_DRIVER_SHARES_SQLITE
     const QSqlResult *result = query.result();
     const QVariant handle = result ? result->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0
         && query.numericalPrecisionPolicy() == QSql::LowPrecisionDouble && query.isForwardOnly())
         m_stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+#endif
 }
 
 bool TQXSqlRowReader::next()
