@@ -1,0 +1,89 @@
+// Scripted answers to the application's small shared windows (enrolment choices, find, sort and two-choice
+// windows), and the read-back of printed PDF files; header only, for tests that link the application library.
+#pragma once
+
+#include "QXFindFormUnit.h"
+#include "QXTestSupport.h"
+#include "SelectItemFormUnit.h"
+#include "SelectItemQueryFormUnit.h"
+#include "SetAutoIDFormUnit.h"
+
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <functional>
+
+/// Scripts the boxes and dialogs of an enrolment that goes through: the notice naming the user, the charge (1)
+/// or pay (2) mode, and the numbering options confirmed after `choose` changed them; defaultsShown tells whether
+/// they came as shipped.
+inline void QXExpectEnrolment(TQXScriptedDialogs &d, int mode, bool *defaultsShown = nullptr,
+                              std::function<void(TSetAutoIDForm *)> choose = {})
+{
+    d.expectWarning(QStringLiteral("您的用户名称是："));
+    d.expectDialog(QStringLiteral("SelectItemForm"), [mode](QDialog *dlg) {
+        dlg->findChild<QRadioButton *>(QStringLiteral("RadioItem%1").arg(mode - 1))->setChecked(true);
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Button_ok")), Qt::LeftButton);
+        return dlg->result();
+    });
+    d.expectDialog(QStringLiteral("SetAutoIDForm"), [defaultsShown, choose](QDialog *dlg) {
+        auto *f = static_cast<TSetAutoIDForm *>(dlg);
+        if (defaultsShown)
+            *defaultsShown = f->CheckBox5->isChecked() && f->CheckBox4->isChecked() && f->CheckBox1->isChecked()
+                && f->CheckBox3->isChecked() && !f->CheckBox6->isChecked() && !f->CheckBox7->isChecked()
+                && !f->CheckBox2->isChecked() && !f->CheckBox10->isChecked() && f->RadioDaily->isChecked();
+        if (choose)
+            choose(f);
+        f->Button_ok->click();
+        return f->result();
+    });
+}
+
+/// 全部数据 in the next find window.
+inline void QXExpectAllData(TQXScriptedDialogs &d)
+{
+    d.expectDialog(QStringLiteral("QXFindForm"), [](QDialog *dlg) {
+        auto *find = qobject_cast<TQXFindForm *>(dlg);
+        find->show();
+        find->AllDataButton->click();
+        return find->result();
+    });
+}
+
+/// Answers the sort question with the offer at index (from 0); offered receives the offers.
+inline void QXExpectSortChoice(TQXScriptedDialogs &d, int index, QStringList *offered = nullptr)
+{
+    d.expectDialog(QStringLiteral("SelectItemForm"), [index, offered](QDialog *dlg) {
+        auto *f = qobject_cast<TSelectItemForm *>(dlg);
+        f->show();
+        if (offered)
+            *offered = f->RadioGroup->Items();
+        f->RadioGroup->SetItemIndex(index);
+        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+        return f->result();
+    });
+}
+
+/// The two-choice window answers with option 1 or 2 (0: closed).
+inline void QXExpectChoice(TQXScriptedDialogs &d, int choice)
+{
+    d.expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *dlg) {
+        auto *f = qobject_cast<TSelectItemQueryForm *>(dlg);
+        if (choice == 0)
+            return int(QDialog::Rejected);
+        f->RadioGroup->SetItemIndex(choice - 1);
+        f->SelectedItem = choice;
+        return int(QDialog::Accepted);
+    });
+}
+
+/// The text of a PDF file as pdftotext reads it.
+inline QString QXPdfText(const QString &file)
+{
+    QProcess proc;
+    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    proc.waitForFinished(30000);
+    return QString::fromUtf8(proc.readAllStandardOutput());
+}

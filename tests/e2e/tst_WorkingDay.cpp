@@ -1,0 +1,740 @@
+// A small clinic's working day through the program's own start-up, as its people meet it: the enrolment, the
+// catalogue and the organisation, a cashier with the bill rights only, her bills and checkouts, a bill printed
+// with a template made in the designer, the day-end settlement and its statistics, an Excel export, a backup
+// with a change restored away, and the old data of the year deleted.
+#include "../catalogue/CatalogueTestSupport.h"
+#include "../report/ExcelTestSupport.h"
+#include "AppFormsUnit.h"
+#include "CreportFormUnit.h"
+#include "DMUnit.h"
+#include "DaySettlementFormUnit.h"
+#include "DeleteFormUnit.h"
+#include "DeptFormUnit.h"
+#include "EditEmployeeFormUnit.h"
+#include "EditMoneyItemFormUnit.h"
+#include "EmployeeFormUnit.h"
+#include "EnrolFormUnit.h"
+#include "LogonFormUnit.h"
+#include "MainCommandUnit.h"
+#include "MainFormUnit.h"
+#include "MoneyItemFormUnit.h"
+#include "MoneyTypeFormUnit.h"
+#include "POSPayFormUnit.h"
+#include "PayMoneyFormUnit.h"
+#include "QX3DLABELUnit.h"
+#include "QXAppTestSupport.h"
+#include "QXClockUnit.h"
+#include "QXDataSourceUnit.h"
+#include "QXEditUnit.h"
+#include "QXFileUnit.h"
+#include "QXFun.h"
+#include "QXMainUnit.h"
+#include "QXNDBGridUnit.h"
+#include "QXNewFun.h"
+#include "QXPageControlUnit.h"
+#include "QXProgramUnit.h"
+#include "QXQueryUnit.h"
+#include "QXTestSupport.h"
+#include "QXTreeViewUnit.h"
+#include "QXWindowTestSupport.h"
+#include "QueryPayMoneyFormUnit.h"
+#include "ReportDesignDialogsUnit.h"
+#include "ReportPrinterUnit.h"
+#include "SavePrintTableFormUnit.h"
+#include "SelectMoneyItemFormUnit.h"
+#include "SelectPayDetailFormUnit.h"
+#include "SelectPrintTableFormUnit.h"
+#include "SelectSumPayMoneyYearFormUnit.h"
+#include "ShowSumPayMoneyFormUnit.h"
+#include "SumPayMoneyQueryFormUnit.h"
+#include "UserFormUnit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString Company = QStringLiteral("城东诊所");
+const QString AdminId = QStringLiteral("ADMIN");
+const QString AdminName = QStringLiteral("王院长");
+const QString AdminPassword = QStringLiteral("Adm1n'pw");
+const QString CashierId = QStringLiteral("SF01");
+const QString CashierName = QStringLiteral("李收费");
+
+QString sql(const QString &statement, const QVariantList &args = {})
+{
+    return GetSqlText(QXDatabaseName, statement, args);
+}
+
+/// The values of some fields of every row a query shows, "a|b" per row.
+QStringList shownRows(TQXQuery *q, const QStringList &fields)
+{
+    QStringList out;
+    if (!q->Active())
+        return out;
+    for (int row = 0; row < q->RecordCount(); ++row) {
+        QStringList values;
+        for (const QString &f : fields)
+            values << q->TextAt(row, q->FieldByName(f));
+        out << values.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void clickItem(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    list->setCurrentItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+void typeInto(QLineEdit *edit, const QString &value)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QXTypeText(edit, value);
+}
+
+/// Closes a listed window with its close button and waits until the main window has let it go.
+void closeListed(QWidget *w, QAbstractButton *closeButton)
+{
+    QPointer<QWidget> gone(w);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QTRY_VERIFY(gone.isNull());
+    QTRY_COMPARE(MainForm->QXMain->ChildCount(), 0);
+}
+
+} // namespace
+
+class tst_WorkingDay : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void workingDay();
+
+private:
+    /// Starts the program as its main() does; login drives the enrolment or login dialog, then the day runs in the
+    /// main window's message loop and the main window is closed. False when the day stopped on a failure.
+    bool runProgram(const QString &loginDialog, const std::function<void(QDialog *)> &login, const std::function<void()> &day);
+    /// The login dialog answered with a user and password; the backup question at the start declined.
+    bool logIn(const QString &user, const QString &password, const std::function<void()> &day);
+
+    template <class TWindow>
+    TWindow *open(QAction *entry, const QString &name)
+    {
+        entry->trigger();
+        return QXActiveChild<TWindow>(MainForm, name);
+    }
+
+    // The administrator's morning.
+    void enrol(QDialog *d);
+    void buildCatalogue();
+    void buildOrganisation();
+    void addCashier();
+    // The cashier's day.
+    void enterBills();
+    void printBillWithNewTemplate(TSelectPayDetailForm *w);
+    void settleTheDay(TPayMoneyForm *list);
+    // The administrator's evening.
+    void checkStatistics();
+    void backupChangeRestore();
+    void restoredAndOldDataDeleted();
+
+    std::unique_ptr<TQXTestEnvironment> env;
+    QString backupFolder;
+    QString archive;
+    QString settlementId;
+};
+
+void tst_WorkingDay::init()
+{
+    env = std::make_unique<TQXTestEnvironment>(false);
+    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+}
+
+void tst_WorkingDay::cleanup()
+{
+    SetReportPrinterService(nullptr);
+    const QStringList failures = env->dialogs().failures();
+    env.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
+
+bool tst_WorkingDay::runProgram(const QString &loginDialog, const std::function<void(QDialog *)> &login,
+                                const std::function<void()> &day)
+{
+    // Each start is a new process: the process settings as at start, the database closed.
+    CloseQXDatabase();
+    ResetProcessSettings();
+    bool done = false;
+    env->dialogs().expectDialog(loginDialog, [&](QDialog *d) {
+        login(d);
+        // Runs once the main window's message loop has started.
+        QTimer::singleShot(0, [&] {
+            if (!QTest::currentTestFailed())
+                day();
+            done = !QTest::currentTestFailed();
+            if (!done) {
+                // A failed check may leave windows open, and the main window would refuse to close: end the loops.
+                QCoreApplication::exit(1);
+                return;
+            }
+            if (MainForm)
+                MainForm->close();
+        });
+        return d->result();
+    });
+    TQXProgramOptions options;
+    options.splashInterval = 0;
+    const int result = RunQXProgram(options);
+    if (!done)
+        QApplication::closeAllWindows();
+    return done && result == 0;
+}
+
+bool tst_WorkingDay::logIn(const QString &user, const QString &password, const std::function<void()> &day)
+{
+    return runProgram(QStringLiteral("LogonForm"),
+                      [=](QDialog *d) {
+                          auto *logon = static_cast<TLogonForm *>(d);
+                          logon->show();
+                          logon->UserIDBox->setEditText(user);
+                          logon->PasswordEdit->setText(password);
+                          env->dialogs().expectQuestion(QStringLiteral("是否备份数据"), false);
+                          logon->ButtonOK->click();
+                      },
+                      day);
+}
+
+void tst_WorkingDay::workingDay()
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+
+    // Morning: the first start enrols the clinic and its administrator, who sets up the catalogue, the
+    // organisation and the cashier.
+    QVERIFY(runProgram(QStringLiteral("EnrolForm"), [this](QDialog *d) { enrol(d); }, [this] {
+        QCOMPARE(MainForm->windowTitle(), Company + QStringLiteral("zeroradu"));
+        QCOMPARE(CurrentUserName, AdminName);
+        buildCatalogue();
+        if (!QTest::currentTestFailed())
+            buildOrganisation();
+        if (!QTest::currentTestFailed())
+            addCashier();
+    }));
+    QX_VERIFY_DIALOGS(*env);
+
+    // Day: the cashier logs in with the new user's password and takes the money.
+    QVERIFY(logIn(CashierId, QStringLiteral("947"), [this] {
+        QCOMPARE(CurrentUserName, CashierName);
+        QVERIFY(!IsAdministrator);
+        // The catalogue is not hers.
+        env->dialogs().expectWarning(RightsRefusalText(MoneyItemWindowCaption));
+        MainForm->N24->trigger();
+        QX_VERIFY_DIALOGS(*env);
+        enterBills();
+    }));
+    QX_VERIFY_DIALOGS(*env);
+
+    // Evening: the administrator checks the statistics, backs up, and restores over a change.
+    QVERIFY(logIn(AdminId, AdminPassword, [this] {
+        checkStatistics();
+        if (!QTest::currentTestFailed())
+            backupChangeRestore();
+    }));
+    QX_VERIFY_DIALOGS(*env);
+
+    // After the restart the change is gone; the year's old data is deleted.
+    QVERIFY(logIn(AdminId, AdminPassword, [this] { restoredAndOldDataDeleted(); }));
+    QX_VERIFY_DIALOGS(*env);
+    qInfo("working day took %lld ms", static_cast<long long>(clock.elapsed()));
+}
+
+// ---- Morning -------------------------------------------------------------------------------------------------------
+
+void tst_WorkingDay::enrol(QDialog *d)
+{
+    auto *f = static_cast<TEnrolForm *>(d);
+    f->show();
+    QXTypeText(f->QXEdit1, Company);
+    QXTypeText(f->QXEdit6, QStringLiteral("100000"));
+    QXTypeText(f->QXEdit8, QStringLiteral("010-1234"));
+    QXTypeText(f->QXEdit9, QStringLiteral("北京东路1号"));
+    QXTypeText(f->QXEdit4, AdminId);
+    QXTypeText(f->QXEdit5, AdminName);
+    QXTypeText(f->QXEdit2, AdminPassword);
+    QXTypeText(f->QXEdit3, AdminPassword);
+    bool defaultsShown = false;
+    // Charge mode; a bill may be checked out with money owed.
+    QXExpectEnrolment(env->dialogs(), 1, &defaultsShown, [](TSetAutoIDForm *options) { options->CheckBox5->setChecked(false); });
+    QTest::keyClick(f, Qt::Key_F3);
+    QVERIFY(defaultsShown);
+}
+
+void tst_WorkingDay::buildCatalogue()
+{
+    // Two categories under the root.
+    auto *types = open<TMoneyTypeForm>(MainForm->N14, QStringLiteral("MoneyTypeForm"));
+    QVERIFY(types);
+    QCOMPARE(types->windowTitle(), QStringLiteral("收费类别资料录入编辑窗口"));
+    for (const QString &name : {QStringLiteral("门诊"), QStringLiteral("检验")}) {
+        QVERIFY(selectPath(types->QXTreeView, {}));
+        QTest::keyClick(types->QXTreeView, Qt::Key_F5);
+        QCOMPARE(types->Query->State(), TDataSetState::dsInsert);
+        QXTypeText(types->QXDBEdit1, name);
+        QTest::keyClick(types->QXDBEdit1, Qt::Key_F8);
+        QCOMPARE(types->Query->State(), TDataSetState::dsBrowse);
+    }
+    TTreeNode *root = types->QXTreeView->RootNode();
+    QCOMPARE(root->childCount(), 2);
+    QCOMPARE(root->child(0)->text(0), QStringLiteral("门诊"));
+    QCOMPARE(root->child(1)->text(0), QStringLiteral("检验"));
+    closeListed(types, types->button_close);
+
+    // An item in each, through the item list's edit window.
+    QXExpectAllData(env->dialogs());
+    auto *items = open<TMoneyItemForm>(MainForm->N24, QStringLiteral("MoneyItemForm"));
+    QVERIFY(items);
+    QX_VERIFY_DIALOGS(*env);
+    const auto addItem = [&](const QString &category, const QString &code, const QString &price) {
+        QVERIFY(selectPath(items->QXTreeView, {category}));
+        env->dialogs().expectDialog(QStringLiteral("EditMoneyItemForm"), [&](QDialog *d) {
+            auto *e = qobject_cast<TEditMoneyItemForm *>(d);
+            e->show();
+            QApplication::setActiveWindow(e);
+            [&] {
+                QVERIFY(QTest::qWaitForWindowActive(e));
+                QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
+                QCOMPARE(e->Label240->Caption(), category);
+                typeInto(e->QXDBEdit_MONEY_ITEM_ID, code);
+                typeInto(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
+                QTest::keyClick(e, Qt::Key_F8);
+                QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
+            }();
+            QTest::keyClick(e, Qt::Key_F12);
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(items->DBGrid1, Qt::Key_F5);
+        QX_VERIFY_DIALOGS(*env);
+    };
+    addItem(QStringLiteral("门诊"), QStringLiteral("GH01"), QStringLiteral("5"));
+    QVERIFY(!QTest::currentTestFailed());
+    addItem(QStringLiteral("检验"), QStringLiteral("XCG01"), QStringLiteral("30"));
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(selectPath(items->QXTreeView, {}));
+    QCOMPARE(shownRows(items->Query, {"MONEY_ITEM_ID", "MONEY_TYPE_NAME", "MONEY_ITEM_SELL_PRICE"}),
+             QStringList({"GH01|门诊|5", "XCG01|检验|30"}));
+    closeListed(items, items->button_close);
+}
+
+void tst_WorkingDay::buildOrganisation()
+{
+    auto *depts = open<TDeptForm>(MainForm->N26, QStringLiteral("DeptForm"));
+    QVERIFY(depts);
+    TTreeNode *root = depts->QXTreeView->RootNode();
+    QCOMPARE(root->text(0), Company);
+    depts->QXTreeView->setCurrentItem(root);
+    QTest::keyClick(depts->QXTreeView, Qt::Key_F5);
+    QVERIFY(depts->GroupBox_Dept->isVisible());
+    QXTypeText(depts->QXDBEdit_DEPT_NAME, QStringLiteral("收费处"));
+    QTest::keyClick(depts->QXDBEdit_DEPT_NAME, Qt::Key_F8);
+    QCOMPARE(depts->Query->State(), TDataSetState::dsBrowse);
+    QVERIFY(childNamed(root, QStringLiteral("收费处")));
+    closeListed(depts, depts->button_close);
+
+    QXExpectSortChoice(env->dialogs(), 0);
+    auto *employees = open<TEmployeeForm>(MainForm->N11, QStringLiteral("EmployeeForm"));
+    QVERIFY(employees);
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(selectPath(employees->QXTreeView, {QStringLiteral("收费处")}));
+    env->dialogs().expectDialog(QStringLiteral("EditEmployeeForm"), [&](QDialog *d) {
+        auto *e = qobject_cast<TEditEmployeeForm *>(d);
+        e->show();
+        QApplication::setActiveWindow(e);
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            typeInto(e->QXDBEdit41, QStringLiteral("00001"));
+            typeInto(e->QXDBEdit5, CashierName);
+            QTest::keyClick(e->QXDBEdit5, Qt::Key_F8);
+            QVERIFY(!employees->Query->IsEditing());
+        }();
+        QTest::keyClick(e->button_close, Qt::Key_F12);
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(employees->DBGrid1, Qt::Key_F5);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(shownRows(employees->Query, {"EMPLOYEE_ID", "EMPLOYEE_NAME"}), QStringList{"00001|" + CashierName});
+    closeListed(employees, employees->button_close);
+}
+
+void tst_WorkingDay::addCashier()
+{
+    auto *users = open<TUserForm>(MainForm->USERMENU, QStringLiteral("UserForm"));
+    QVERIFY(users);
+    QTest::keyClick(users->DBGrid1, Qt::Key_F5);
+    QXTypeText(users->QXDBEdit1, CashierId);
+    QXTypeText(users->QXDBEdit2, CashierName);
+    env->dialogs().expectWarning(QStringLiteral("新用户的口令是: 947 "));
+    QTest::keyClick(users->QXDBEdit2, Qt::Key_F8);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(shownRows(users->Query, {"USE_ID", "USE_NAME"}).size(), 2);
+
+    // Every right of the bill entry, nothing else.
+    users->PageControl1->setCurrentWidget(users->SheetUserRight);
+    clickItem(users->QXDBListBoxUser, CashierName);
+    const int group = users->QXDBComboBoxCompose->findText(QStringLiteral("收费管理"));
+    QVERIFY(group >= 0);
+    users->QXDBComboBoxCompose->setCurrentIndex(group);
+    emit users->QXDBComboBoxCompose->activated(group);
+    clickItem(users->QXDBListBoxProgram, QStringLiteral("收费单据录入编辑"));
+    users->SpeedButton3->click();
+    for (QCheckBox *box : {users->CB1, users->CB2, users->CB3, users->CB4, users->CB5})
+        QVERIFY(box->isChecked());
+    QCOMPARE(sql("SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = ?", {CashierId}), QStringLiteral("1"));
+    users->PageControl1->setCurrentWidget(users->SheetUser);
+    closeListed(users, users->button_close);
+}
+
+// ---- The cashier's day ---------------------------------------------------------------------------------------------
+
+void tst_WorkingDay::enterBills()
+{
+    QXExpectAllData(env->dialogs());
+    auto *list = open<TPayMoneyForm>(MainForm->N13, QStringLiteral("PayMoneyForm"));
+    QVERIFY(list);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(list->windowTitle(), QStringLiteral("收费单据录入编辑窗口"));
+    QVERIFY(list->Query->IsEmpty());
+
+    env->dialogs().expectDialog(QStringLiteral("SelectPayDetailForm"), [&](QDialog *d) {
+        auto *w = qobject_cast<TSelectPayDetailForm *>(d);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QTest::qWaitForWindowActive(w);
+        const auto line = [&](bool newBill, const QString &code, const QString &number) {
+            QTest::keyClick(w, newBill ? Qt::Key_F3 : Qt::Key_F5);
+            QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
+            env->dialogs().expectDialog(QStringLiteral("SelectMoneyItemForm"), [code](QDialog *p) {
+                auto *picker = qobject_cast<TSelectMoneyItemForm *>(p);
+                picker->show();
+                if (!picker->Query->Locate(QStringLiteral("MONEY_ITEM_ID"), {code}))
+                    return int(QDialog::Rejected);
+                picker->button_Ok->click();
+                return picker->result();
+            });
+            typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, code);
+            w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
+            QX_VERIFY_DIALOGS(*env);
+            typeInto(w->QXEdit_DETAIL_SELL_NUMBER, number);
+            QTest::keyClick(w, Qt::Key_F8);
+            QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
+        };
+        const auto checkout = [&](const QString &received, const QString &change, const QString &question) {
+            env->dialogs().expectDialog(QStringLiteral("POSPayForm"), [&](QDialog *p) {
+                auto *pay = qobject_cast<TPOSPayForm *>(p);
+                pay->show();
+                pay->QXEdit2->setText(received);
+                [&] { QCOMPARE(pay->QXEdit3->text(), change); }();
+                if (!question.isEmpty())
+                    env->dialogs().expectQuestion(question, true);
+                pay->Button_Save->click();
+                return pay->result();
+            });
+            w->button_Ok->click();
+            QX_VERIFY_DIALOGS(*env);
+            QCOMPARE(w->MasterDataSet->FieldByName(QStringLiteral("STATUS"))->AsString(), QStringLiteral("已结账"));
+        };
+        [&] {
+            // A receipt of 40 paid with 50.
+            line(true, QStringLiteral("GH01"), QStringLiteral("2"));
+            line(false, QStringLiteral("XCG01"), QStringLiteral("1"));
+            QCOMPARE(w->Label240->text(), QStringLiteral("收款单"));
+            QCOMPARE(w->Query->RecordCount(), 2);
+            QCOMPARE(w->MasterDataSet->FieldByName(QStringLiteral("BILL_SELL_SHOULD_MONEY"))->AsFloat(), 40.0);
+            checkout(QStringLiteral("50"), QStringLiteral("10.00"), QString());
+            // A refund of one blood test, paid back in full.
+            w->CheckBox1->setChecked(true);
+            line(true, QStringLiteral("XCG01"), QStringLiteral("1"));
+            QCOMPARE(w->Label240->text(), QStringLiteral("退款单"));
+            checkout(QStringLiteral("-30"), QStringLiteral("0.00"), QString());
+            // Two blood tests, 50 of 60 paid.
+            w->CheckBox1->setChecked(false);
+            line(true, QStringLiteral("XCG01"), QStringLiteral("2"));
+            checkout(QStringLiteral("50"), QStringLiteral("-10.00"), QStringLiteral("欠款金额：10，是否欠款结账"));
+            printBillWithNewTemplate(w);
+        }();
+        w->button_close->click();
+        return int(QDialog::Rejected);
+    });
+    list->button_add->click();
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(!QTest::currentTestFailed());
+
+    // The list shows the three bills, their statuses and the footers.
+    QCOMPARE(shownRows(list->Query, {"BILL_TYPE", "STATUS", "NBILL_SELL_MONEY", "BILL_SELL_OWE_MONEY"}),
+             QStringList({"收款单|已结账|40|0", "退款单|已结账|30|0", "收款单|已结账|60|10"}));
+    QCOMPARE(GetFooterSum(list->DBGrid1, QStringLiteral("BILL_SELL_MONEY")).toDouble(), 70.0);
+    settleTheDay(list);
+    QVERIFY(!QTest::currentTestFailed());
+    closeListed(list, list->button_close_new);
+}
+
+void tst_WorkingDay::printBillWithNewTemplate(TSelectPayDetailForm *w)
+{
+    const QString pdf = env->root() + QStringLiteral("/bill.pdf");
+    TPdfReportPrinters printers(pdf);
+    SetReportPrinterService(&printers);
+    const QString billId = w->MasterDataSet->FieldByName(QStringLiteral("BILL_ID"))->AsString();
+    env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [&](QDialog *d) {
+        auto *chooser = qobject_cast<TSelectPrintTableForm *>(d);
+        chooser->show();
+        [&] {
+            // 新增报表 opens the designer: a table of three lines, a title, the organisation, the bill number
+            // from the header fields, and the item and amount of each line from the line fields.
+            env->dialogs().expectDialog(QStringLiteral("CreportForm"), [&](QDialog *dd) {
+                auto *designer = qobject_cast<TCreportForm *>(dd);
+                designer->resize(1200, 900);
+                designer->show();
+                [&] {
+                    env->dialogs().expectDialog(QStringLiteral("frmNewTable"), [](QDialog *t) {
+                        auto *table = qobject_cast<TfrmNewTable *>(t);
+                        table->Edit1->setText(QStringLiteral("3"));
+                        table->Edit2->setText(QStringLiteral("3"));
+                        return int(QDialog::Accepted);
+                    });
+                    designer->Action(QStringLiteral("tbNewTable"))->trigger();
+                    designer->SetZoom(100);
+                    TReportEditControl *c = designer->ReportControl1;
+                    QCOMPARE(c->LineCount(), 3);
+                    const auto centre = [](const TReportCell *cell) {
+                        const TReportRect r = cell->CellRect();
+                        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                    };
+                    const auto typeCell = [&](int line, int cell, const QString &text) {
+                        QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, centre(c->Line(line)->Cell(cell)));
+                        QVERIFY(c->Editor());
+                        c->Editor()->insertPlainText(text);
+                        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, centre(c->Line(2)->Cell(2)));
+                    };
+                    const auto field = [&](QListWidget *list, QToolButton *button, int line, int cell, const QString &caption) {
+                        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, centre(c->Line(line)->Cell(cell)));
+                        const QList<QListWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
+                        QVERIFY2(!found.isEmpty(), qPrintable(caption));
+                        list->setCurrentItem(found.first());
+                        QTest::mouseClick(button, Qt::LeftButton);
+                    };
+                    typeCell(0, 0, QStringLiteral("收款单"));
+                    typeCell(0, 1, QStringLiteral("<单位名称>"));
+                    field(designer->MasterFieldList, designer->MasterFieldButton, 1, 0, QStringLiteral("单据编号"));
+                    field(designer->DetailFieldList, designer->DetailFieldButton, 2, 0, QStringLiteral("收费项目"));
+                    field(designer->DetailFieldList, designer->DetailFieldButton, 2, 1, QStringLiteral("金额"));
+                    QXExpectChoice(env->dialogs(), 1);
+                    env->dialogs().expectDialog(QStringLiteral("SavePrintTableForm"), [](QDialog *s) {
+                        qobject_cast<TSavePrintTableForm *>(s)->Edit1->setText(QStringLiteral("门诊收款单"));
+                        return int(QDialog::Accepted);
+                    });
+                    designer->Action(QStringLiteral("mnSaveAs"))->trigger();
+                    QVERIFY(designer->CatalogueMode());
+                    QVERIFY(!designer->Modified());
+                }();
+                return 0;
+            });
+            chooser->Button_Add->click();
+            QX_VERIFY_DIALOGS(*env);
+            QVERIFY(chooser->Titles().contains(QStringLiteral("门诊收款单")));
+            chooser->RadioGroup1->setCurrentRow(chooser->Titles().indexOf(QStringLiteral("门诊收款单")));
+            chooser->Button_Print->click();
+        }();
+        return int(QDialog::Rejected);
+    });
+    w->Button_Print->click();
+    SetReportPrinterService(nullptr);
+    QX_VERIFY_DIALOGS(*env);
+    const QString text = QXPdfText(pdf);
+    for (const QString &expected : {QStringLiteral("收款单"), Company, billId, QStringLiteral("XCG01"), QStringLiteral("60")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
+}
+
+void tst_WorkingDay::settleTheDay(TPayMoneyForm *list)
+{
+    QVERIFY(list->button_close->isEnabled());
+    QCOMPARE(list->button_close->text(), QStringLiteral("日结"));
+    env->dialogs().expectDialog(QStringLiteral("SelectDateForm"), [](QDialog *d) {
+        auto *dialog = static_cast<TSelectDateForm *>(d);
+        dialog->show();
+        // The working date is offered.
+        if (dialog->QXComboEdit1->text() != QLatin1String("2024-03-05"))
+            return 0;
+        dialog->Button_ok->click();
+        return d->result();
+    });
+    env->dialogs().expectQuestion(QStringLiteral("日结日期:2024-03-05"), true);
+    env->dialogs().expectDialog(QStringLiteral("SumDayNoteForm"), [](QDialog *d) {
+        auto *note = static_cast<TSumDayNoteForm *>(d);
+        note->show();
+        QXTypeText(note->QXEdit1, QStringLiteral("三月五日"));
+        note->Button_ok->click();
+        return d->result();
+    });
+    QStringList sheet;
+    env->dialogs().expectDialog(QStringLiteral("ShowSumPayMoneyForm"), [&](QDialog *d) {
+        auto *s = static_cast<TShowSumPayMoneyForm *>(d);
+        s->show();
+        settlementId = s->LabelSumRecordID->text();
+        sheet << s->LabelSumDate->text() << s->EditShouldMoney->text() << s->EditPayMoney->text() << s->EditOweMoney->text()
+              << s->EditSumNote->text();
+        sheet += shownRows(s->QyDetail, {"MONEY_ITEM_ID", "NDETAIL_SELL_NUMBER", "NDETAIL_SELL_MONEY"});
+        s->button_close->click();
+        return 0;
+    });
+    list->button_close->click();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(sheet, QStringList({"2024-03-05", "70", "60", "10.00", "三月五日", "GH01|2|10", "XCG01|2|60"}));
+    QCOMPARE(settlementId, QStringLiteral("2024030501"));
+    // Every bill was checked out, so the list is empty now.
+    QVERIFY(list->Query->IsEmpty());
+}
+
+// ---- Evening -------------------------------------------------------------------------------------------------------
+
+void tst_WorkingDay::checkStatistics()
+{
+    // The settlement sheet list: the day's one settlement with its totals.
+    QXExpectAllData(env->dialogs());
+    env->dialogs().expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return 0; });
+    auto *sums = open<TSumPayMoneyQueryForm>(MainForm->N17, QStringLiteral("SumPayMoneyQueryForm"));
+    QVERIFY(sums);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(shownRows(sums->Query, {"SUM_RECORD_ID", "SUM_DATE", "BILL_SELL_MONEY", "BILL_SELL_PAY_MONEY", "BILL_SELL_OWE_MONEY"}),
+             QStringList({settlementId + "|2024-03-05|70|60|10"}));
+    QCOMPARE(GetFooterSum(sums->DBGrid1, QStringLiteral("BILL_SELL_PAY_MONEY")).toDouble(), 60.0);
+
+    // Its Excel export through the template chooser, read back.
+    const QString xls = env->root() + QStringLiteral("/日结.XLS");
+    env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [&](QDialog *d) {
+        auto *chooser = qobject_cast<TSelectPrintTableForm *>(d);
+        chooser->show();
+        QXExpectChoice(env->dialogs(), 1);
+        env->dialogs().expectDialog(QStringLiteral("SaveDialog"), [&](QDialog *s) {
+            static_cast<QFileDialog *>(s)->selectFile(xls);
+            return int(QDialog::Accepted);
+        });
+        env->dialogs().expectWarning(QStringLiteral("数据成功导出到"));
+        chooser->Button_Excel->click();
+        return 0;
+    });
+    sums->button_print->click();
+    QX_VERIFY_DIALOGS(*env);
+    bool noXlrd = false;
+    const QStringList cells = ReadXlsByXlrd(xls, &noXlrd);
+    if (!noXlrd) {
+        // The grid's columns, the settlement, and the footers as the totals line.
+        QCOMPARE(cells, QStringList{QStringLiteral(
+                            R"([[[1, "日结编号"], [1, "日结日期"], [1, "单据金额"], [1, "已付金额"], [1, "未付金额"], [1, "备注"], )"
+                            R"([1, "建档人员"], [1, "建档日期"]], [[1, "2024030501"], [1, "2024-03-05"], [2, 70.0], [2, 60.0], )"
+                            R"([2, 10.0], [1, "三月五日"], [1, "李收费"], [1, "2024-03-05"]], [[0, ""], [0, ""], [1, "70"], [1, "60"], )"
+                            R"([1, "10"], [0, ""], [0, ""], [0, ""]]])")});
+    }
+    closeListed(sums, sums->button_close);
+
+    // The settled bills of 2024.
+    QXExpectAllData(env->dialogs());
+    auto *settled = open<TQueryPayMoneyForm>(MainForm->N102, QStringLiteral("QueryPayMoneyForm"));
+    QVERIFY(settled);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(settled->QXTreeView->topLevelItemCount(), 1);
+    QCOMPARE(settled->QXTreeView->topLevelItem(0)->text(0), QStringLiteral("2024年"));
+    QCOMPARE(shownRows(settled->Query, {"BILL_TYPE", "NBILL_SELL_MONEY", "BILL_SELL_OWE_MONEY"}),
+             QStringList({"收款单|40|0", "退款单|30|0", "收款单|60|10"}));
+    QCOMPARE(GetFooterSum(settled->DBGrid1, QStringLiteral("BILL_SELL_MONEY")).toDouble(), 70.0);
+    closeListed(settled, settled->button_close);
+}
+
+void tst_WorkingDay::backupChangeRestore()
+{
+    backupFolder = env->root() + QStringLiteral("/backups");
+    QVERIFY(QDir().mkpath(backupFolder));
+    // No folder is stored yet: the folder chooser comes first.
+    QXExpectFolderChooser(*env, backupFolder);
+    env->dialogs().expectQuestion(QStringLiteral("是否备份电子文件"), false);
+    env->dialogs().expectWarning(QStringLiteral("数据库成功备份到：") + backupFolder + QLatin1Char('/') + Company
+                                 + QStringLiteral("deveror2024-03-05 09.00备份文件"));
+    MainForm->N3->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    const QStringList archives = QDir(backupFolder).entryList(QDir::Files);
+    QCOMPARE(archives.size(), 1);
+    archive = QDir(backupFolder).filePath(archives.first());
+
+    // A category added after the backup.
+    auto *types = open<TMoneyTypeForm>(MainForm->N14, QStringLiteral("MoneyTypeForm"));
+    QVERIFY(types);
+    QVERIFY(selectPath(types->QXTreeView, {}));
+    QTest::keyClick(types->QXTreeView, Qt::Key_F5);
+    QXTypeText(types->QXDBEdit1, QStringLiteral("临时"));
+    QTest::keyClick(types->QXDBEdit1, Qt::Key_F8);
+    QVERIFY(childNamed(types->QXTreeView->RootNode(), QStringLiteral("临时")));
+    closeListed(types, types->button_close);
+
+    env->dialogs().expectDialog(QStringLiteral("OpenDialog1"), [this](QDialog *d) {
+        static_cast<QFileDialog *>(d)->selectFile(archive);
+        return int(QDialog::Accepted);
+    });
+    env->dialogs().expectQuestion(QStringLiteral("是否用文件：\"") + archive + QStringLiteral("\" 恢复数据库"), true);
+    env->dialogs().expectWarning(QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件"));
+    MainForm->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_WorkingDay::restoredAndOldDataDeleted()
+{
+    auto *types = open<TMoneyTypeForm>(MainForm->N14, QStringLiteral("MoneyTypeForm"));
+    QVERIFY(types);
+    TTreeNode *root = types->QXTreeView->RootNode();
+    QCOMPARE(root->childCount(), 2);
+    QVERIFY(!childNamed(root, QStringLiteral("临时")));
+    closeListed(types, types->button_close);
+
+    // The year 2024 deleted in the old-data window.
+    env->dialogs().expectDialog(QStringLiteral("DeleteDataForm"), [this](QDialog *d) {
+        auto *w = qobject_cast<TDeleteDataForm *>(d);
+        w->show();
+        w->RadioButtons->button(1)->click();
+        env->dialogs().expectDialog(QStringLiteral("SelectSumPayMoneyYearForm"), [](QDialog *c) {
+            auto *chooser = static_cast<TSelectSumPayMoneyYearForm *>(c);
+            if (chooser->QXTreeView->topLevelItemCount() != 1 || chooser->QXTreeView->currentItem()->text(0) != QLatin1String("2024"))
+                return 0;
+            QTest::mouseClick(chooser->Button_ok, Qt::LeftButton);
+            return chooser->result();
+        });
+        env->dialogs().expectQuestion(QStringLiteral("日结年份: 2024\r\n是否删除该日结年份的收费数据"), true);
+        env->dialogs().expectWarning(QStringLiteral("数据成功删除"));
+        QTest::mouseClick(w->Button_ok, Qt::LeftButton);
+        QTest::mouseClick(w->Button_Close, Qt::LeftButton);
+        return w->result();
+    });
+    MainForm->N6->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(!QXTableExists(QStringLiteral("QX_2024_SELL_MASTER_TABLE")));
+    QVERIFY(!QXTableExists(QStringLiteral("QX_2024_SELL_DETAIL_TABLE")));
+    QCOMPARE(sql("SELECT COUNT(*) FROM QX_SUM_YEAR_TABLE"), QStringLiteral("0"));
+}
+
+QTEST_MAIN(tst_WorkingDay)
+#include "tst_WorkingDay.moc"
