@@ -145,6 +145,26 @@ TSlotLayoutDescriptor BillLineSlotDescriptor()
     return d;
 }
 
+TSlotLayoutDescriptor SettledBillLineSlotDescriptor()
+{
+    TSlotLayoutDescriptor d = BillLineSlotDescriptor();
+    d.Editors.erase(std::remove_if(d.Editors.begin(), d.Editors.end(),
+                                   [](const TSlotEditor &e) {
+                                       return e.FieldName == QLatin1String("MONEY_ITEM_ID") && e.Kind == K::PickList;
+                                   }),
+                    d.Editors.end());
+    return d;
+}
+
+QColor SettledBillLineColour(const QString &fieldName)
+{
+    if (fieldName == QLatin1String("MONEY_ITEM_ID") || fieldName == QLatin1String("MONEY_ITEM_NAME"))
+        return QColor(255, 0, 0);
+    if (fieldName == QLatin1String("MONEY_ITEM_UNIT"))
+        return QColor(0, 0, 255);
+    return QColor();
+}
+
 int BillEditorPanelHeight(const TSlotLayout &layout, int base)
 {
     int top = 0;

@@ -8,6 +8,7 @@
 
 #include "SlotLayoutUnit.h"
 
+#include <QColor>
 #include <QString>
 #include <QVector>
 
@@ -33,6 +34,12 @@ const QVector<TBillEditorMember> &BillLineEditorMembers();
 
 TSlotLayoutDescriptor BillHeaderSlotDescriptor();
 TSlotLayoutDescriptor BillLineSlotDescriptor();
+/// The line grid of the settled-bill viewer: the entry's, except that the item code has no pick-list
+/// editor there (a code row with a pick-list input kind places nothing).
+TSlotLayoutDescriptor SettledBillLineSlotDescriptor();
+/// The viewer's own text colour of a line column's label (slots 2 to 21) and editor: red for the item
+/// code and name, blue for the unit; invalid for every other column.
+QColor SettledBillLineColour(const QString &fieldName);
 
 /// The height of an editor panel after the layout: base plus the largest Top among the visible labels
 /// of slots 3 to 21 (base alone when none is visible).

@@ -2,6 +2,7 @@
 #include "PayMoneyFormUnit.h"
 
 #include "BillCalcUnit.h"
+#include "BillListUnit.h"
 #include "BillNumberUnit.h"
 #include "BillTablesUnit.h"
 #include "BillTotalsUnit.h"
@@ -468,26 +469,14 @@ void TPayMoneyForm::button_close_newClick()
 
 void TPayMoneyForm::button_printClick()
 {
-    TSelectPrintTableForm chooser(this);
-    chooser.ListTitle = QStringLiteral("设置费用单据(报表模版)");
-    chooser.ListPrintFields = ListPrintFields;
-    chooser.TemplateDir = DatabaseDir;
-    chooser.PrintIndex = ListFormKey;
-    chooser.PrintKind = 1;
-    chooser.MasterDataSetName = QStringLiteral("M,PayMoneyForm.Query");
-    chooser.ExcelID = true;
-    chooser.Button_Excel->setEnabled(true);
-    TQXQueryRowSource rows(Query);
-    chooser.QXExcel->setDataSet(&rows);
-    chooser.QXExcel->setReportName(QStringLiteral("费用单资料"));
-    BuildBillExcelColumns(
-        ListPrintFields, [this](const QString &field) { return GetFooterSum(DBGrid1, field); }, chooser.ExcelFields,
-        chooser.ExcelTotals);
-    chooser.PrintDataSet = Query;
-    DBGrid1->setUpdatesEnabled(false);
-    const auto release = qScopeGuard([this] { DBGrid1->setUpdatesEnabled(true); });
-    ForceWindowFocus(&chooser);
-    QXExecDialog(&chooser);
+    TBillListPrintRequest r;
+    r.Owner = this;
+    r.PrintIndex = ListFormKey;
+    r.ListPrintFields = ListPrintFields;
+    r.MasterDataSetName = QStringLiteral("M,PayMoneyForm.Query");
+    r.Bills = Query;
+    r.Grid = DBGrid1;
+    PrintBillList(r);
 }
 
 void TPayMoneyForm::Button_OtherClick()
@@ -531,55 +520,12 @@ void TPayMoneyForm::LineFieldsChanged()
 
 void TPayMoneyForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    const QString table = BillPickListTable(fieldName);
-    if (!table.isEmpty() && fieldName.startsWith(QLatin1String("BILL_TEXT_FIELD"))) {
-        TSelectEditForm list(this);
-        list.SetupList(fieldName, FieldCaptions.value(fieldName), table);
-        if (QXExecDialog(&list) == 1) {
-            value = list.SelectedValue();
-            id = value;
-        }
-        return;
-    }
-    if (fieldName == QLatin1String("BILL_EMPLOYEE_NAME")) {
-        QString name;
-        if (pickers()->PickEmployee(name)) {
-            value = name;
-            id = name;
-        }
-    }
+    PickBillFindValue(this, fieldName == QLatin1String("BILL_EMPLOYEE_NAME") ? pickers() : nullptr, value, id, fieldName);
 }
 
 // ---- Row colours ---------------------------------------------------------------------------------------------
 
 void TPayMoneyForm::DBGrid1ApplyCellAttr(TQXField *, TQXCellCanvas &canvas, const TGridDrawState &state)
 {
-    const QString status = Query->FieldByName(QStringLiteral("STATUS"))->AsString();
-    const bool refund = IsRefundBill(Query->FieldByName(QStringLiteral("BILL_TYPE"))->AsString());
-    QColor background;
-    QColor text = palette().color(QPalette::WindowText);
-    if (status == BillStatusOpen)
-        background = QColorFromTColor(refund ? 16765183 : 14483408);
-    else if (refund)
-        background = QColorFromTColor(15265791);
-    // An owed amount marks checked-out bills only; an open bill keeps its status colour.
-    bool owed = false;
-    if (IsCheckedOutStatus(status)) {
-        TQXField *owe = Query->FindField(QStringLiteral("BILL_SELL_OWE_MONEY"));
-        owed = owe && MoneyTextToFloat(owe->AsString()) != 0;
-    }
-    if (owed) {
-        background = QColorFromTColor(15654399);
-        text = QColor(255, 0, 0);
-    }
-    if (state.Selected) {
-        if (owed)
-            canvas.FontColor = QColor(255, 255, 0);
-        else if (background.isValid() && !(refund && status != BillStatusOpen))
-            canvas.FontColor = background;
-        return;
-    }
-    if (background.isValid())
-        canvas.BrushColor = background;
-    canvas.FontColor = text;
+    ApplyBillRowColours(Query, canvas, state, palette().color(QPalette::WindowText));
 }

@@ -46,14 +46,6 @@ void paint(QWidget *w, TColor colour)
     w->setPalette(p);
 }
 
-void setTextColour(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    w->setPalette(p);
-}
-
 /// Sets or clears a flag as a widget gains or loses the focus.
 class TFocusFlag : public QObject
 {
@@ -74,12 +66,6 @@ protected:
 private:
     std::function<void(bool)> m_handler;
 };
-
-QString linesSql(const QString &condition)
-{
-    return QStringLiteral("SELECT * FROM QX_SELL_DETAIL_TABLE WHERE ") + condition
-           + QStringLiteral(" ORDER BY DETAIL_RECORD_ID");
-}
 
 TCheckData uniqueCheck(const QString &field, const QString &probe, const QString &message, bool always)
 {
@@ -294,6 +280,14 @@ void TSelectPayDetailForm::createControls()
     };
 }
 
+void TSelectPayDetailForm::SetTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    w->setPalette(p);
+}
+
 // ---- Create and show ---------------------------------------------------------------------------------------------
 
 void TSelectPayDetailForm::FormCreate()
@@ -345,11 +339,8 @@ void TSelectPayDetailForm::setMasterCheckData()
     MasterDataSet->SetCheckData(MasterCheckData);
 }
 
-void TSelectPayDetailForm::FormShow()
+void TSelectPayDetailForm::ShowBillFrame()
 {
-    BillName = ChargeMode ? QStringLiteral("收费单据") : QStringLiteral("付费单据");
-    LineName = ChargeMode ? QStringLiteral("收费明细") : QStringLiteral("付费明细");
-    setWindowTitle(ChargeMode ? QStringLiteral("收费单据录入编辑窗口") : QStringLiteral("付费单据录入编辑窗口"));
     DetailQuery = Query;
     if (!MasterDataSet)
         Abort();
@@ -357,14 +348,31 @@ void TSelectPayDetailForm::FormShow()
     TQXAppPopBillForm::FormShow();
     DSDetail->OnStateChange = [this](TQXDataSource *) { QXGuard([this] { DSDetailStateChange(); }); };
     DSMaster->OnStateChange = [this](TQXDataSource *) { QXGuard([this] { DSMasterStateChange(); }); };
+    PrepareQuery(Query);
+    QXDBEdit_BILL_TEXT_NOTE->move(63, QXDBEdit_BILL_TEXT_NOTE->y());
+}
+
+void TSelectPayDetailForm::LayoutBillFrame()
+{
+    ApplyBillTypeWording();
+    LayoutHeaderEditors();
+    LayoutLineEditors();
+    RebuildLineColumns();
+    ReloadLines();
+}
+
+void TSelectPayDetailForm::FormShow()
+{
+    BillName = ChargeMode ? QStringLiteral("收费单据") : QStringLiteral("付费单据");
+    LineName = ChargeMode ? QStringLiteral("收费明细") : QStringLiteral("付费明细");
+    setWindowTitle(ChargeMode ? QStringLiteral("收费单据录入编辑窗口") : QStringLiteral("付费单据录入编辑窗口"));
+    ShowBillFrame();
 
     if (!Rights().CurrencyRight) {
         QXDBComboEdit_DETAIL_SELL_PRICE->setButtonWidth(0);
         QXDBComboEdit_DETAIL_SELL_PRICE->setButtonEnabled(false);
         QXDBComboEdit_DETAIL_SELL_PRICE->setButtonVisible(false);
     }
-    PrepareQuery(Query);
-    QXDBEdit_BILL_TEXT_NOTE->move(63, QXDBEdit_BILL_TEXT_NOTE->y());
     setMasterCheckData();
     Query->SetCheckData(CheckData);
 
@@ -389,11 +397,7 @@ void TSelectPayDetailForm::FormShow()
     Numbering.WorkDate = WorkDate;
     Amounts = TBillLineAmounts(BillRoundMode, TBillMoneyFormat{ItemDecimals, ItemRoundMode});
 
-    ApplyBillTypeWording();
-    LayoutHeaderEditors();
-    LayoutLineEditors();
-    RebuildLineColumns();
-    ReloadLines();
+    LayoutBillFrame();
     MasterDataSet->ActiveControl =
         AutoBillID ? QStringLiteral("QXDBComboEdit_BILL_DATE") : QStringLiteral("QXDBEdit_BILL_ID");
     Button_Copy->setEnabled(Button_New->isEnabled());
@@ -430,12 +434,12 @@ void TSelectPayDetailForm::LayoutHeaderEditors()
             continue;
         const int slot = HeaderLayout.Editors.value(QStringLiteral("QXDBEdit_") + row.FieldName).Slot;
         if (auto *label = QXPanel1->findChild<QLabel *>(QStringLiteral("Label") + QString::number(slot)); label && slot > 0)
-            setTextColour(label, Qt::blue);
+            SetTextColour(label, Qt::blue);
     }
     // Numbers the system gives cannot be typed over without the management right.
     if (AutoBillID && !Rights().CurrencyRight) {
-        setTextColour(QXPanel1->findChild<QLabel *>(QStringLiteral("Label1")), Qt::blue);
-        setTextColour(QXDBEdit_BILL_ID, Qt::blue);
+        SetTextColour(QXPanel1->findChild<QLabel *>(QStringLiteral("Label1")), Qt::blue);
+        SetTextColour(QXDBEdit_BILL_ID, Qt::blue);
         SetQXTag(QXDBEdit_BILL_ID, 2);
     }
     Panel5->setFixedHeight(BillEditorPanelHeight(HeaderLayout, 25));
@@ -443,7 +447,7 @@ void TSelectPayDetailForm::LayoutHeaderEditors()
 
 void TSelectPayDetailForm::LayoutLineEditors()
 {
-    LineLayout = ComputeSlotLayout(BillLineSlotDescriptor(), SlotRowsFromDefinitions(DetailFields));
+    LineLayout = ComputeSlotLayout(LineSlotDescriptor(), SlotRowsFromDefinitions(DetailFields));
     bindArea(LineLayout, BillLineEditorMembers(), DSDetail);
     ApplySlotLayout(LineLayout, Panel3);
     for (auto it = LineLayout.Editors.cbegin(); it != LineLayout.Editors.cend(); ++it)
@@ -489,10 +493,21 @@ void TSelectPayDetailForm::ReloadLines()
     openLines(bill);
 }
 
+QString TSelectPayDetailForm::LineTableName() const
+{
+    return QXBillTables::Detail;
+}
+
+TSlotLayoutDescriptor TSelectPayDetailForm::LineSlotDescriptor() const
+{
+    return BillLineSlotDescriptor();
+}
+
 void TSelectPayDetailForm::openLines(const QString &billRecordId)
 {
     Query->CloseQuery();
-    Query->SetSQL(linesSql(QStringLiteral("BILL_RECORD_ID = ?")));
+    Query->SetSQL(QStringLiteral("SELECT * FROM ") + LineTableName()
+                  + QStringLiteral(" WHERE BILL_RECORD_ID = ? ORDER BY DETAIL_RECORD_ID"));
     Query->SetParams({billRecordId});
     Query->OpenQuery();
     OrderFieldsLikeColumns(Query, DetailColumnSettings);
@@ -928,7 +943,7 @@ void TSelectPayDetailForm::Button_PrintClick()
 {
     TBillPrintRequest r;
     r.Owner = this;
-    r.Title = QStringLiteral("设置收款单报表(主从表报表模版)");
+    r.Title = PrintTitle;
     r.PrintIndex = QStringLiteral("SelectPayDetailForm");
     r.PrintFields = PrintFields;
     r.MasterPrintFields = MasterPrintFields;

@@ -73,6 +73,8 @@ public:
     int ItemDecimals = 2;
     QString ItemRoundMode = QStringLiteral("四舍五入");
     QString ReportDataSetName;
+    /// The master-detail title of the template chooser.
+    QString PrintTitle = QStringLiteral("设置收款单报表(主从表报表模版)");
     /// The header and line definition rows in slot order.
     TFieldDefinitionList MasterFields;
     TFieldDefinitionList DetailFields;
@@ -128,6 +130,18 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
+    /// The show steps the entry and the settled-bill viewer share: lines bound to the header, the base's
+    /// show step, the calculated line fields.
+    void ShowBillFrame();
+    /// Title wording, header and line editors, line columns and the lines of the current bill.
+    void LayoutBillFrame();
+    /// The table the lines are read from.
+    virtual QString LineTableName() const;
+    virtual TSlotLayoutDescriptor LineSlotDescriptor() const;
+    bool isRefund() const;
+    void SwapAmountEditors();
+    /// Label and editor text in one colour.
+    static void SetTextColour(QWidget *w, const QColor &colour);
 
 private:
     void createControls();
@@ -136,14 +150,12 @@ private:
     bool pickItem(bool byName, bool fromButton);
     void DSDetailStateChange();
     void DSMasterStateChange();
-    void SwapAmountEditors();
     void QueryCalcFields(TQXQuery *q);
     void DBGridApplyCellAttr(TQXField *field, TQXCellCanvas &canvas, const TGridDrawState &state);
     bool numberFieldLaidOut() const;
     void startLineEditors();
     void writeAmountEditors(TBillLineAmounts::TChanges changes);
     void amountTextChanged(TBillLineAmounts::TEditor editor, const QString &text);
-    bool isRefund() const;
     bool headerEditing() const;
     bool linesEditing() const;
     /// Header totals from the stored lines, written and saved into the header row.

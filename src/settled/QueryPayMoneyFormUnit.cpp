@@ -3,11 +3,15 @@
 
 #include "SettledListUnit.h"
 
+#include "BillListUnit.h"
+#include "BillPickerUnit.h"
 #include "BillTablesUnit.h"
 #include "FindFormDialogUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXDataSourceUnit.h"
+#include "QXChildUnit.h"
 #include "QXFun.h"
+#include "QXFunText.h"
 #include "QXFunMoney.h"
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
@@ -15,6 +19,7 @@
 #include "QXSqlUnit.h"
 #include "QXTreeViewUnit.h"
 #include "SetSumYearFormUnit.h"
+#include "ShowPayDetailFormUnit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,7 +27,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <memory>
 
 QX_REGISTER_LIST_WINDOW(TQueryPayMoneyForm)
 
@@ -140,8 +148,14 @@ TQueryPayMoneyForm::TQueryPayMoneyForm(QWidget *owner) : TQXDForm(owner)
 
     bindClick(button_find, &TQueryPayMoneyForm::button_findClick);
     bindClick(button_print, &TQueryPayMoneyForm::button_printClick);
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { QXGuard([this] { openViewer(true); }); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { QXGuard([this] { openViewer(false); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { QXGuard([this] { SpeedButton2Click(); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { QXGuard([this] { DBGrid1DblClick(); }); });
+    DBGrid1->OnApplyCellAttr = [this](QObject *, TQXField *, TQXCellCanvas &canvas, const TGridDrawState &state) {
+        ApplyBillRowColours(Query, canvas, state, palette().color(QPalette::WindowText));
+    };
+    FindFormDialog->PopupWindow = [this](QString &value, QString &id, QString &fieldName) {
+        QXGuard([&] { FindFormDialogPopupWindow(value, id, fieldName); });
+    };
     DBGrid1->RestoreLayoutOnRightButton();
 }
 
@@ -159,7 +173,9 @@ void TQueryPayMoneyForm::FormCreate()
     SeedBillFieldDefinitions();
     Bill = TBillMoneyFormat::Read(BillMoneyFormName);
     Item = TBillMoneyFormat::Read(ItemMoneyFormName);
-    Columns = BuildSettledBillColumns(TFieldDefinitionRepository(TFieldFamily::SellMaster).Load(), TBillListOptions::Current());
+    MasterFields = TFieldDefinitionRepository(TFieldFamily::SellMaster).Load();
+    DetailFields = TFieldDefinitionRepository(TFieldFamily::SellDetail).Load();
+    Columns = BuildSettledBillColumns(MasterFields, TBillListOptions::Current());
     FieldsData = Columns.ColumnSettings;
     ApplySettledColumns(FieldsData, Query, DBGrid1, FindFormDialog);
     Query->SetReadOnly(true);
@@ -279,17 +295,58 @@ void TQueryPayMoneyForm::button_findClick()
 
 void TQueryPayMoneyForm::button_printClick()
 {
-    // The template chooser is not part of the program yet.
-    WarningBoxWnd(this, QXNotAvailableText);
+    TBillListPrintRequest r;
+    r.Owner = this;
+    r.PrintIndex = QStringLiteral("QueryPayMoneyForm");
+    r.ListPrintFields = Columns.ListPrintFields;
+    r.MasterDataSetName = QStringLiteral("M,QueryPayMoneyForm.Query");
+    r.Bills = Query;
+    r.Grid = DBGrid1;
+    PrintBillList(r);
+}
+
+void TQueryPayMoneyForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
+{
+    if (fieldName == QLatin1String("BILL_EMPLOYEE_NAME") && !Pickers)
+        Pickers = new TBillPickers(this);
+    PickBillFindValue(this, Pickers, value, id, fieldName);
 }
 
 void TQueryPayMoneyForm::openViewer(bool fromButton)
 {
-    Q_UNUSED(fromButton);
     if (ViewerOpen)
         return;
-    // The read-only bill viewer is not part of the program yet.
-    WarningBoxWnd(this, QXNotAvailableText);
+    ViewerOpen = true;
+    if (fromButton)
+        SpeedButton2->setEnabled(false);
+    const auto restore = qScopeGuard([this, fromButton] {
+        if (fromButton)
+            SpeedButton2->setEnabled(true);
+        ViewerOpen = false;
+        DBGrid1->viewport()->update();
+    });
+    // Opened on an empty list too: with no year the stand-by table stands in.
+    if (!Query->Active())
+        openStandby();
+    std::unique_ptr<TShowPayDetailForm> viewer(QXCreateForm<TShowPayDetailForm>(this));
+    viewer->MasterDataSet = Query;
+    viewer->SetRights(Rights);
+    viewer->DataYear = DataYear;
+    viewer->BillDecimals = Bill.Decimals;
+    viewer->BillRoundMode = Bill.RoundMode;
+    viewer->ItemDecimals = Item.Decimals;
+    viewer->ItemRoundMode = Item.RoundMode;
+    viewer->ReportDataSetName = QStringLiteral("M,QueryPayMoneyForm.Query");
+    viewer->MasterFields = MasterFields;
+    viewer->DetailFields = DetailFields;
+    viewer->MasterPrintFields = Columns.MasterPrintFields;
+    ForceWindowFocus(viewer.get());
+    QXExecDialog(viewer.get());
+}
+
+void TQueryPayMoneyForm::DBGrid1DblClick()
+{
+    openViewer(false);
 }
 
 void TQueryPayMoneyForm::SpeedButton2Click()

@@ -7,6 +7,7 @@
 #include "QXDFormUnit.h"
 
 class QLabel;
+class TBillPickers;
 class QMenu;
 class QPushButton;
 class QTreeWidgetItem;
@@ -45,6 +46,11 @@ public:
     QTreeWidgetItem *YearNode = nullptr;
     QString FindCondition;
     TBillListColumns Columns;
+    /// The header and line definition rows, handed to the viewer.
+    TFieldDefinitionList MasterFields;
+    TFieldDefinitionList DetailFields;
+    /// The handler picker of the find window, made on first use and kept.
+    TBillPickers *Pickers = nullptr;
     TBillMoneyFormat Bill;
     TBillMoneyFormat Item;
     bool ViewerOpen = false;
@@ -58,6 +64,8 @@ public:
     void N1Click();
     void N3Click();
     void N5Click();
+    void DBGrid1DblClick();
+    void FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName);
 
 protected:
     void FormCreate() override;

@@ -32,6 +32,9 @@ private slots:
     void widening_data();
     void widening();
     void noteRowBetweenUsedRows();
+    void settledItemCode_data();
+    void settledItemCode();
+    void settledDefaultLinesAsEntry();
 };
 
 void tst_BillEditorLayoutUnit::defaultHeader()
@@ -155,6 +158,48 @@ void tst_BillEditorLayoutUnit::noteRowBetweenUsedRows()
     QCOMPARE(at(l, "QXDBEdit_BILL_TEXT_NOTE").top(), 67);
     // Slot 3 stays empty: the note is 336 wide.
     QCOMPARE(at(l, "QXDBEdit_BILL_TEXT_NOTE").width(), 336);
+}
+
+void tst_BillEditorLayoutUnit::settledItemCode_data()
+{
+    QTest::addColumn<QString>("findType");
+    QTest::addColumn<bool>("entryShows");
+    QTest::addColumn<bool>("viewerShows");
+    QTest::newRow("DT") << "DT" << true << false;
+    QTest::newRow("ES") << "ES" << true << false;
+    QTest::newRow("T") << "T" << true << true;
+}
+
+void tst_BillEditorLayoutUnit::settledItemCode()
+{
+    // The viewer has no pick-list item code: such a row leaves slot 6 empty, its label hidden.
+    QFETCH(QString, findType);
+    QFETCH(bool, entryShows);
+    QFETCH(bool, viewerShows);
+    const QVector<TSlotRow> rows{row("MONEY_ITEM_ID", findType, 6, "项目")};
+    const TSlotLayout entry = ComputeSlotLayout(BillLineSlotDescriptor(), rows);
+    const TSlotLayout viewer = ComputeSlotLayout(SettledBillLineSlotDescriptor(), rows);
+    QCOMPARE(entry.Editors.value("QXDBComboEdit_MONEY_ITEM_ID").InSight, entryShows);
+    QCOMPARE(viewer.Editors.value("QXDBComboEdit_MONEY_ITEM_ID").InSight, viewerShows);
+    QCOMPARE(viewer.Labels.at(6).Visible, viewerShows);
+    if (viewerShows)
+        QCOMPARE(at(viewer, "QXDBComboEdit_MONEY_ITEM_ID"), at(entry, "QXDBComboEdit_MONEY_ITEM_ID"));
+}
+
+void tst_BillEditorLayoutUnit::settledDefaultLinesAsEntry()
+{
+    const QVector<TSlotRow> rows = SlotRowsFromDefinitions(BillDetailDefaultFields());
+    const TSlotLayout entry = ComputeSlotLayout(BillLineSlotDescriptor(), rows);
+    const TSlotLayout viewer = ComputeSlotLayout(SettledBillLineSlotDescriptor(), rows);
+    QCOMPARE(viewer.Editors.keys(), entry.Editors.keys());
+    for (const QString &editor : entry.Editors.keys()) {
+        QCOMPARE(at(viewer, editor), at(entry, editor));
+        QCOMPARE(viewer.Editors.value(editor).TabOrder, entry.Editors.value(editor).TabOrder);
+    }
+    QCOMPARE(BillEditorPanelHeight(viewer, 22), BillEditorPanelHeight(entry, 22));
+    QCOMPARE(SettledBillLineColour("MONEY_ITEM_NAME"), QColor(255, 0, 0));
+    QCOMPARE(SettledBillLineColour("MONEY_ITEM_UNIT"), QColor(0, 0, 255));
+    QVERIFY(!SettledBillLineColour("SELL_NOTE").isValid());
 }
 
 QTEST_MAIN(tst_BillEditorLayoutUnit)

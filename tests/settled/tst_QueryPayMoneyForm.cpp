@@ -3,6 +3,7 @@
 #include "BillSettlementUnit.h"
 #include "BillTablesUnit.h"
 #include "DMUnit.h"
+#include "FindFormDialogUnit.h"
 #include "MainFormUnit.h"
 #include "QXClockUnit.h"
 #include "QXEditUnit.h"
@@ -12,10 +13,21 @@
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "QueryPayMoneyFormUnit.h"
+#include "ReportCatalogueUnit.h"
+#include "ReportControlUnit.h"
+#include "ReportPrinterUnit.h"
+#include "SelectPrintTableFormUnit.h"
 #include "SetSumYearFormUnit.h"
+#include "ShowPayDetailFormUnit.h"
 
 #include <QLabel>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QRect>
 #include <QtTest>
 
 class tst_QueryPayMoneyForm : public QObject
@@ -29,6 +41,10 @@ private slots:
     void yearsFromTheMainMenu();
     void cancelledFindShowsNothing();
     void yearMenu();
+    void viewerShowsTheSettledBill();
+    void viewerWithoutYearTables();
+    void viewerPrintsTheBillToPdf();
+    void findPopups();
 
 private:
     void makeMainForm();
@@ -195,10 +211,132 @@ void tst_QueryPayMoneyForm::yearsFromTheMainMenu()
     QTest::keyClick(w->DBGrid1, Qt::Key_F10);
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(w->Query->RecordCount(), 2);
-    // Print waits for the template chooser.
-    env->dialogs().expectWarning(QXNotAvailableText);
+    // F11 prints the year's bills through the template chooser, with their Excel export.
+    env->dialogs().expectDialog(QStringLiteral("TSelectPrintTableForm"), [](QDialog *d) {
+        auto *chooser = static_cast<TSelectPrintTableForm *>(d);
+        [&] {
+            QCOMPARE(chooser->PrintIndex, QStringLiteral("QueryPayMoneyForm"));
+            QCOMPARE(chooser->PrintKind, 1);
+            QCOMPARE(chooser->ListTitle, QStringLiteral("设置费用单据(报表模版)"));
+            QCOMPARE(chooser->MasterDataSetName, QStringLiteral("M,QueryPayMoneyForm.Query"));
+            QVERIFY(chooser->Button_Excel->isEnabled());
+            QVERIFY(!chooser->ExcelFields.isEmpty());
+            for (const TPrintFields &f : chooser->ListPrintFields)
+                QVERIFY(f.FieldName != QLatin1String("STATUS"));
+        }();
+        return int(QDialog::Rejected);
+    });
     QTest::keyClick(w->DBGrid1, Qt::Key_F11);
     QX_VERIFY_DIALOGS(*env);
+
+    // Rows take the open-bill list's colours: Y, a settled refund, its refund colour.
+    w->Query->Last();
+    TQXCellCanvas canvas;
+    w->DBGrid1->OnApplyCellAttr(w->DBGrid1, nullptr, canvas, TGridDrawState{});
+    QCOMPARE(canvas.BrushColor, QColorFromTColor(15265791));
+}
+
+void tst_QueryPayMoneyForm::viewerShowsTheSettledBill()
+{
+    makeMainForm();
+    settle2008();
+    expectAllData();
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(bills(w), QStringList({"BX|35|0", "BY|10|0"}));
+    w->Query->Last();
+    const QStringList before = QXSettlementTest::snapshot();
+
+    // A double click on Y opens the viewer over Y: its refund line shows quantity 1 and amount 10.
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [this, w](QDialog *d) {
+        auto *v = static_cast<TShowPayDetailForm *>(d);
+        v->show();
+        [&] {
+            QCOMPARE(v->windowTitle(), QStringLiteral("收费单据显示窗口"));
+            QCOMPARE(v->Label240->text(), QStringLiteral("退款单"));
+            QVERIFY(w->ViewerOpen);
+            QCOMPARE(v->Query->RecordCount(), 1);
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("MONEY_ITEM_ID"))->AsString(), QStringLiteral("A002"));
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_NUMBER"))->AsString(), QStringLiteral("1"));
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_MONEY"))->AsString(), QStringLiteral("10"));
+            QCOMPARE(v->QXDBEdit_BILL_ID->text(), QStringLiteral("000000000002"));
+            // The default line rows: the item code in slot 2 gets a red label, the unit in slot 4 a blue one.
+            const auto textColour = [v](const QString &name) {
+                return v->findChild<QWidget *>(name)->palette().color(QPalette::WindowText);
+            };
+            QCOMPARE(textColour(QStringLiteral("Label102")), QColor(255, 0, 0));
+            QCOMPARE(textColour(QStringLiteral("Label104")), QColor(0, 0, 255));
+            QCOMPARE(v->QXDBComboEdit_MONEY_ITEM_ID->palette().color(QPalette::Text), QColor(255, 0, 0));
+            QVERIFY(v->QXDBComboEdit_MONEY_ITEM_ID->isReadOnly());
+            QVERIFY(!v->QXDBComboEdit_BILL_DATE->Button()->isVisible());
+            // Only walking, print and close stand in view.
+            for (QWidget *b : std::initializer_list<QWidget *>{v->Button_New, v->button_add, v->button_edit, v->button_delete,
+                                                              v->button_save, v->button_cancel, v->button_Ok, v->Button_Copy})
+                QVERIFY(!b->isVisible());
+            for (QWidget *b : std::initializer_list<QWidget *>{v->button1_first, v->button1_prior, v->button1_next,
+                                                              v->button1_last, v->Button_Print, v->button_close})
+                QVERIFY(b->isVisible());
+            QCOMPARE(v->button1_first->geometry(), QRect(177, 22, 76, 27));
+            QCOMPARE(v->button_close->geometry(), QRect(557, 22, 76, 27));
+
+            // The entry's keys change nothing here.
+            for (Qt::Key key : {Qt::Key_F3, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9})
+                QTest::keyClick(v, key);
+            QVERIFY(!v->MasterDataSet->IsEditing());
+            QVERIFY(!v->Query->IsEditing());
+
+            // Walking walks the list: X has two lines; the last bill's next says so and keeps Y's line.
+            QTest::mouseClick(v->button1_first, Qt::LeftButton);
+            QCOMPARE(w->Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString(), QStringLiteral("BX"));
+            QCOMPARE(v->Query->RecordCount(), 2);
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_NUMBER"))->AsString(), QStringLiteral("3"));
+            QCOMPARE(v->Label240->text(), QStringLiteral("退款单")); // the wording of the first bill shown stays
+            QTest::mouseClick(v->button1_next, Qt::LeftButton);
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("NDETAIL_SELL_MONEY"))->AsString(), QStringLiteral("10"));
+            env->dialogs().expectWarning(QStringLiteral("已到最后一个纪录"));
+            QTest::mouseClick(v->button1_next, Qt::LeftButton);
+            QCOMPARE(v->Query->RecordCount(), 1);
+            QCOMPARE(v->Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString(), QStringLiteral("BY"));
+            QTest::mouseClick(v->button1_prior, Qt::LeftButton);
+
+            // 打印 goes to the master-detail templates the entry window uses, bound to the query window's bills.
+            env->dialogs().expectDialog(QStringLiteral("TSelectPrintTableForm"), [v](QDialog *c) {
+                auto *chooser = static_cast<TSelectPrintTableForm *>(c);
+                [&] {
+                    QCOMPARE(chooser->PrintIndex, QStringLiteral("SelectPayDetailForm"));
+                    QCOMPARE(chooser->PrintKind, 2);
+                    QCOMPARE(chooser->MasterDetailTitle, QStringLiteral("设置费用单报表(主从表报表模版)"));
+                    QCOMPARE(chooser->MasterDataSetName, QStringLiteral("M,QueryPayMoneyForm.Query"));
+                    QCOMPARE(chooser->PrintDataSet.data(), v->Query);
+                }();
+                return int(QDialog::Rejected);
+            });
+            QTest::keyClick(v, Qt::Key_F11);
+        }();
+        QTest::keyClick(v, Qt::Key_F12);
+        return d->result();
+    });
+    QRect cell;
+    for (int column = 0; cell.isEmpty() && column < w->DBGrid1->model()->columnCount(); ++column)
+        cell = w->DBGrid1->visualRect(w->DBGrid1->model()->index(1, column));
+    QVERIFY(!cell.isEmpty());
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(!w->ViewerOpen);
+    // The list stands on the last bill shown; nothing was written.
+    QCOMPARE(w->Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString(), QStringLiteral("BX"));
+    QCOMPARE(QXSettlementTest::snapshot(), before);
+
+    // 单据明细资料 opens it as well, and stays disabled while it is up.
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [w](QDialog *d) {
+        [&] { QVERIFY(!w->SpeedButton2->isEnabled()); }();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(w->SpeedButton2->isEnabled());
 }
 
 void tst_QueryPayMoneyForm::cancelledFindShowsNothing()
@@ -270,6 +408,136 @@ void tst_QueryPayMoneyForm::yearMenu()
     QCOMPARE(w->QXTreeView->topLevelItemCount(), 1);
     QVERIFY(GetSqlText(QXDatabaseName, QStringLiteral("SELECT SUM_YEAR FROM QX_SUM_YEAR_TABLE WHERE SUM_YEAR = '2009'")).isEmpty());
     QVERIFY(BillTableExists(QStringLiteral("QX_2008_SELL_MASTER_TABLE")));
+}
+
+void tst_QueryPayMoneyForm::viewerWithoutYearTables()
+{
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SUM_YEAR_TABLE (SUM_YEAR) VALUES ('2010')"));
+    expectAllData();
+    env->dialogs().expectWarning(QStringLiteral("数据年份:2010"));
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    // The empty list opens the viewer too; the year's line table is missing, so its grid stays empty.
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [this](QDialog *d) {
+        auto *v = static_cast<TShowPayDetailForm *>(d);
+        env->dialogs().expectWarning(QStringLiteral("数据库操作过程发生错误"));
+        v->show();
+        [&] {
+            QCOMPARE(v->DataYear, QStringLiteral("2010"));
+            QVERIFY(!v->Query->Active() || v->Query->RecordCount() == 0);
+            QVERIFY(v->button_close->isVisible());
+        }();
+        QTest::keyClick(v, Qt::Key_F12);
+        return d->result();
+    });
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QueryPayMoneyForm::viewerPrintsTheBillToPdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    makeMainForm();
+    settle2008();
+    const QString pdf = env->root() + QStringLiteral("/bill.pdf");
+    TPdfReportPrinters printers(pdf);
+    SetReportPrinterService(&printers);
+    const auto release = qScopeGuard([] { SetReportPrinterService(nullptr); });
+    InsertPrintTemplate({QStringLiteral("SelectPayDetailForm"), QStringLiteral("BX1"), QStringLiteral("收款单"), QStringLiteral("MD")});
+    expectAllData();
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    w->Query->Last();
+
+    // The template names the bill number from the header and the item code, quantity and amount from the lines,
+    // by the captions the viewer hands over.
+    const auto writeTemplate = [](const TPrintFieldsArray &fields) {
+        const auto caption = [&fields](const char *name, bool master) {
+            for (const TPrintFields &f : fields)
+                if (f.FieldName == QLatin1String(name) && (master ? f.InMaster : f.InDetail))
+                    return f.FieldCaption;
+            return QString();
+        };
+        TReportControl control;
+        control.SetPageSize(794, 1123);
+        control.NewTable(3, 2);
+        control.Line(0)->Cell(0)->SetCellText(QStringLiteral("已日结单据"));
+        control.Line(0)->Cell(1)->SetCellText(QStringLiteral("{") + caption("BILL_ID", true) + QStringLiteral("}"));
+        control.Line(1)->Cell(0)->SetCellText(QStringLiteral("[") + caption("MONEY_ITEM_ID", false) + QStringLiteral("]"));
+        control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[") + caption("NDETAIL_SELL_NUMBER", false) + QStringLiteral("]"));
+        control.Line(1)->Cell(2)->SetCellText(QStringLiteral("[") + caption("NDETAIL_SELL_MONEY", false) + QStringLiteral("]"));
+        control.UpdateLines();
+        QFile file(PrintTemplatePath(DatabaseDir, QStringLiteral("BX1")));
+        return file.open(QIODevice::WriteOnly) && file.write(control.SaveToBytes()) > 0;
+    };
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [&](QDialog *d) {
+        auto *v = static_cast<TShowPayDetailForm *>(d);
+        v->show();
+        env->dialogs().expectDialog(QStringLiteral("TSelectPrintTableForm"), [&](QDialog *c) {
+            auto *chooser = static_cast<TSelectPrintTableForm *>(c);
+            chooser->show();
+            [&] {
+                QVERIFY(writeTemplate(chooser->MasterDetailPrintFields));
+                QCOMPARE(chooser->RadioGroup1->count(), 1);
+            }();
+            chooser->Button_Print->click();
+            chooser->close();
+            return chooser->result();
+        });
+        QTest::keyClick(v, Qt::Key_F11);
+        QTest::keyClick(v, Qt::Key_F12);
+        return d->result();
+    });
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QStringList lines;
+    for (const QString &line : printed.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    // Y's line: quantity 1, amount 10, shown positive.
+    for (const QString &expected : {QStringLiteral("已日结单据"), QStringLiteral("000000000002"), QStringLiteral("A002"),
+                                    QStringLiteral("1"), QStringLiteral("10")})
+        QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + printed));
+    QVERIFY(!printed.contains(QStringLiteral("000000000001")));
+}
+
+void tst_QueryPayMoneyForm::findPopups()
+{
+    makeMainForm();
+    expectAllData();
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    // A header spare text offers its pick list; the handler the employee picker, made once and kept.
+    QString value = QStringLiteral("甲");
+    QString id = value;
+    QString field = QStringLiteral("BILL_TEXT_FIELD2");
+    env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [](QDialog *) { return 0; });
+    w->FindFormDialog->PopupWindow(value, id, field);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(value, QStringLiteral("甲"));
+    field = QStringLiteral("BILL_EMPLOYEE_NAME");
+    QDialog *first = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        env->dialogs().expectDialog(QStringLiteral("SelectEmployeeForm"), [&first](QDialog *d) {
+            if (!first)
+                first = d;
+            [&] { QCOMPARE(d, first); }();
+            return 0;
+        });
+        w->FindFormDialog->PopupWindow(value, id, field);
+        QX_VERIFY_DIALOGS(*env);
+    }
+    QCOMPARE(value, QStringLiteral("甲"));
 }
 
 QTEST_MAIN(tst_QueryPayMoneyForm)
