@@ -45,6 +45,7 @@
 #include "SelectPayDetailFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "SelectSumPayMoneyYearFormUnit.h"
+#include "ShowPayDetailFormUnit.h"
 #include "ShowSumPayMoneyFormUnit.h"
 #include "SumPayMoneyQueryFormUnit.h"
 #include "UserFormUnit.h"
@@ -664,6 +665,28 @@ void tst_WorkingDay::checkStatistics()
     QCOMPARE(shownRows(settled->Query, {"BILL_TYPE", "NBILL_SELL_MONEY", "BILL_SELL_OWE_MONEY"}),
              QStringList({"收款单|40|0", "退款单|30|0", "收款单|60|10"}));
     QCOMPARE(GetFooterSum(settled->DBGrid1, QStringLiteral("BILL_SELL_MONEY")).toDouble(), 70.0);
+
+    // The last bill in the read-only viewer, then the first one walked to.
+    settled->Query->Last();
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [](QDialog *d) {
+        auto *v = static_cast<TShowPayDetailForm *>(d);
+        v->show();
+        [&] {
+            QCOMPARE(v->windowTitle(), QStringLiteral("收费单据显示窗口"));
+            QCOMPARE(v->Label240->text(), QStringLiteral("收款单"));
+            QCOMPARE(v->QXDBEdit_BILL_ID->text(), QStringLiteral("202403050003"));
+            QCOMPARE(shownRows(v->Query, {"MONEY_ITEM_ID", "NDETAIL_SELL_NUMBER", "NDETAIL_SELL_MONEY"}), QStringList{"XCG01|2|60"});
+            QVERIFY(!v->button_edit->isVisible());
+            QTest::mouseClick(v->button1_first, Qt::LeftButton);
+            QCOMPARE(v->QXDBEdit_BILL_ID->text(), QStringLiteral("202403050001"));
+            QCOMPARE(shownRows(v->Query, {"MONEY_ITEM_ID", "NDETAIL_SELL_NUMBER", "NDETAIL_SELL_MONEY"}),
+                     QStringList({"GH01|2|10", "XCG01|1|30"}));
+        }();
+        v->button_close->click();
+        return 0;
+    });
+    settled->SpeedButton2->click();
+    QX_VERIFY_DIALOGS(*env);
     closeListed(settled, settled->button_close);
 }
 
