@@ -29,6 +29,7 @@
 #include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXMainUnit.h"
+#include "QXMainWindowFixture.h"
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXPageControlUnit.h"
@@ -109,6 +110,19 @@ void typeInto(QLineEdit *edit, const QString &value)
 }
 
 /// Closes a listed window with its close button and waits until the main window has let it go.
+/// Answers every box with No or OK and closes every dialog unanswered, noting what each said.
+class TDecliningDialogs : public TQXDialogService
+{
+public:
+    QStringList texts;
+    QMessageBox::StandardButton messageBox(const TQXBoxRequest &request) override
+    {
+        texts << request.text;
+        return request.kind == TQXBoxKind::Question ? QMessageBox::No : QMessageBox::Ok;
+    }
+    int execDialog(QDialog *) override { return QDialog::Rejected; }
+};
+
 void closeListed(QWidget *w, QAbstractButton *closeButton)
 {
     QPointer<QWidget> gone(w);
@@ -123,9 +137,9 @@ class tst_WorkingDay : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
     void cleanup();
     void workingDay();
+    void noCommandSaysNotAvailable();
 
 private:
     /// Starts the program as its main() does; login drives the enrolment or login dialog, then the day runs in the
@@ -161,16 +175,11 @@ private:
     QString settlementId;
 };
 
-void tst_WorkingDay::init()
-{
-    env = std::make_unique<TQXTestEnvironment>(false);
-    QVERIFY2(env->isValid(), qPrintable(env->error()));
-    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
-}
-
 void tst_WorkingDay::cleanup()
 {
     SetReportPrinterService(nullptr);
+    if (!env)
+        return;
     const QStringList failures = env->dialogs().failures();
     env.reset();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
@@ -228,6 +237,10 @@ void tst_WorkingDay::workingDay()
     clock.start();
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
+    // A fresh installation, the database not yet open: the program opens it itself.
+    env = std::make_unique<TQXTestEnvironment>(false);
+    QVERIFY2(env->isValid(), qPrintable(env->error()));
+    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
 
     // Morning: the first start enrols the clinic and its administrator, who sets up the catalogue, the
     // organisation and the cashier.
@@ -266,6 +279,44 @@ void tst_WorkingDay::workingDay()
     QVERIFY(logIn(AdminId, AdminPassword, [this] { restoredAndOldDataDeleted(); }));
     QX_VERIFY_DIALOGS(*env);
     qInfo("working day took %lld ms", static_cast<long long>(clock.elapsed()));
+}
+
+void tst_WorkingDay::noCommandSaysNotAvailable()
+{
+    // An administrator with every right runs each menu command; the one that ends the program and the one that
+    // opens the help file outside are left out. Every box is declined, every dialog closed.
+    TQXMainWindowFixture f;
+    QVERIFY(f.init());
+    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    QVERIFY(f.makeMainForm(QStringLiteral("A01")));
+    IsAdministrator = true;
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES ('A01', '张三', '是', '有效')"));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) "
+                                    "SELECT 'A01', COMPOSE_ID, PROGRAM_ID, '是' FROM SYS_PROGRAM_TABLE"));
+    f.form->show();
+    TDecliningDialogs declining;
+    SetQXDialogService(&declining);
+    QStringList notAvailable;
+    for (const TMainCommand &command : MainCommands()) {
+        if (command.kind == TCommandKind::Exit || command.kind == TCommandKind::Help)
+            continue;
+        declining.texts.clear();
+        QAction *entry = f.form->MenuEntry(command.name);
+        QVERIFY2(entry, qPrintable(command.name));
+        entry->trigger();
+        if (declining.texts.contains(QXNotAvailableText))
+            notAvailable << command.name;
+        // The window it opened is closed again before the next command.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != f.form.get() && w->isVisible())
+                w->close();
+        QTRY_COMPARE(f.form->QXMain->ChildCount(), 0);
+    }
+    SetQXDialogService(&f.env->dialogs());
+    // The per-item statistics window is still to come.
+    QCOMPARE(notAvailable, QStringList{QStringLiteral("N46")});
+    const QStringList failures = f.finish<QDialog>();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
 // ---- Morning -------------------------------------------------------------------------------------------------------
