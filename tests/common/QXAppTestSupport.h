@@ -1,15 +1,12 @@
 // Scripted answers to the application's small shared windows (enrolment choices, find, sort and two-choice
-// windows), and the read-back of printed PDF files; header only, for tests that link the application library.
+// windows); header only, for tests that link the window libraries.
 #pragma once
 
 #include "QXFindFormUnit.h"
 #include "QXTestSupport.h"
 #include "SelectItemFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
-#include "SetAutoIDFormUnit.h"
 
-#include <QCheckBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -20,7 +17,7 @@
 /// or pay (2) mode, and the numbering options confirmed after `choose` changed them; defaultsShown tells whether
 /// they came as shipped.
 inline void QXExpectEnrolment(TQXScriptedDialogs &d, int mode, bool *defaultsShown = nullptr,
-                              std::function<void(TSetAutoIDForm *)> choose = {})
+                              std::function<void(QDialog *)> choose = {})
 {
     d.expectWarning(QStringLiteral("您的用户名称是："));
     d.expectDialog(QStringLiteral("SelectItemForm"), [mode](QDialog *dlg) {
@@ -29,15 +26,17 @@ inline void QXExpectEnrolment(TQXScriptedDialogs &d, int mode, bool *defaultsSho
         return dlg->result();
     });
     d.expectDialog(QStringLiteral("SetAutoIDForm"), [defaultsShown, choose](QDialog *dlg) {
-        auto *f = static_cast<TSetAutoIDForm *>(dlg);
+        const auto ticked = [dlg](const char *name) {
+            return dlg->findChild<QAbstractButton *>(QLatin1String(name))->isChecked();
+        };
         if (defaultsShown)
-            *defaultsShown = f->CheckBox5->isChecked() && f->CheckBox4->isChecked() && f->CheckBox1->isChecked()
-                && f->CheckBox3->isChecked() && !f->CheckBox6->isChecked() && !f->CheckBox7->isChecked()
-                && !f->CheckBox2->isChecked() && !f->CheckBox10->isChecked() && f->RadioDaily->isChecked();
+            *defaultsShown = ticked("CheckBox5") && ticked("CheckBox4") && ticked("CheckBox1") && ticked("CheckBox3")
+                && !ticked("CheckBox6") && !ticked("CheckBox7") && !ticked("CheckBox2") && !ticked("CheckBox10")
+                && ticked("RadioDaily");
         if (choose)
-            choose(f);
-        f->Button_ok->click();
-        return f->result();
+            choose(dlg);
+        dlg->findChild<QPushButton *>(QStringLiteral("Button_ok"))->click();
+        return dlg->result();
     });
 }
 
@@ -77,13 +76,4 @@ inline void QXExpectChoice(TQXScriptedDialogs &d, int choice)
         f->SelectedItem = choice;
         return int(QDialog::Accepted);
     });
-}
-
-/// The text of a PDF file as pdftotext reads it.
-inline QString QXPdfText(const QString &file)
-{
-    QProcess proc;
-    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    proc.waitForFinished(30000);
-    return QString::fromUtf8(proc.readAllStandardOutput());
 }

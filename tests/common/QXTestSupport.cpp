@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 TQXScriptedDialogs::TQXScriptedDialogs() = default;
@@ -150,4 +151,12 @@ void QXTypeText(QWidget *target, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &release);
     }
+}
+
+QString QXPdfText(const QString &file)
+{
+    QProcess proc;
+    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    proc.waitForFinished(30000);
+    return QString::fromUtf8(proc.readAllStandardOutput());
 }

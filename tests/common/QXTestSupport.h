@@ -81,6 +81,9 @@ private:
     QString m_error;
 };
 
+/// The text of a PDF file as pdftotext reads it (empty when it cannot be read).
+QString QXPdfText(const QString &file);
+
 /// Verifies in a test function that no unexpected box appeared and every scripted one came.
 #define QX_VERIFY_DIALOGS(env)                                                             \
     do {                                                                                  \

@@ -335,7 +335,9 @@ void tst_WorkingDay::enrol(QDialog *d)
     QXTypeText(f->QXEdit3, AdminPassword);
     bool defaultsShown = false;
     // Charge mode; a bill may be checked out with money owed.
-    QXExpectEnrolment(env->dialogs(), 1, &defaultsShown, [](TSetAutoIDForm *options) { options->CheckBox5->setChecked(false); });
+    QXExpectEnrolment(env->dialogs(), 1, &defaultsShown, [](QDialog *options) {
+        options->findChild<QCheckBox *>(QStringLiteral("CheckBox5"))->setChecked(false);
+    });
     QTest::keyClick(f, Qt::Key_F3);
     QVERIFY(defaultsShown);
 }

@@ -2,6 +2,7 @@
 // drags, borders, fonts and formats, files and the catalogue, leaving with the save question, preview
 // and print, and the designer's dialogs. Assertions are on the model.
 #include "CreportFormUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXDatabaseUnit.h"
 #include "QXFun.h"
 #include "QXQueryUnit.h"
@@ -33,19 +34,6 @@ public:
     QPrinter *Printer() override { return nullptr; }
     bool WritesPdfOnly() const override { return false; }
 };
-
-// The choice window answers with option 1 or 2 (0: closed).
-void expectChoice(TQXScriptedDialogs &dialogs, int choice)
-{
-    dialogs.expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *d) {
-        auto *f = qobject_cast<TSelectItemQueryForm *>(d);
-        if (choice == 0)
-            return int(QDialog::Rejected);
-        f->RadioGroup->SetItemIndex(choice - 1);
-        f->SelectedItem = choice;
-        return int(QDialog::Accepted);
-    });
-}
 
 void expectFile(TQXScriptedDialogs &dialogs, const QString &name, const QString &file)
 {
@@ -262,7 +250,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
 
     // Save as a .Rep file: the designer now belongs to it.
     const QString file = env->root() + QStringLiteral("/bill.Rep");
-    expectChoice(env->dialogs(), 2);
+    QXExpectChoice(env->dialogs(), 2);
     expectFile(env->dialogs(), QStringLiteral("SaveDialog1"), file);
     trigger(*form, "mnSaveAs");
     QVERIFY(QFileInfo(file).isFile());
@@ -309,7 +297,7 @@ void tst_CreportFormUnit::damagedFileIsRefused()
     QVERIFY(form->OpenFile(good));
     const QByteArray before = form->ReportControl1->SaveToBytes();
 
-    expectChoice(env->dialogs(), 2);
+    QXExpectChoice(env->dialogs(), 2);
     expectFile(env->dialogs(), QStringLiteral("OpenDialog1"), bad);
     env->dialogs().expectBox(TQXBoxKind::Information, ReportBadFormatText);
     trigger(*form, "mnOpen");
@@ -376,7 +364,7 @@ void tst_CreportFormUnit::leavingWithCancelledSaveAsStaysOpen()
     expectNewTable(env->dialogs(), QStringLiteral("2"), QStringLiteral("2"));
     trigger(*form, "tbNewTable");
     env->dialogs().expectBox(TQXBoxKind::Warning, QStringLiteral("保存报表按“是”"), QMessageBox::Yes);
-    expectChoice(env->dialogs(), 2);
+    QXExpectChoice(env->dialogs(), 2);
     expectFile(env->dialogs(), QStringLiteral("SaveDialog1"), QString());
     form->reject();
     QVERIFY(form->isVisible());
@@ -384,7 +372,7 @@ void tst_CreportFormUnit::leavingWithCancelledSaveAsStaysOpen()
 
     // Cancelling the title of a catalogue save keeps it open as well.
     env->dialogs().expectBox(TQXBoxKind::Warning, QStringLiteral("保存报表按“是”"), QMessageBox::Yes);
-    expectChoice(env->dialogs(), 1);
+    QXExpectChoice(env->dialogs(), 1);
     env->dialogs().expectDialog(QStringLiteral("SavePrintTableForm"), [](QDialog *) { return int(QDialog::Rejected); });
     env->dialogs().expectWarning(QStringLiteral("报表模板没有保存到数据库里"));
     form->reject();
@@ -520,7 +508,7 @@ void tst_CreportFormUnit::catalogueSaveAsTwiceRenamesOneRow()
     expectNewTable(env->dialogs(), QStringLiteral("2"), QStringLiteral("3"));
     trigger(*form, "tbNewTable");
     const auto saveAs = [&](const QString &title) {
-        expectChoice(env->dialogs(), 1);
+        QXExpectChoice(env->dialogs(), 1);
         env->dialogs().expectDialog(QStringLiteral("SavePrintTableForm"), [title](QDialog *d) {
             qobject_cast<TSavePrintTableForm *>(d)->Edit1->setText(title);
             return int(QDialog::Accepted);
@@ -594,7 +582,7 @@ void tst_CreportFormUnit::catalogueTemplateOpensById()
         return true;
     });
     std::unique_ptr<TCreportForm> third = openDesigner();
-    expectChoice(env->dialogs(), 1);
+    QXExpectChoice(env->dialogs(), 1);
     trigger(*third, "tbOpen");
     QVERIFY(third->CatalogueMode());
     QCOMPARE(third->PrintId, QStringLiteral("200700000001"));
@@ -621,7 +609,7 @@ void tst_CreportFormUnit::openedFileGivesTheTitle()
         source.SaveToFile(file);
     }
     std::unique_ptr<TCreportForm> form = openDesigner();
-    expectChoice(env->dialogs(), 2);
+    QXExpectChoice(env->dialogs(), 2);
     expectFile(env->dialogs(), QStringLiteral("OpenDialog1"), file);
     trigger(*form, "mnOpen");
     QCOMPARE(form->TemplateTitle, title);
@@ -757,7 +745,7 @@ void tst_CreportFormUnit::customPaper()
     const auto chooseCustom = [&](const QString &w, const QString &h, bool cancelProperties) {
         env->dialogs().expectDialog(QStringLiteral("MarginkForm"), [&, w, h, cancelProperties](QDialog *d) {
             auto *f = qobject_cast<TMarginkForm *>(d);
-            expectChoice(env->dialogs(), 1);
+            QXExpectChoice(env->dialogs(), 1);
             env->dialogs().expectDialog(QStringLiteral("SetPrintPaperForm"), [w, h](QDialog *p) {
                 auto *paper = qobject_cast<TSetPrintPaperForm *>(p);
                 // The dialog shows the page in millimetres.
@@ -803,7 +791,7 @@ void tst_CreportFormUnit::customPaper()
     // A standard paper comes from the printer's page setup.
     env->dialogs().expectDialog(QStringLiteral("MarginkForm"), [&](QDialog *d) {
         auto *f = qobject_cast<TMarginkForm *>(d);
-        expectChoice(env->dialogs(), 2);
+        QXExpectChoice(env->dialogs(), 2);
         env->dialogs().expectDialog(QStringLiteral("PageSetupDialog"), [](QDialog *p) {
             auto *paper = p->findChild<QComboBox *>(QStringLiteral("PaperBox"));
             paper->setCurrentIndex(paper->findData(int(QPageSize::A5)));

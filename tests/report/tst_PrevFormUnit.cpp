@@ -155,10 +155,7 @@ void tst_PrevFormUnit::printsEveryPageToPdf()
     const TPrinterScope scope(&printers);
     TPrevForm form(userLayout(), userRows(40));
     QTest::keyClick(&form, Qt::Key_F11);
-    QProcess proc;
-    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    QVERIFY(proc.waitForFinished(30000));
-    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    const QString text = QXPdfText(pdf);
     for (const QString &expected : {QStringLiteral("用户列表"), QStringLiteral("用户姓名"), QStringLiteral("用户1"),
                                     QStringLiteral("U040"), QStringLiteral("第:2页")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));

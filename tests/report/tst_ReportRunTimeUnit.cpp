@@ -159,14 +159,6 @@ public:
     bool WritesPdfOnly() const override { return false; }
 };
 
-QString pdfText(const QString &file)
-{
-    QProcess proc;
-    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    proc.waitForFinished(30000);
-    return QString::fromUtf8(proc.readAllStandardOutput());
-}
-
 } // namespace
 
 class tst_ReportRunTimeUnit : public QObject
@@ -661,7 +653,7 @@ void tst_ReportRunTimeUnit::printsToPdfInChinese()
     engine.BindDataSet(QStringLiteral("M"), master.get());
     QVERIFY(engine.Print(true));
     QCOMPARE(engine.BindingCount(), 0);
-    const QString text = pdfText(file);
+    const QString text = QXPdfText(file);
     for (const QString &expected : {QStringLiteral("收费清单"), QStringLiteral("第二单位"), QStringLiteral("项目25"),
                                     QStringLiteral("贰拾伍元伍角整"), QStringLiteral("合计"), QStringLiteral("337.50")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
@@ -875,7 +867,7 @@ void tst_ReportRunTimeUnit::previewPrintsKeepingBindings()
     });
     QVERIFY(engine.Preview(1));
     QVERIFY(ran);
-    const QString text = pdfText(file);
+    const QString text = QXPdfText(file);
     QVERIFY2(text.contains(QStringLiteral("项目11")) && !text.contains(QStringLiteral("项目10")), qPrintable(text));
     QCOMPARE(text.count(QLatin1Char('\f')), 1);
     QCOMPARE(printers.Printer()->docName(), QStringLiteral("收费清单"));

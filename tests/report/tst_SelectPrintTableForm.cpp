@@ -8,6 +8,7 @@
 #include "QXFunData.h"
 #include "QXQueryRowSourceUnit.h"
 #include "QXQueryUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXTestSupport.h"
 #include "ReportCatalogueUnit.h"
 #include "ReportControlUnit.h"
@@ -66,23 +67,6 @@ public:
     explicit TPrinterScope(TReportPrinterService *service) { SetReportPrinterService(service); }
     ~TPrinterScope() { SetReportPrinterService(nullptr); }
 };
-
-QString pdfText(const QString &file)
-{
-    QProcess proc;
-    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    proc.waitForFinished(30000);
-    return QString::fromUtf8(proc.readAllStandardOutput());
-}
-
-/// Answers the next two-choice window with the choice.
-void chooseOneOfTwo(TQXScriptedDialogs &dialogs, int choice)
-{
-    dialogs.expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *d) {
-        static_cast<TSelectItemQueryForm *>(d)->SelectedItem = choice;
-        return int(QDialog::Accepted);
-    });
-}
 
 } // namespace
 
@@ -186,7 +170,7 @@ void tst_SelectPrintTableForm::emptyCatalogueRefusesAndAddsThroughTheDesigner()
     both.ListTitle = QStringLiteral("列表");
     both.MasterDetailTitle = QStringLiteral("主从");
     runChooser(both, [&] {
-        chooseOneOfTwo(env->dialogs(), 2);
+        QXExpectChoice(env->dialogs(), 2);
         both.Button_Add->click();
         QCOMPARE(seen.PrintType, QStringLiteral("MD"));
         QCOMPARE(both.PrintKind, 2);
@@ -242,7 +226,7 @@ void tst_SelectPrintTableForm::printsToPdfAndKeepsTheCallersRecord()
     chooser.ListPrintFields = listFields();
     chooser.PrintDataSet = &query;
     runChooser(chooser, [&] { chooser.Button_Print->click(); });
-    const QString text = pdfText(pdf);
+    const QString text = QXPdfText(pdf);
     for (const QString &expected : {QStringLiteral("类别清单"), QStringLiteral("启晓医院"), QStringLiteral("门诊"),
                                     QStringLiteral("住院"), QStringLiteral("药品"), QStringLiteral("003")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
@@ -327,7 +311,7 @@ void tst_SelectPrintTableForm::excelFileFromTheList()
     const QString file = env->root() + QStringLiteral("/类别.XLS");
     runChooser(chooser, [&] {
         QVERIFY(chooser.Button_Excel->isVisible());
-        chooseOneOfTwo(env->dialogs(), 1);
+        QXExpectChoice(env->dialogs(), 1);
         env->dialogs().expectDialog(QStringLiteral("SaveDialog"), [&](QDialog *d) {
             auto *dialog = static_cast<QFileDialog *>(d);
             dialog->selectFile(file);
