@@ -18,6 +18,7 @@
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
 #include "QXTreeViewUnit.h"
+#include "SelectAttachmentFormUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "SetMoneyItemNoteFormUnit.h"
@@ -417,14 +418,24 @@ void TMoneyItemForm::SpeedButton1Click()
 {
     if (!hasItem(QStringLiteral(",不能有") + MoneyItemTitle + QStringLiteral("图片资料")))
         return;
-    WarningBox(QXNotAvailableText);
+    openAttachments(TAttachmentKind::akMoneyItemPicture);
 }
 
 void TMoneyItemForm::SpeedButton4Click()
 {
     if (!hasItem(QStringLiteral(",不能有") + MoneyItemTitle + QStringLiteral("电子文档")))
         return;
-    WarningBox(QXNotAvailableText);
+    openAttachments(TAttachmentKind::akMoneyItemFile);
+}
+
+void TMoneyItemForm::openAttachments(TAttachmentKind kind)
+{
+    // Adding, editing and deleting attachments goes with the right to edit items.
+    TProgramRights rights = Rights;
+    rights.AddRight = Rights.EditRight;
+    ShowAttachmentList(kind, Query->FieldByName(QStringLiteral("MONEY_ITEM_ID"))->AsString(),
+                       Query->FieldByName(QStringLiteral("MONEY_ITEM_NAME"))->AsString(),
+                       Query->FieldByName(QStringLiteral("MONEY_ITEM_RECORD_ID"))->AsString(), rights);
 }
 
 void TMoneyItemForm::SpeedButton2Click()

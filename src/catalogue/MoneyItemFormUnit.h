@@ -10,6 +10,8 @@
 
 #include <memory>
 
+enum class TAttachmentKind;
+
 class QToolButton;
 class TFindFormDialog;
 class TQX3DLabel;
@@ -73,6 +75,7 @@ protected:
     void FormShow() override;
 
 private:
+    void openAttachments(TAttachmentKind kind);
     void createControls();
     void applyTermCaptions();
     void setupColumns();

@@ -21,6 +21,7 @@
 #include "QXQueryUnit.h"
 #include "QXSqlUnit.h"
 #include "QXTreeViewUnit.h"
+#include "SelectAttachmentFormUnit.h"
 #include "SelectDeptFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 
@@ -392,8 +393,7 @@ void TEmployeeForm::Button_FileClick()
         WarningBox(QStringLiteral("没有员工记录，不能有员工电子文档"));
         return;
     }
-    // The attachment lists come with the attachment store.
-    WarningBox(QXNotAvailableText);
+    openAttachments(TAttachmentKind::akEmployeeFile);
 }
 
 void TEmployeeForm::Button_PictureClick()
@@ -402,5 +402,13 @@ void TEmployeeForm::Button_PictureClick()
         WarningBox(QStringLiteral("没有员工记录,不能有员工图片资料"));
         return;
     }
-    WarningBox(QXNotAvailableText);
+    openAttachments(TAttachmentKind::akEmployeePicture);
+}
+
+void TEmployeeForm::openAttachments(TAttachmentKind kind)
+{
+    // The attachment windows have no rights of their own: they take the employee list's.
+    ShowAttachmentList(kind, Query->FieldByName(QStringLiteral("EMPLOYEE_ID"))->AsString(),
+                       Query->FieldByName(QStringLiteral("EMPLOYEE_NAME"))->AsString(),
+                       Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString(), Rights);
 }

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QPointer>
 
+enum class TAttachmentKind;
+
 class QLabel;
 class QPushButton;
 class TFindFormDialog;
@@ -72,6 +74,7 @@ protected:
     void FormShow() override;
 
 private:
+    void openAttachments(TAttachmentKind kind);
     void createControls();
     void prepareColumns();
     void QXTreeViewChange(TTreeNode *node);

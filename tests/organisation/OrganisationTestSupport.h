@@ -3,8 +3,18 @@
 
 #include "QXFileUnit.h"
 #include "QXFun.h"
+#include "QXTreeViewUnit.h"
 
 #include <QStringList>
+
+/// The child node of a tree item with this caption, or nullptr.
+inline TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text)
+            return TQXTreeView::AsNode(parent->child(i));
+    return nullptr;
+}
 
 /// A department (or the organisation 'G001') with its parent and order.
 inline bool addDept(const QString &id, const QString &name, const QString &prior, int order)

@@ -26,14 +26,6 @@ namespace {
 
 const QString User = QStringLiteral("A01");
 
-TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    for (int i = 0; parent && i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return TQXTreeView::AsNode(parent->child(i));
-    return nullptr;
-}
-
 } // namespace
 
 class tst_DeptFormUnit : public QObject

@@ -34,14 +34,6 @@ namespace {
 
 const QString User = QStringLiteral("A01");
 
-TTreeNode *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    for (int i = 0; parent && i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return TQXTreeView::AsNode(parent->child(i));
-    return nullptr;
-}
-
 TTreeNode *select(TQXTreeView *tree, const QStringList &path)
 {
     TTreeNode *node = tree->RootNode();
