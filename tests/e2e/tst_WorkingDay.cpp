@@ -1,5 +1,5 @@
 // A small clinic's working day through the program's own start-up, as its people meet it: the enrolment, the
-// catalogue and the organisation, a cashier with the bill rights only, her bills and checkouts, a bill printed
+// catalogue with a document and the organisation, a cashier with the bill rights only, her bills and checkouts, a bill printed
 // with a template made in the designer, the day-end settlement and its statistics, an Excel export, a backup
 // with a change restored away, and the old data of the year deleted.
 #include "../catalogue/CatalogueTestSupport.h"
@@ -23,6 +23,8 @@
 #include "PayMoneyFormUnit.h"
 #include "QX3DLABELUnit.h"
 #include "QXAppTestSupport.h"
+#include "QXAttachmentTestSupport.h"
+#include "QXAttachmentUnit.h"
 #include "QXClockUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXEditUnit.h"
@@ -62,6 +64,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <QToolButton>
 #include <QtTest>
 
@@ -395,6 +398,34 @@ void tst_WorkingDay::buildCatalogue()
     QVERIFY(selectPath(items->QXTreeView, {}));
     QCOMPARE(shownRows(items->Query, {"MONEY_ITEM_ID", "MONEY_TYPE_NAME", "MONEY_ITEM_SELL_PRICE"}),
              QStringList({"GH01|门诊|5", "XCG01|检验|30"}));
+
+    // The blood test's instructions kept as a document of the item, and viewed from its list.
+    const QString source = QXWriteAttachmentSource(env->root() + QStringLiteral("/血常规须知.pdf"), "%PDF instructions");
+    QVERIFY(!source.isEmpty());
+    QList<QUrl> viewed;
+    const TAttachmentOpener savedOpener = SetAttachmentOpener([&viewed](const QUrl &url) {
+        viewed << url;
+        return true;
+    });
+    QVERIFY(items->Query->Locate(QStringLiteral("MONEY_ITEM_ID"), {QStringLiteral("XCG01")}));
+    QXExpectAttachmentList(env->dialogs(), QStringLiteral("SelectMoneyItemFileForm"), [&](TSelectAttachmentForm *l) {
+        QVERIFY(l->Label_Header->Caption().contains(QStringLiteral("XCG01")));
+        QXExpectAttachmentEdit(env->dialogs(), QStringLiteral("EditMoneyItemFileForm"), [&](TEditAttachmentForm *e) {
+            QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenDialog1"), source);
+            QXClickTitleButton(e);
+            QTest::keyClick(e, Qt::Key_F8);
+            QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
+        });
+        QTest::keyClick(l->DBGrid, Qt::Key_F5);
+        QCOMPARE(shownRows(l->Query, {"FILE_TITLE_NAME"}), QStringList{QStringLiteral("血常规须知.pdf")});
+        QXExpectAttachmentChoice(env->dialogs(), 2);
+        QTest::keyClick(l->DBGrid, Qt::Key_F10);
+    });
+    QTest::mouseClick(items->SpeedButton4, Qt::LeftButton);
+    SetAttachmentOpener(savedOpener);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(viewed.size(), 1);
+    QCOMPARE(QXReadAll(viewed.constFirst().toLocalFile()), QByteArray("%PDF instructions"));
     closeListed(items, items->button_close);
 }
 
