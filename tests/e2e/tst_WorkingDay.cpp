@@ -841,6 +841,22 @@ void tst_WorkingDay::restoredAndOldDataDeleted()
     QVERIFY(!QXTableExists(QStringLiteral("QX_2024_SELL_MASTER_TABLE")));
     QVERIFY(!QXTableExists(QStringLiteral("QX_2024_SELL_DETAIL_TABLE")));
     QCOMPARE(sql("SELECT COUNT(*) FROM QX_SUM_YEAR_TABLE"), QStringLiteral("0"));
+
+    // The settled bills list has no year left to show; the settlement itself stays in the settlement list.
+    QXExpectAllData(env->dialogs());
+    auto *settled = open<TQueryPayMoneyForm>(MainForm->N102, QStringLiteral("QueryPayMoneyForm"));
+    QVERIFY(settled);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(settled->QXTreeView->topLevelItemCount(), 0);
+    QVERIFY(!settled->Query->Active() || settled->Query->IsEmpty());
+    closeListed(settled, settled->button_close);
+    QXExpectAllData(env->dialogs());
+    env->dialogs().expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return 0; });
+    auto *sums = open<TSumPayMoneyQueryForm>(MainForm->N17, QStringLiteral("SumPayMoneyQueryForm"));
+    QVERIFY(sums);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(shownRows(sums->Query, {"SUM_RECORD_ID", "BILL_SELL_MONEY"}), QStringList{settlementId + "|70"});
+    closeListed(sums, sums->button_close);
 }
 
 QTEST_MAIN(tst_WorkingDay)
