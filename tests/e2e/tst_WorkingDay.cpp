@@ -145,8 +145,7 @@ private slots:
     void noCommandSaysNotAvailable();
 
 private:
-    /// Starts the program as its main() does; login drives the enrolment or login dialog, then the day runs in the
-    /// main window's message loop and the main window is closed. False when the day stopped on a failure.
+    /// A new start of the program (see QXRunProgram).
     bool runProgram(const QString &loginDialog, const std::function<void(QDialog *)> &login, const std::function<void()> &day);
     /// The login dialog answered with a user and password; the backup question at the start declined.
     bool logIn(const QString &user, const QString &password, const std::function<void()> &day);
@@ -194,30 +193,7 @@ bool tst_WorkingDay::runProgram(const QString &loginDialog, const std::function<
     // Each start is a new process: the process settings as at start, the database closed.
     CloseQXDatabase();
     ResetProcessSettings();
-    bool done = false;
-    env->dialogs().expectDialog(loginDialog, [&](QDialog *d) {
-        login(d);
-        // Runs once the main window's message loop has started.
-        QTimer::singleShot(0, [&] {
-            if (!QTest::currentTestFailed())
-                day();
-            done = !QTest::currentTestFailed();
-            if (!done) {
-                // A failed check may leave windows open, and the main window would refuse to close: end the loops.
-                QCoreApplication::exit(1);
-                return;
-            }
-            if (MainForm)
-                MainForm->close();
-        });
-        return d->result();
-    });
-    TQXProgramOptions options;
-    options.splashInterval = 0;
-    const int result = RunQXProgram(options);
-    if (!done)
-        QApplication::closeAllWindows();
-    return done && result == 0;
+    return QXRunProgram(env->dialogs(), loginDialog, login, day);
 }
 
 bool tst_WorkingDay::logIn(const QString &user, const QString &password, const std::function<void()> &day)
@@ -372,21 +348,13 @@ void tst_WorkingDay::buildCatalogue()
     QX_VERIFY_DIALOGS(*env);
     const auto addItem = [&](const QString &category, const QString &code, const QString &price) {
         QVERIFY(selectPath(items->QXTreeView, {category}));
-        env->dialogs().expectDialog(QStringLiteral("EditMoneyItemForm"), [&](QDialog *d) {
-            auto *e = qobject_cast<TEditMoneyItemForm *>(d);
-            e->show();
-            QApplication::setActiveWindow(e);
-            [&] {
-                QVERIFY(QTest::qWaitForWindowActive(e));
-                QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
-                QCOMPARE(e->Label240->Caption(), category);
-                typeInto(e->QXDBEdit_MONEY_ITEM_ID, code);
-                typeInto(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
-                QTest::keyClick(e, Qt::Key_F8);
-                QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
-            }();
-            QTest::keyClick(e, Qt::Key_F12);
-            return int(QDialog::Rejected);
+        QXExpectWindow<TEditMoneyItemForm>(env->dialogs(), QStringLiteral("EditMoneyItemForm"), [&](TEditMoneyItemForm *e) {
+            QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
+            QCOMPARE(e->Label240->Caption(), category);
+            typeInto(e->QXDBEdit_MONEY_ITEM_ID, code);
+            typeInto(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
+            QTest::keyClick(e, Qt::Key_F8);
+            QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
         });
         QTest::keyClick(items->DBGrid1, Qt::Key_F5);
         QX_VERIFY_DIALOGS(*env);
@@ -449,19 +417,11 @@ void tst_WorkingDay::buildOrganisation()
     QVERIFY(employees);
     QX_VERIFY_DIALOGS(*env);
     QVERIFY(selectPath(employees->QXTreeView, {QStringLiteral("收费处")}));
-    env->dialogs().expectDialog(QStringLiteral("EditEmployeeForm"), [&](QDialog *d) {
-        auto *e = qobject_cast<TEditEmployeeForm *>(d);
-        e->show();
-        QApplication::setActiveWindow(e);
-        [&] {
-            QVERIFY(QTest::qWaitForWindowActive(e));
-            typeInto(e->QXDBEdit41, QStringLiteral("00001"));
-            typeInto(e->QXDBEdit5, CashierName);
-            QTest::keyClick(e->QXDBEdit5, Qt::Key_F8);
-            QVERIFY(!employees->Query->IsEditing());
-        }();
-        QTest::keyClick(e->button_close, Qt::Key_F12);
-        return int(QDialog::Rejected);
+    QXExpectWindow<TEditEmployeeForm>(env->dialogs(), QStringLiteral("EditEmployeeForm"), [&](TEditEmployeeForm *e) {
+        typeInto(e->QXDBEdit41, QStringLiteral("00001"));
+        typeInto(e->QXDBEdit5, CashierName);
+        QTest::keyClick(e->QXDBEdit5, Qt::Key_F8);
+        QVERIFY(!employees->Query->IsEditing());
     });
     QTest::keyClick(employees->DBGrid1, Qt::Key_F5);
     QX_VERIFY_DIALOGS(*env);
