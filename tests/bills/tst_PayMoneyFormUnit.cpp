@@ -19,6 +19,7 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXTestSupport.h"
 #include "SelectItemFormUnit.h"
 #include "SelectMoneyItemFormUnit.h"
@@ -64,13 +65,6 @@ QString text(TQXQuery *q, const char *field)
 QString sql(const QString &statement, const QVariantList &args = {})
 {
     return GetSqlText(QXDatabaseName, statement, args);
-}
-
-void typeInto(QLineEdit *edit, const QString &value)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, value);
 }
 
 } // namespace
@@ -227,7 +221,7 @@ void tst_PayMoneyFormUnit::enterLine(TSelectPayDetailForm *w, bool newBill, bool
     TQXDBComboEdit *editor = byName ? w->QXDBComboEdit_MONEY_ITEM_NAME : w->QXDBComboEdit_MONEY_ITEM_ID;
     expectItemPick(1, typed);
     if (!byName) {
-        typeInto(editor, typed);
+        QXRetypeText(editor, typed);
         editor->Button()->click();
     } else {
         // The default line layout has no name editor: the name is typed into the code editor's twin by code.
@@ -235,9 +229,9 @@ void tst_PayMoneyFormUnit::enterLine(TSelectPayDetailForm *w, bool newBill, bool
         w->PickItemByName(true);
     }
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->QXEdit_DETAIL_SELL_NUMBER));
-    typeInto(w->QXEdit_DETAIL_SELL_NUMBER, number);
+    QXRetypeText(w->QXEdit_DETAIL_SELL_NUMBER, number);
     if (!discount.isEmpty())
-        typeInto(w->QXEdit_DETAIL_SELL_KICKBACK_MONEY, discount);
+        QXRetypeText(w->QXEdit_DETAIL_SELL_KICKBACK_MONEY, discount);
     QTest::keyClick(w, Qt::Key_F8);
     QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
 }
@@ -285,7 +279,7 @@ void tst_PayMoneyFormUnit::walkFromTheMainMenu()
         QTest::keyClick(w, Qt::Key_F6);
         QCOMPARE(w->QXEdit_DETAIL_SELL_NUMBER->text(), QStringLiteral("2"));
         w->QXDBComboEdit_DETAIL_SELL_PRICE->setFocus();
-        typeInto(w->QXEdit_DETAIL_SELL_NUMBER, QStringLiteral("4"));
+        QXRetypeText(w->QXEdit_DETAIL_SELL_NUMBER, QStringLiteral("4"));
         QCOMPARE(w->QXEdit_DETAIL_SELL_MONEY->text(), QStringLiteral("50.00"));
         QCOMPARE(w->QXEdit_DETAIL_SELL_SHOULD_MONEY->text(), QStringLiteral("49.00"));
         QTest::keyClick(w, Qt::Key_F8);
@@ -407,7 +401,7 @@ void tst_PayMoneyFormUnit::notANumberKeepsTheLineInEdit()
     QVERIFY(list);
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         QTest::keyClick(w, Qt::Key_F3);
-        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
         expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         // The editor takes no letters from the keyboard; pasted text is refused at save.
@@ -435,8 +429,8 @@ void tst_PayMoneyFormUnit::quotedBillNumberIsStoredAndFound()
     QVERIFY(list);
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         QTest::keyClick(w, Qt::Key_F3);
-        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("O'1"));
-        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral("O'1"));
+        QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
         expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         QTest::keyClick(w, Qt::Key_F8);
@@ -476,7 +470,7 @@ void tst_PayMoneyFormUnit::itemFilterIsLiteral()
         enterLine(w, true, false, attack, QStringLiteral("1"));
         QCOMPARE(text(w->Query, "MONEY_ITEM_ID"), attack);
         QTest::keyClick(w, Qt::Key_F5);
-        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A' OR 'A'='A"));
+        QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A' OR 'A'='A"));
         expectItemPick(0, QStringLiteral("A' OR 'A'='A"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         // Nothing matches the text literally: no item is taken.
@@ -529,8 +523,8 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         // A number that an open bill of another type carries is refused; both stay in edit.
         QTest::keyClick(w, Qt::Key_F3);
-        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0001"));
-        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral("0001"));
+        QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
         expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         env->dialogs().expectWarning(QStringLiteral("单据编号重复"));
@@ -538,7 +532,7 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
         QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
         QVERIFY(w->MasterDataSet->IsEditing());
         QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
-        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0002"));
+        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral("0002"));
         QTest::keyClick(w, Qt::Key_F8);
         QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
         QCOMPARE(text(w->Query, "DETAIL_RECORD_ID").toDouble(), 1.0);

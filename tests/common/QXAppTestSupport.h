@@ -7,6 +7,8 @@
 #include "SelectItemFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
 
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -38,6 +40,23 @@ inline void QXExpectEnrolment(TQXScriptedDialogs &d, int mode, bool *defaultsSho
         dlg->findChild<QPushButton *>(QStringLiteral("Button_ok"))->click();
         return dlg->result();
     });
+}
+
+/// Selects the item with that text and clicks it, as the user does.
+inline void QXClickListItem(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    list->setCurrentItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+/// Focuses the editor, selects what it holds and types the text over it.
+inline void QXRetypeText(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QXTypeText(edit, text);
 }
 
 /// 全部数据 in the next find window.

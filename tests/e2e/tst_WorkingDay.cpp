@@ -1,12 +1,10 @@
 // A small clinic's working day through the program's own start-up, as its people meet it: the enrolment, the
-// catalogue with a document and the organisation, a cashier with the bill rights only, her bills and checkouts, a bill printed
-// with a template made in the designer, the day-end settlement and its statistics, an Excel export, a backup
-// with a change restored away, and the old data of the year deleted.
+// catalogue with a document, the organisation, a cashier with the bill rights only, her bills and checkouts, a
+// bill printed with a template made in the designer, the day-end settlement and its statistics, an Excel export,
+// a backup with a change restored away, and the old data of the year deleted. And every menu command runs.
 #include "../catalogue/CatalogueTestSupport.h"
 #include "../report/ExcelTestSupport.h"
-#include "AppFormsUnit.h"
 #include "CreportFormUnit.h"
-#include "DMUnit.h"
 #include "DaySettlementFormUnit.h"
 #include "DeleteFormUnit.h"
 #include "DeptFormUnit.h"
@@ -35,7 +33,6 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXPageControlUnit.h"
-#include "QXProgramUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
@@ -55,7 +52,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -97,22 +93,6 @@ QStringList shownRows(TQXQuery *q, const QStringList &fields)
     return out;
 }
 
-void clickItem(QListWidget *list, const QString &text)
-{
-    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    list->setCurrentItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-void typeInto(QLineEdit *edit, const QString &value)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QXTypeText(edit, value);
-}
-
-/// Closes a listed window with its close button and waits until the main window has let it go.
 /// Answers every box with No or OK and closes every dialog unanswered, noting what each said.
 class TDecliningDialogs : public TQXDialogService
 {
@@ -126,6 +106,7 @@ public:
     int execDialog(QDialog *) override { return QDialog::Rejected; }
 };
 
+/// Closes a listed window with its close button and waits until the main window has let it go.
 void closeListed(QWidget *w, QAbstractButton *closeButton)
 {
     QPointer<QWidget> gone(w);
@@ -351,8 +332,8 @@ void tst_WorkingDay::buildCatalogue()
         QXExpectWindow<TEditMoneyItemForm>(env->dialogs(), QStringLiteral("EditMoneyItemForm"), [&](TEditMoneyItemForm *e) {
             QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
             QCOMPARE(e->Label240->Caption(), category);
-            typeInto(e->QXDBEdit_MONEY_ITEM_ID, code);
-            typeInto(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
+            QXRetypeText(e->QXDBEdit_MONEY_ITEM_ID, code);
+            QXRetypeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
             QTest::keyClick(e, Qt::Key_F8);
             QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
         });
@@ -418,8 +399,8 @@ void tst_WorkingDay::buildOrganisation()
     QX_VERIFY_DIALOGS(*env);
     QVERIFY(selectPath(employees->QXTreeView, {QStringLiteral("收费处")}));
     QXExpectWindow<TEditEmployeeForm>(env->dialogs(), QStringLiteral("EditEmployeeForm"), [&](TEditEmployeeForm *e) {
-        typeInto(e->QXDBEdit41, QStringLiteral("00001"));
-        typeInto(e->QXDBEdit5, CashierName);
+        QXRetypeText(e->QXDBEdit41, QStringLiteral("00001"));
+        QXRetypeText(e->QXDBEdit5, CashierName);
         QTest::keyClick(e->QXDBEdit5, Qt::Key_F8);
         QVERIFY(!employees->Query->IsEditing());
     });
@@ -443,12 +424,12 @@ void tst_WorkingDay::addCashier()
 
     // Every right of the bill entry, nothing else.
     users->PageControl1->setCurrentWidget(users->SheetUserRight);
-    clickItem(users->QXDBListBoxUser, CashierName);
+    QXClickListItem(users->QXDBListBoxUser, CashierName);
     const int group = users->QXDBComboBoxCompose->findText(QStringLiteral("收费管理"));
     QVERIFY(group >= 0);
     users->QXDBComboBoxCompose->setCurrentIndex(group);
     emit users->QXDBComboBoxCompose->activated(group);
-    clickItem(users->QXDBListBoxProgram, QStringLiteral("收费单据录入编辑"));
+    QXClickListItem(users->QXDBListBoxProgram, QStringLiteral("收费单据录入编辑"));
     users->SpeedButton3->click();
     for (QCheckBox *box : {users->CB1, users->CB2, users->CB3, users->CB4, users->CB5})
         QVERIFY(box->isChecked());
@@ -484,10 +465,10 @@ void tst_WorkingDay::enterBills()
                 picker->button_Ok->click();
                 return picker->result();
             });
-            typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, code);
+            QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, code);
             w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
             QX_VERIFY_DIALOGS(*env);
-            typeInto(w->QXEdit_DETAIL_SELL_NUMBER, number);
+            QXRetypeText(w->QXEdit_DETAIL_SELL_NUMBER, number);
             QTest::keyClick(w, Qt::Key_F8);
             QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
         };
