@@ -41,6 +41,7 @@
 #include "ReportDesignDialogsUnit.h"
 #include "ReportPrinterUnit.h"
 #include "SavePrintTableFormUnit.h"
+#include "SelectEmployeeFormUnit.h"
 #include "SelectMoneyItemFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
@@ -454,8 +455,10 @@ void tst_WorkingDay::enterBills()
         w->show();
         QApplication::setActiveWindow(w);
         QTest::qWaitForWindowActive(w);
+        // A new bill (F3) or a new line (F5), unless a line is being entered already.
         const auto line = [&](bool newBill, const QString &code, const QString &number) {
-            QTest::keyClick(w, newBill ? Qt::Key_F3 : Qt::Key_F5);
+            if (w->Query->State() != TDataSetState::dsInsert)
+                QTest::keyClick(w, newBill ? Qt::Key_F3 : Qt::Key_F5);
             QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
             env->dialogs().expectDialog(QStringLiteral("SelectMoneyItemForm"), [code](QDialog *p) {
                 auto *picker = qobject_cast<TSelectMoneyItemForm *>(p);
@@ -488,8 +491,17 @@ void tst_WorkingDay::enterBills()
             QCOMPARE(w->MasterDataSet->FieldByName(QStringLiteral("STATUS"))->AsString(), QStringLiteral("已结账"));
         };
         [&] {
-            // A receipt of 40 paid with 50.
-            line(true, QStringLiteral("GH01"), QStringLiteral("2"));
+            // A receipt of 40 paid with 50, handled by the cashier as the employee picker lists her.
+            QTest::keyClick(w, Qt::Key_F3);
+            env->dialogs().expectDialog(QStringLiteral("SelectEmployeeForm"), [](QDialog *p) {
+                auto *picker = qobject_cast<TSelectEmployeeForm *>(p);
+                picker->show();
+                return picker->Query_Select->Locate(QStringLiteral("EMPLOYEE_ID"), {QStringLiteral("00001")}) ? 1 : 2;
+            });
+            w->QXDBComboEdit_BILL_EMPLOYEE_NAME->Button()->click();
+            QX_VERIFY_DIALOGS(*env);
+            QCOMPARE(w->QXDBComboEdit_BILL_EMPLOYEE_NAME->text(), CashierName);
+            line(false, QStringLiteral("GH01"), QStringLiteral("2"));
             line(false, QStringLiteral("XCG01"), QStringLiteral("1"));
             QCOMPARE(w->Label240->text(), QStringLiteral("收款单"));
             QCOMPARE(w->Query->RecordCount(), 2);
@@ -513,9 +525,10 @@ void tst_WorkingDay::enterBills()
     QX_VERIFY_DIALOGS(*env);
     QVERIFY(!QTest::currentTestFailed());
 
-    // The list shows the three bills, their statuses and the footers.
-    QCOMPARE(shownRows(list->Query, {"BILL_TYPE", "STATUS", "NBILL_SELL_MONEY", "BILL_SELL_OWE_MONEY"}),
-             QStringList({"收款单|已结账|40|0", "退款单|已结账|30|0", "收款单|已结账|60|10"}));
+    // The list shows the three bills, their statuses, the handler carried from bill to bill, and the footers.
+    QCOMPARE(shownRows(list->Query, {"BILL_TYPE", "STATUS", "NBILL_SELL_MONEY", "BILL_SELL_OWE_MONEY", "BILL_EMPLOYEE_NAME"}),
+             QStringList({"收款单|已结账|40|0|" + CashierName, "退款单|已结账|30|0|" + CashierName,
+                          "收款单|已结账|60|10|" + CashierName}));
     QCOMPARE(GetFooterSum(list->DBGrid1, QStringLiteral("BILL_SELL_MONEY")).toDouble(), 70.0);
     settleTheDay(list);
     QVERIFY(!QTest::currentTestFailed());
