@@ -168,21 +168,32 @@ TBillListColumns BuildBillListColumns(const TFieldDefinitionList &headerRows, co
     oweFind.Shown = false;
     l.ColumnSettings.append(oweFind);
 
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        const char *kind;
-    } audit[] = {
-        {"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"}, {"CREATE_NAME", "建档人员", "C"},
-        {"CREATE_DATE", "建档日期", "D"}, {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"},
-    };
-    for (const auto &a : audit) {
-        const QString kind = QLatin1String(a.kind);
-        addListColumn(l, column(QLatin1String(a.name), QString::fromUtf8(a.caption), kind,
-                                kind == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T")));
-    }
+    for (const TFieldsData &c : BillHeaderAuditColumns())
+        addListColumn(l, c);
     return l;
+}
+
+const TFieldsDataArray &BillHeaderAuditColumns()
+{
+    static const TFieldsDataArray columns = [] {
+        const struct
+        {
+            const char *name;
+            const char *caption;
+            const char *kind;
+        } audit[] = {
+            {"VERIFY_NAME", "审核人员", "C"}, {"VERIFY_DATE", "审核日期", "D"}, {"CREATE_NAME", "建档人员", "C"},
+            {"CREATE_DATE", "建档日期", "D"}, {"EDIT_NAME", "修改人员", "C"},   {"EDIT_DATE", "修改日期", "D"},
+        };
+        TFieldsDataArray l;
+        for (const auto &a : audit) {
+            const QString kind = QLatin1String(a.kind);
+            l.append(column(QLatin1String(a.name), QString::fromUtf8(a.caption), kind,
+                            kind == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("T")));
+        }
+        return l;
+    }();
+    return columns;
 }
 
 QString BillListOrderText(const QString &chosenSortField)

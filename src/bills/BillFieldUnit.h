@@ -63,6 +63,8 @@ struct TBillListOptions
 /// The header build of a bill list over the rows in slot order; writes their FieldCaptions cells.
 TBillListColumns BuildBillListColumns(const TFieldDefinitionList &headerRows, const TBillListOptions &options);
 TBillListColumns BuildBillListColumns(const TFieldDefinitionList &headerRows);
+/// The six audit columns of the bill headers (审核, 建档 and 修改 name and date), shown, each with its find kind.
+const TFieldsDataArray &BillHeaderAuditColumns();
 /// The ORDER BY text of a bill list: " ORDER BY " + the chosen sort item, or " ORDER BY BILL_ID,BILL_DATE"
 /// when none was chosen (or the choice was cancelled).
 QString BillListOrderText(const QString &chosenSortField);

@@ -58,7 +58,7 @@ void ApplyBillRowColours(TQXQuery *bills, TQXCellCanvas &canvas, const TGridDraw
 void PickBillFindValue(QWidget *owner, TBillPickers *pickers, QString &value, QString &id, const QString &fieldName)
 {
     const QString table = BillPickListTable(fieldName);
-    if (!table.isEmpty() && fieldName.startsWith(QLatin1String("BILL_TEXT_FIELD"))) {
+    if (!table.isEmpty()) {
         TSelectEditForm list(owner);
         list.SetupList(fieldName, FieldCaptions.value(fieldName), table);
         if (QXExecDialog(&list) == 1) {

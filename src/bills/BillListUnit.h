@@ -19,7 +19,7 @@ struct TQXCellCanvas;
 /// the owed-amount colour (red text) of a checked-out bill whose OWE is not 0.
 void ApplyBillRowColours(TQXQuery *bills, TQXCellCanvas &canvas, const TGridDrawState &state, const QColor &windowText);
 
-/// The find window's pop-up of a bill list: the pick list of a header spare text or the handler picker.
+/// The find window's pop-up of a bill list: the pick list of a header or line spare text or the handler picker.
 /// value and id stay as they are when nothing was chosen.
 void PickBillFindValue(QWidget *owner, TBillPickers *pickers, QString &value, QString &id, const QString &fieldName);
 

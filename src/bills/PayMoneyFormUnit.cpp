@@ -25,7 +25,6 @@
 #include "QXQueryUnit.h"
 #include "QXExcelUnit.h"
 #include "QXQueryRowSourceUnit.h"
-#include "SelectEditFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 

@@ -37,15 +37,6 @@ QVector<TPrintTemplateRow> ReadPrintTemplates(const QString &printIndex, const Q
                     {printIndex, printType});
 }
 
-std::optional<TPrintTemplateRow> FindPrintTemplate(const QVector<TPrintTemplateRow> &rows, const QString &title)
-{
-    for (const TPrintTemplateRow &row : rows) {
-        if (row.PrintName.compare(title, Qt::CaseInsensitive) == 0)
-            return row;
-    }
-    return std::nullopt;
-}
-
 bool IsPlainPrintId(const QString &printId)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,16}$"));

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QVector>
-#include <optional>
 
 /// One catalogued template.
 struct TPrintTemplateRow
@@ -23,8 +22,6 @@ constexpr int MaxPrintTemplates = 10;
 QVector<TPrintTemplateRow> ReadPrintTemplates(const QString &printIndex);
 /// A window's templates of one type.
 QVector<TPrintTemplateRow> ReadPrintTemplates(const QString &printIndex, const QString &printType);
-/// The first row whose title equals the title without regard to case.
-std::optional<TPrintTemplateRow> FindPrintTemplate(const QVector<TPrintTemplateRow> &rows, const QString &title);
 
 /// True for a PRINT_ID that may name a file: 1 to 16 ASCII letters and digits.
 bool IsPlainPrintId(const QString &printId);

@@ -160,7 +160,18 @@ std::optional<TPrintTemplateRow> TSelectPrintTableForm::chosenRow(const TRequest
         WarningBox(texts.unchosen);
         return std::nullopt;
     }
-    const auto row = FindPrintTemplate(m_rows, item->text());
+    // The chosen line is its own catalogue row, found again by its PRINT_ID: another template of the
+    // same title is never the one acted on, and a row deleted meanwhile is not found.
+    const int chosen = RadioGroup1->row(item);
+    std::optional<TPrintTemplateRow> row;
+    if (chosen >= 0 && chosen < m_rows.size()) {
+        for (const TPrintTemplateRow &r : ReadPrintTemplates(PrintIndex)) {
+            if (r.PrintId == m_rows.at(chosen).PrintId) {
+                row = r;
+                break;
+            }
+        }
+    }
     if (!row)
         WarningBox(texts.notFound);
     return row;

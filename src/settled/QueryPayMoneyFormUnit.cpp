@@ -75,14 +75,7 @@ TQueryPayMoneyForm::TQueryPayMoneyForm(QWidget *owner) : TQXDForm(owner)
     setObjectName(QStringLiteral("QueryPayMoneyForm"));
     setWindowTitle(QStringLiteral("已日结收费单据统计查询窗口"));
 
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other})
-        b->hide();
-    button_check->show();
-    DS->ButtonAdd = nullptr;
-    DS->ButtonEdit = nullptr;
-    DS->ButtonDelete = nullptr;
-    DS->ButtonSave = nullptr;
-    DS->ButtonCancel = nullptr;
+    SetupReadOnlyListBar(this);
 
     auto *outer = new QHBoxLayout(Panel1);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -112,11 +105,7 @@ TQueryPayMoneyForm::TQueryPayMoneyForm(QWidget *owner) : TQXDForm(owner)
     QX3DLabel1->setFixedHeight(22);
     QX3DLabel1->setAlignment(Qt::AlignCenter);
     right->addWidget(QX3DLabel1);
-    DBGrid1 = new TQXNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->SetDataSource(DS);
-    Query->DBNGride = DBGrid1;
+    DBGrid1 = NewSettledListGrid(this, Panel1);
     right->addWidget(DBGrid1, 1);
     auto *bar = new QHBoxLayout;
     SpeedButton2 = new QPushButton(QStringLiteral("单据明细资料"), Panel1);

@@ -8,6 +8,7 @@
 
 class QWidget;
 class TFindFormDialog;
+class TQXDForm;
 class TQXNDBGrid;
 class TQXQuery;
 
@@ -17,3 +18,10 @@ void SetupSettledList(QWidget *form, TQXNDBGrid *grid, TFindFormDialog *find, co
                       const QString &layoutTable, const QString &findCaption);
 /// The columns go to the query, the grid and the find window alike.
 void ApplySettledColumns(const TFieldsDataArray &columns, TQXQuery *query, TQXNDBGrid *grid, TFindFormDialog *find);
+/// The tool bar of a list that only reads: add, edit, delete, save, cancel and 设置 hidden and out of the
+/// data source's reach, the check button shown.
+void SetupReadOnlyListBar(TQXDForm *form);
+/// A grid over the form's query, whole rows selected.
+TQXNDBGrid *NewSettledListGrid(TQXDForm *form, QWidget *parent);
+/// An amount drawn in 11 digit cells, 21 wide, with its sum in the footer.
+void SettledMoneyCells(TFieldsData &column);

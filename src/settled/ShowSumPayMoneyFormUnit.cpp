@@ -11,6 +11,7 @@
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 #include "SelectPrintTableFormUnit.h"
+#include "SettledListUnit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -18,20 +19,8 @@
 
 namespace {
 
-constexpr int MoneyDigitCells = 11;
-constexpr int MoneyDisplayWidth = 21;
-
 const QStringList ItemMoneyColumns = {QStringLiteral("NDETAIL_SELL_MONEY"), QStringLiteral("NDETAIL_SEKICKBACK_MONEY"),
                                       QStringLiteral("NDETAIL_SELL_SHOULD_MONEY")};
-
-void moneyCells(TFieldsData &c)
-{
-    c.MoneyColumn = true;
-    c.DigitCells = MoneyDigitCells;
-    c.DisplayWidth = MoneyDisplayWidth;
-    c.FooterKind = QStringLiteral("@Sum");
-    c.FooterField = c.FieldName;
-}
 
 TPrintFields itemPrintField(const QString &name, const QString &caption)
 {
@@ -108,7 +97,7 @@ TSettlementSheetColumns BuildSettlementSheetColumns(const TFieldDefinitionList &
         } else if (ItemMoneyColumns.contains(c.FieldName)) {
             c.FindKind.clear();
             if (moneyAccountingFormat)
-                moneyCells(c);
+                SettledMoneyCells(c);
         }
         s.ColumnSettings.append(c);
         if (printed)
@@ -124,7 +113,7 @@ TSettlementSheetColumns BuildSettlementSheetColumns(const TFieldDefinitionList &
         c.FooterField = c.FieldName;
         c.Shown = true;
         if (currencyRight)
-            moneyCells(c);
+            SettledMoneyCells(c);
         s.ColumnSettings.append(c);
         s.PrintFields.append(itemPrintField(c.FieldName, c.Caption));
     }

@@ -38,13 +38,8 @@ TFieldsData column(const QString &name, const QString &caption, const QString &k
 
 void moneyCells(TFieldsData &c, bool on)
 {
-    if (!on || !MoneyCellColumns.contains(c.FieldName))
-        return;
-    c.MoneyColumn = true;
-    c.DigitCells = 11;
-    c.DisplayWidth = 21;
-    c.FooterKind = QStringLiteral("@Sum");
-    c.FooterField = c.FieldName;
+    if (on && MoneyCellColumns.contains(c.FieldName))
+        SettledMoneyCells(c);
 }
 
 void sumFooter(TFieldsData &c)
@@ -126,14 +121,7 @@ TSumPayMoneyQueryForm::TSumPayMoneyQueryForm(QWidget *owner) : TQXDForm(owner)
     setObjectName(QStringLiteral("SumPayMoneyQueryForm"));
     setWindowTitle(QStringLiteral("收费日结资料查询窗口"));
 
-    for (QToolButton *b : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other})
-        b->hide();
-    button_check->show();
-    DS->ButtonAdd = nullptr;
-    DS->ButtonEdit = nullptr;
-    DS->ButtonDelete = nullptr;
-    DS->ButtonSave = nullptr;
-    DS->ButtonCancel = nullptr;
+    SetupReadOnlyListBar(this);
 
     auto *layout = new QVBoxLayout(Panel1);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -142,11 +130,7 @@ TSumPayMoneyQueryForm::TSumPayMoneyQueryForm(QWidget *owner) : TQXDForm(owner)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     layout->addWidget(Label1);
-    DBGrid1 = new TQXNDBGrid(Panel1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->SetDataSource(DS);
-    Query->DBNGride = DBGrid1;
+    DBGrid1 = NewSettledListGrid(this, Panel1);
     layout->addWidget(DBGrid1, 1);
     Panel6 = new QFrame(Panel1);
     Panel6->setObjectName(QStringLiteral("Panel6"));

@@ -221,7 +221,6 @@ void tst_MainFormUnit::refusals_data()
     QTest::newRow("numbering, not administrator first") << "N19" << false << true << false << "只有系统管理员才能有设置修改编号方式的权限";
     QTest::newRow("numbering, window open") << "N19" << true << true << false << closeOthers;
     QTest::newRow("maintenance window open") << "N26" << true << false << true << "当数据备份与恢复窗口打开时,不能打开其它的窗口";
-    QTest::newRow("window not built yet") << "N46" << true << false << false << QXNotAvailableText;
 }
 
 void tst_MainFormUnit::refusals()

@@ -4,6 +4,7 @@
 //   Z 'BZ' 收款单 未结账: one line
 #pragma once
 
+#include "BillSettlementUnit.h"
 #include "QXFun.h"
 
 #include <QSqlQuery>
@@ -52,6 +53,23 @@ inline bool insertXYZ()
         && insertBill(QStringLiteral("BZ"), QStringLiteral("000000000003"), QStringLiteral("收款单"), QStringLiteral("未结账"),
                       {4, 10, 0, 10, 0})
         && insertLine(QStringLiteral("BZ"), 1, QStringLiteral("A002"), QStringLiteral("乙"), {4, 1, 10, 10, 0, 10});
+}
+
+/// X, Y and Z written, then X and Y settled into 2008 on 2008-06-13 (Z stays open); adjust runs between.
+/// False when a row could not be written or the settlement did not settle.
+inline bool settleXYInto2008(const std::function<bool()> &adjust = {})
+{
+    if (!insertXYZ() || (adjust && !adjust()))
+        return false;
+    TBillSettlement::PrepareYear(QStringLiteral("2008"));
+    TBillSettlementRequest r;
+    r.SettleDate = QStringLiteral("2008-06-13");
+    r.Year = QStringLiteral("2008");
+    r.DateKey = QStringLiteral("20090105");
+    r.UserName = QStringLiteral("张三");
+    TBillSettlementCallbacks callbacks;
+    callbacks.AskNote = [] { return QStringLiteral("第一次"); };
+    return TBillSettlement::Run(r, callbacks).Outcome == TBillSettlementOutcome::Settled;
 }
 
 /// Every row of one table, one text per row in key order.

@@ -1,9 +1,11 @@
 // The open-bill list and the bill entry reached from the main window: a bill entered line by line with picked
 // items, its totals in the list, a line edited and deleted, a new bill cancelled, a bill deleted; refunds,
-// rights, bad input, quoted numbers and a literal item filter.
+// rights, bad input, quoted numbers and a literal item filter; a bill template made in the designer through
+// the entry window's print chooser, printed, previewed, renamed and deleted.
 #include "BillFieldUnit.h"
 #include "BillPickerUnit.h"
 #include "ColumnChooserFormUnit.h"
+#include "CreportFormUnit.h"
 #include "DMUnit.h"
 #include "FieldDesignerFormUnit.h"
 #include "MainFormUnit.h"
@@ -21,17 +23,27 @@
 #include "QXQueryUnit.h"
 #include "QXAppTestSupport.h"
 #include "QXTestSupport.h"
+#include "ReportCatalogueUnit.h"
+#include "ReportDesignDialogsUnit.h"
+#include "ReportPreviewUnit.h"
+#include "ReportPrinterUnit.h"
+#include "SavePrintTableFormUnit.h"
 #include "SelectItemFormUnit.h"
+#include "SelectItemQueryFormUnit.h"
 #include "SelectMoneyItemFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -67,6 +79,93 @@ QString sql(const QString &statement, const QVariantList &args = {})
     return GetSqlText(QXDatabaseName, statement, args);
 }
 
+// ---- the designer, driven with the mouse and keys
+
+QPoint centreOf(const TReportCell *c)
+{
+    const TReportRect r = c->CellRect();
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void clickCell(TReportEditControl *control, const TReportCell *c)
+{
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, centreOf(c));
+}
+
+/// Double click into the cell, type, and leave it by clicking the other cell.
+void typeIntoCell(TReportEditControl *control, const TReportCell *c, const QString &typed, const TReportCell *away)
+{
+    QTest::mouseDClick(control, Qt::LeftButton, Qt::NoModifier, centreOf(c));
+    QVERIFY(control->Editor());
+    QTest::keyClicks(control->Editor(), typed);
+    clickCell(control, away);
+    QVERIFY(!control->Editor());
+}
+
+/// Clicks the field's line in the designer's field list, then the list's "+" button.
+void insertField(QListWidget *list, QToolButton *button, const QString &caption)
+{
+    const QList<QListWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(caption));
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found.first()).center());
+    QCOMPARE(list->currentItem(), found.first());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+/// Walks a closed drop-down list to the entry with the arrow keys; each step is taken as chosen.
+void walkTo(QComboBox *combo, const QString &entry)
+{
+    const int target = combo->findText(entry);
+    QVERIFY2(target >= 0, qPrintable(entry));
+    combo->setFocus();
+    for (int i = 0; i < 20 && combo->currentIndex() != target; ++i)
+        QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(combo->currentIndex(), target);
+}
+
+/// 保存 of a new sheet: the catalogue choice, then the title typed into the title dialog and F3.
+void expectCatalogueSave(TQXScriptedDialogs &dialogs, const QString &title)
+{
+    QXExpectChoice(dialogs, 1);
+    dialogs.expectDialog(QStringLiteral("SavePrintTableForm"), [title](QDialog *d) {
+        auto *f = qobject_cast<TSavePrintTableForm *>(d);
+        f->show();
+        QXTypeText(f->Edit1, title);
+        QTest::keyClick(f, Qt::Key_F3);
+        return f->result();
+    });
+}
+
+/// 新建表格 through its dialog, rows and columns typed.
+void expectNewTable(TQXScriptedDialogs &dialogs, const QString &rows, const QString &columns)
+{
+    dialogs.expectDialog(QStringLiteral("frmNewTable"), [rows, columns](QDialog *d) {
+        auto *f = qobject_cast<TfrmNewTable *>(d);
+        f->show();
+        f->Edit1->selectAll();
+        QTest::keyClicks(f->Edit1, rows);
+        f->Edit2->selectAll();
+        QTest::keyClicks(f->Edit2, columns);
+        QTest::mouseClick(f->OkButton, Qt::LeftButton);
+        return f->result();
+    });
+}
+
+void triggerTool(TCreportForm *form, const char *name)
+{
+    QAction *a = form->Action(QString::fromLatin1(name));
+    QVERIFY2(a, name);
+    a->trigger();
+}
+
+void clickTitle(TSelectPrintTableForm *chooser, int row)
+{
+    QListWidget *titles = chooser->RadioGroup1;
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, titles->visualItemRect(titles->item(row)).center());
+    QCOMPARE(titles->currentRow(), row);
+}
+
 } // namespace
 
 class tst_PayMoneyFormUnit : public QObject
@@ -88,6 +187,7 @@ private slots:
     void settingsAndSmallRefusals();
     void designerChangeRebuildsTheList();
     void payModeTwin();
+    void billTemplateMadeThroughTheChooser();
 
 private:
     void makeMainForm(bool currency = true, bool autoNumbers = true);
@@ -733,6 +833,232 @@ void tst_PayMoneyFormUnit::payModeTwin()
     });
     QCOMPARE(text(list->Query, "BILL_TYPE"), QStringLiteral("付款单"));
     QCOMPARE(sql("SELECT DETAIL_SELL_MONEY FROM QX_SELL_DETAIL_TABLE").toDouble(), 10.0);
+}
+
+void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    makeMainForm();
+    // The item name as a line column, as the line designer adds it.
+    QVERIFY(ExecSql(QXDatabaseName,
+                    "INSERT INTO SYS_SELL_DETAIL_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_WIDTH, "
+                    "FIELD_DISPLAY_WIDTH, FIELD_FIND_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES "
+                    "('MONEY_ITEM_NAME', '项目名称', 'String', 50, 20, 'T', '否', 3)"));
+    CompanyName = QStringLiteral("启晓医院");
+    const QString pdf = env->root() + QStringLiteral("/bill.pdf");
+    TPdfReportPrinters printers(pdf);
+    SetReportPrinterService(&printers);
+    const auto noPrinters = qScopeGuard([] { SetReportPrinterService(nullptr); });
+
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        enterLine(w, true, false, QStringLiteral("A002"), QStringLiteral("2"));
+        enterLine(w, false, false, QStringLiteral("A001"), QStringLiteral("3"));
+    });
+    const QString billId = text(list->Query, "BILL_ID");
+    QCOMPARE(billId, QStringLiteral("202403050001"));
+    QCOMPARE(text(list->Query, "BILL_SELL_MONEY").toDouble(), 40.0);
+
+    // The designer as 新增报表 opens it: a bill template built with its own commands and saved to the
+    // catalogue under a title.
+    QString printId;
+    const auto designBill = [&](QDialog *d) {
+        auto *f = qobject_cast<TCreportForm *>(d);
+        f->resize(1200, 1300);
+        f->show();
+        f->SetZoom(100);
+        [&] {
+            QVERIFY(!f->CatalogueMode());
+            QCOMPARE(f->PrintType, QStringLiteral("MD"));
+            QCOMPARE(f->PrintIndex, QStringLiteral("SelectPayDetailForm"));
+            TReportEditControl *c = f->ReportControl1;
+            expectNewTable(env->dialogs(), QStringLiteral("3"), QStringLiteral("2"));
+            triggerTool(f, "tbNewTable");
+            QCOMPARE(c->LineCount(), 3);
+            QCOMPARE(c->Line(0)->CellCount(), 2);
+            f->SetZoom(100);
+            // Line 1: a caption and the bill number of the header.
+            typeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("No."), c->Line(0)->Cell(1));
+            insertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据编号"));
+            // Line 2, repeated per bill line: the serial and the item's name.
+            clickCell(c, c->Line(1)->Cell(0));
+            walkTo(f->FunctionBox, QStringLiteral("序号"));
+            clickCell(c, c->Line(1)->Cell(1));
+            insertField(f->DetailFieldList, f->DetailFieldButton, QStringLiteral("项目名称"));
+            // Line 3: the bill's amount with two decimals.
+            typeIntoCell(c, c->Line(2)->Cell(0), QStringLiteral("Total"), c->Line(2)->Cell(1));
+            insertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据金额"));
+            walkTo(f->DispFormatBox, QStringLiteral("0.00"));
+            QCOMPARE(c->Line(0)->Cell(0)->CellText(), QStringLiteral("No."));
+            QCOMPARE(c->Line(0)->Cell(1)->CellText(), QStringLiteral("{单据编号}"));
+            QCOMPARE(c->Line(1)->Cell(0)->CellText(), QStringLiteral("<序号>"));
+            QCOMPARE(c->Line(1)->Cell(1)->CellText(), QStringLiteral("[项目名称]"));
+            QCOMPARE(c->Line(2)->Cell(1)->CellText(), QStringLiteral("{单据金额}"));
+            QCOMPARE(c->Line(2)->Cell(1)->DisplayFormat(), QStringLiteral("0.00"));
+            QVERIFY(f->Modified());
+            // 保存 of a new sheet asks where; the catalogue, under the title typed.
+            expectCatalogueSave(env->dialogs(), QStringLiteral("收款单"));
+            triggerTool(f, "tbSave");
+            QVERIFY(f->CatalogueMode());
+            QVERIFY(!f->Modified());
+            printId = f->PrintId;
+        }();
+        triggerTool(f, "tbExit");
+        return f->result();
+    };
+    // A second template of the same title, from a second 新增报表.
+    QString otherId;
+    const auto designOther = [&](QDialog *d) {
+        auto *f = qobject_cast<TCreportForm *>(d);
+        f->resize(1200, 1300);
+        f->show();
+        f->SetZoom(100);
+        [&] {
+            expectNewTable(env->dialogs(), QStringLiteral("1"), QStringLiteral("2"));
+            triggerTool(f, "tbNewTable");
+            f->SetZoom(100);
+            TReportEditControl *c = f->ReportControl1;
+            typeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("Other"), c->Line(0)->Cell(1));
+            expectCatalogueSave(env->dialogs(), QStringLiteral("收款单"));
+            triggerTool(f, "tbSave");
+            otherId = f->PrintId;
+        }();
+        triggerTool(f, "tbExit");
+        return f->result();
+    };
+    const auto fileOf = [](const QString &id) { return PrintTemplatePath(DatabaseDir, id); };
+
+    int previewPages = 0;
+    QStringList previewTexts;
+    QString otherPreview;
+    inEntry(list, list->button_edit, [&](TSelectPayDetailForm *w) {
+        QCOMPARE(text(w->MasterDataSet, "BILL_ID"), billId);
+        QCOMPARE(w->Query->RecordCount(), 2);
+        env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [&](QDialog *d) {
+            auto *chooser = qobject_cast<TSelectPrintTableForm *>(d);
+            chooser->show();
+            [&] {
+                QCOMPARE(chooser->Titles(), QStringList());
+                QCOMPARE(chooser->MasterDetailTitle, QStringLiteral("设置收款单报表(主从表报表模版)"));
+                env->dialogs().expectDialog(QStringLiteral("CreportForm"), designBill);
+                QTest::mouseClick(chooser->Button_Add, Qt::LeftButton);
+                QX_VERIFY_DIALOGS(*env);
+                QCOMPARE(chooser->Titles(), QStringList{QStringLiteral("收款单")});
+                env->dialogs().expectDialog(QStringLiteral("CreportForm"), designOther);
+                QTest::mouseClick(chooser->Button_Add, Qt::LeftButton);
+                QX_VERIFY_DIALOGS(*env);
+                QCOMPARE(chooser->Titles(), QStringList({QStringLiteral("收款单"), QStringLiteral("收款单")}));
+                QVERIFY(QFile::exists(fileOf(printId)));
+                QVERIFY(QFile::exists(fileOf(otherId)));
+                QVERIFY(printId != otherId);
+
+                // The first template of the title prints the bill and previews it.
+                clickTitle(chooser, 0);
+                QTest::keyClick(chooser, Qt::Key_F11);
+                env->dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *p) {
+                    auto *preview = qobject_cast<TPreviewForm *>(p);
+                    previewPages = preview->PageCount();
+                    const TReportControl &page = *preview->ReportControl();
+                    for (int i = 0; i < page.LineCount(); ++i)
+                        for (int j = 0; j < page.Line(i)->CellCount(); ++j)
+                            previewTexts << page.Line(i)->Cell(j)->CellText();
+                    return int(QDialog::Rejected);
+                });
+                QTest::mouseClick(chooser->Button_Preview, Qt::LeftButton);
+                QX_VERIFY_DIALOGS(*env);
+                // The second line of the same title is the other template.
+                clickTitle(chooser, 1);
+                env->dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *p) {
+                    const TReportControl &page = *qobject_cast<TPreviewForm *>(p)->ReportControl();
+                    otherPreview = page.LineCount() > 0 ? page.Line(0)->Cell(0)->CellText() : QString();
+                    return int(QDialog::Rejected);
+                });
+                QTest::mouseClick(chooser->Button_Preview, Qt::LeftButton);
+                QX_VERIFY_DIALOGS(*env);
+            }();
+            QTest::keyClick(chooser, Qt::Key_F12);
+            return chooser->result();
+        });
+        QTest::mouseClick(w->Button_Print, Qt::LeftButton);
+        QX_VERIFY_DIALOGS(*env);
+    });
+
+    const QString printed = QXPdfText(pdf);
+    for (const QString &expected : {QStringLiteral("No."), billId, QStringLiteral("血常规化验"), QStringLiteral("门诊挂号费"),
+                                    QStringLiteral("Total"), QStringLiteral("40.00")})
+        QVERIFY2(printed.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + printed));
+    QVERIFY(!printed.contains(QStringLiteral("Other")));
+    QCOMPARE(previewPages, 1);
+    QCOMPARE(otherPreview, QStringLiteral("Other"));
+    for (const QString &expected : {billId, QStringLiteral("血常规化验"), QStringLiteral("门诊挂号费"), QStringLiteral("40.00")})
+        QVERIFY2(previewTexts.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + previewTexts.join('|')));
+
+    // The catalogue window, reached from the designer's 打开: the template renamed, then deleted with
+    // its file; the other template of the old title keeps its row, title and file.
+    const auto titleOf = [](const QString &id) {
+        return GetSqlText(QXDatabaseName, "SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = ?", {id});
+    };
+    inEntry(list, list->button_edit, [&](TSelectPayDetailForm *w) {
+        env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [&](QDialog *d) {
+            auto *chooser = qobject_cast<TSelectPrintTableForm *>(d);
+            chooser->show();
+            env->dialogs().expectDialog(QStringLiteral("CreportForm"), [&](QDialog *dd) {
+                auto *f = qobject_cast<TCreportForm *>(dd);
+                f->show();
+                [&] {
+                    QVERIFY(f->CatalogueMode());
+                    QCOMPARE(f->PrintId, printId);
+                    QXExpectChoice(env->dialogs(), 1);
+                    env->dialogs().expectDialog(QStringLiteral("SavePrintTableEditForm"), [&](QDialog *c) {
+                        auto *window = qobject_cast<TSavePrintTableEditForm *>(c);
+                        window->show();
+                        [&] {
+                            QCOMPARE(window->DBGrid1->rowCount(), 2);
+                            QCOMPARE(window->DBGrid1->currentRow(), 0);
+                            QTest::keyClick(window, Qt::Key_F6);
+                            window->QXDBEdit1->selectAll();
+                            QXTypeText(window->QXDBEdit1, QStringLiteral("收款单旧"));
+                            QTest::keyClick(window, Qt::Key_F8);
+                            QCOMPARE(titleOf(printId), QStringLiteral("收款单旧"));
+                            QCOMPARE(titleOf(otherId), QStringLiteral("收款单"));
+                            QCOMPARE(window->DBGrid1->item(0, 0)->text(), QStringLiteral("收款单旧"));
+                            // A delete that the database refuses keeps the file with its row.
+                            QVERIFY(ExecSql(QXDatabaseName, "CREATE TRIGGER KEEP_PRINT BEFORE DELETE ON SYS_PRINT_NAME_TABLE "
+                                                            "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+                            env->dialogs().expectQuestion(QStringLiteral("请确认是否删除"), true);
+                            env->dialogs().expectError(QStringLiteral("kept"));
+                            QTest::keyClick(window, Qt::Key_F7);
+                            QCOMPARE(titleOf(printId), QStringLiteral("收款单旧"));
+                            QVERIFY(QFile::exists(fileOf(printId)));
+                            QVERIFY(ExecSql(QXDatabaseName, "DROP TRIGGER KEEP_PRINT"));
+                            env->dialogs().expectQuestion(QStringLiteral("请确认是否删除"), true);
+                            QTest::keyClick(window, Qt::Key_F7);
+                            QCOMPARE(titleOf(printId), QString());
+                            QVERIFY(!QFile::exists(fileOf(printId)));
+                            QCOMPARE(titleOf(otherId), QStringLiteral("收款单"));
+                            QVERIFY(QFile::exists(fileOf(otherId)));
+                            QCOMPARE(window->DBGrid1->rowCount(), 1);
+                        }();
+                        QTest::keyClick(window, Qt::Key_F12);
+                        return window->result();
+                    });
+                    triggerTool(f, "tbOpen");
+                }();
+                triggerTool(f, "tbExit");
+                return f->result();
+            });
+            clickTitle(chooser, 0);
+            QTest::mouseClick(chooser->Button_Edit, Qt::LeftButton);
+            [&] { QCOMPARE(chooser->Titles(), QStringList{QStringLiteral("收款单")}); }();
+            QTest::keyClick(chooser, Qt::Key_F12);
+            return chooser->result();
+        });
+        QTest::mouseClick(w->Button_Print, Qt::LeftButton);
+        QX_VERIFY_DIALOGS(*env);
+    });
+    QCOMPARE(GetSqlText(QXDatabaseName, "SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"), QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_PayMoneyFormUnit)

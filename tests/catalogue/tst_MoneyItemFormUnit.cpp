@@ -43,7 +43,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>

@@ -17,6 +17,7 @@
 #include "QXTreeViewUnit.h"
 #include "SetMoneyItemNoteFormUnit.h"
 #include "SetTitleNameFormUnit.h"
+#include "../report/ExcelTestSupport.h"
 #include "PrevFormUnit.h"
 #include "QXExcelUnit.h"
 #include "SelectItemQueryFormUnit.h"
@@ -481,7 +482,16 @@ void tst_MoneyTypeFormUnit::printsTheListThroughThePreview()
     QCOMPARE(preview->Report().CellText(2, 1), QStringLiteral("住院"));
     QVERIFY(preview->Button_Excel->isVisible());
     preview->Button_Excel->click();
-    QVERIFY(QFileInfo(preview->QXExcel->WorkbookFileName()).isFile());
+    const QString workbook = preview->QXExcel->WorkbookFileName();
+    QVERIFY(QFileInfo(workbook).isFile());
+    // The workbook holds the previewed rows, read back apart from the writer (when xlrd is there).
+    bool noXlrd = false;
+    const QStringList read = ReadXlsByXlrd(workbook, &noXlrd);
+    if (!noXlrd)
+        QCOMPARE(read.value(0), QStringLiteral("[[[1, \"序号\"], [1, \"收费类别\"], [1, \"备注\"]], "
+                                              "[[2, 1.0], [1, \"门诊\"], [0, \"\"]], "
+                                              "[[2, 2.0], [1, \"  挂号\"], [0, \"\"]], "
+                                              "[[2, 3.0], [1, \"住院\"], [0, \"\"]]]"));
     preview->close();
     QTRY_VERIFY(preview.isNull());
     // 不打印序号 from a category: its own row, then its children numbered.

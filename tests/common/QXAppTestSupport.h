@@ -84,15 +84,16 @@ inline void QXExpectSortChoice(TQXScriptedDialogs &d, int index, QStringList *of
     });
 }
 
-/// The two-choice window answers with option 1 or 2 (0: closed).
+/// Answers the next two-choice window with option 1 or 2 through its radio group and OK button (0: closed).
 inline void QXExpectChoice(TQXScriptedDialogs &d, int choice)
 {
     d.expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *dlg) {
         auto *f = qobject_cast<TSelectItemQueryForm *>(dlg);
         if (choice == 0)
             return int(QDialog::Rejected);
+        f->show();
         f->RadioGroup->SetItemIndex(choice - 1);
-        f->SelectedItem = choice;
-        return int(QDialog::Accepted);
+        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
+        return f->result();
     });
 }

@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 TQXScriptedDialogs::TQXScriptedDialogs() = default;
@@ -157,6 +157,7 @@ QString QXPdfText(const QString &file)
 {
     QProcess proc;
     proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-    proc.waitForFinished(30000);
+    if (!proc.waitForFinished(30000))
+        return QString();
     return QString::fromUtf8(proc.readAllStandardOutput());
 }

@@ -81,9 +81,6 @@ private:
     QString m_error;
 };
 
-/// The text of a PDF file as pdftotext reads it (empty when it cannot be read).
-QString QXPdfText(const QString &file);
-
 /// Verifies in a test function that no unexpected box appeared and every scripted one came.
 #define QX_VERIFY_DIALOGS(env)                                                             \
     do {                                                                                  \
@@ -93,3 +90,6 @@ QString QXPdfText(const QString &file);
 
 /// Types the text key by key, as the keyboard or an input method would (QTest::keyClicks takes ASCII only).
 void QXTypeText(QWidget *target, const QString &text);
+
+/// The text of a PDF file as pdftotext reads it (pages end in form feeds); '' when it cannot be read.
+QString QXPdfText(const QString &file);

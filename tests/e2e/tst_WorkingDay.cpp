@@ -38,6 +38,7 @@
 #include "QXTreeViewUnit.h"
 #include "QXWindowTestSupport.h"
 #include "QueryPayMoneyFormUnit.h"
+#include "QuerySellMoneyItemFormUnit.h"
 #include "ReportDesignDialogsUnit.h"
 #include "ReportPrinterUnit.h"
 #include "SavePrintTableFormUnit.h"
@@ -47,6 +48,7 @@
 #include "SelectPrintTableFormUnit.h"
 #include "SelectSumPayMoneyYearFormUnit.h"
 #include "ShowPayDetailFormUnit.h"
+#include "ShowSellMoneyItemFormFormUnit.h"
 #include "ShowSumPayMoneyFormUnit.h"
 #include "SumPayMoneyQueryFormUnit.h"
 #include "UserFormUnit.h"
@@ -274,8 +276,7 @@ void tst_WorkingDay::noCommandSaysNotAvailable()
         QTRY_COMPARE(f.form->QXMain->ChildCount(), 0);
     }
     SetQXDialogService(&f.env->dialogs());
-    // The per-item statistics window is still to come.
-    QCOMPARE(notAvailable, QStringList{QStringLiteral("N46")});
+    QCOMPARE(notAvailable, QStringList());
     const QStringList failures = f.finish<QDialog>();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
@@ -726,6 +727,45 @@ void tst_WorkingDay::checkStatistics()
     settled->SpeedButton2->click();
     QX_VERIFY_DIALOGS(*env);
     closeListed(settled, settled->button_close);
+
+    // The per-item statistics of 2024: each item's quantity and amount over the three bills, a category alone, and
+    // the blood test's lines.
+    env->dialogs().expectDialog(QStringLiteral("SelectSumPayMoneyYearForm"), [](QDialog *d) {
+        auto *chooser = static_cast<TSelectSumPayMoneyYearForm *>(d);
+        if (chooser->QXTreeView->topLevelItemCount() != 1)
+            return 0;
+        chooser->QXTreeView->setCurrentItem(chooser->QXTreeView->topLevelItem(0));
+        QTest::mouseClick(chooser->Button_ok, Qt::LeftButton);
+        return chooser->result();
+    });
+    QXExpectAllData(env->dialogs());
+    auto *items = open<TQuerySellMoneyItemForm>(MainForm->N46, QStringLiteral("QuerySellMoneyItemForm"));
+    QVERIFY(items);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(items->windowTitle(), QStringLiteral("已日结收费明细统计查询窗口"));
+    QCOMPARE(items->SpeedButton2->text(), QStringLiteral("日结年份: 2024"));
+    QCOMPARE(shownRows(items->Query, {"MONEY_ITEM_ID", "NDETAIL_SELL_NUMBER", "NDETAIL_SELL_MONEY"}),
+             QStringList({"GH01|2|10", "XCG01|2|60"}));
+    QCOMPARE(GetFooterSum(items->DBGrid1, QStringLiteral("NDETAIL_SELL_MONEY")).toDouble(), 70.0);
+    TTreeNode *tests = childNamed(items->QXTreeView->RootNode(), QStringLiteral("检验"));
+    QVERIFY(tests);
+    items->QXTreeView->setCurrentItem(tests);
+    QCOMPARE(shownRows(items->Query, {"MONEY_ITEM_ID", "NDETAIL_SELL_NUMBER", "NDETAIL_SELL_MONEY"}), QStringList{"XCG01|2|60"});
+    QStringList lines;
+    env->dialogs().expectDialog(QStringLiteral("ShowSellMoneyItemFormForm"), [&](QDialog *d) {
+        auto *viewer = static_cast<TShowSellMoneyItemFormForm *>(d);
+        // The sort choice at the first listing, closed: the lines go by bill number.
+        env->dialogs().expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return 0; });
+        viewer->show();
+        lines << viewer->Label24->text();
+        lines += shownRows(viewer->Query, {"BILL_ID", "NDETAIL_SELL_NUMBER", "NDETAIL_SELL_MONEY"});
+        viewer->button_close->click();
+        return d->result();
+    });
+    QTest::mouseClick(items->SpeedButton3, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(lines, QStringList({"收费项目: XCG01", "202403050001|1|30", "202403050002|-1|-30", "202403050003|2|60"}));
+    closeListed(items, items->button_close);
 }
 
 void tst_WorkingDay::backupChangeRestore()

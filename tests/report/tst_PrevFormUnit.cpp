@@ -10,7 +10,6 @@
 #include "ReportPrinterUnit.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 

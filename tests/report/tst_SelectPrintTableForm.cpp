@@ -25,7 +25,6 @@
 #include <QStandardPaths>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -80,7 +79,7 @@ private slots:
     void noIndexSaysSo();
     void missingFileNamesItsPath();
     void printsToPdfAndKeepsTheCallersRecord();
-    void chooserDeleteKeepsTheFileAndFindsTitlesWithoutCase();
+    void chooserActsOnTheChosenRowAndDeleteKeepsTheFile();
     void tenTemplatesAtMost();
     void wholePageSwitchIsRemembered();
     void excelFileFromTheList();
@@ -234,7 +233,7 @@ void tst_SelectPrintTableForm::printsToPdfAndKeepsTheCallersRecord()
     QX_VERIFY_DIALOGS(*env);
 }
 
-void tst_SelectPrintTableForm::chooserDeleteKeepsTheFileAndFindsTitlesWithoutCase()
+void tst_SelectPrintTableForm::chooserActsOnTheChosenRowAndDeleteKeepsTheFile()
 {
     InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("BX1"), QStringLiteral("Bill"), QStringLiteral("MD")});
     InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("BX2"), QStringLiteral("BILL"), QStringLiteral("MD")});
@@ -242,20 +241,31 @@ void tst_SelectPrintTableForm::chooserDeleteKeepsTheFileAndFindsTitlesWithoutCas
     InsertPrintTemplate({QStringLiteral("V"), QStringLiteral("BX4"), QStringLiteral("别的窗口"), QStringLiteral("M")});
     for (const char *id : {"BX1", "BX2"})
         writeFile(PrintTemplatePath(DatabaseDir, QLatin1String(id)), listTemplate());
+    QString designed;
+    SetReportDesignerFactory([&](const TReportDesignRequest &request) { designed = request.PrintId; });
     TSelectPrintTableForm chooser;
     chooser.PrintIndex = QStringLiteral("W");
     chooser.TemplateDir = DatabaseDir;
     runChooser(chooser, [&] {
         // List templates first, then in catalogue order; another window's rows are not shown.
         QCOMPARE(chooser.Titles(), QStringList({"清单", "Bill", "BILL"}));
-        // "BILL" finds the first title equal without case: the row BX1 goes, its file stays.
+        // "BILL" is its own row, whatever the other titles: 修改 opens it, 删除 removes its row and keeps its file.
+        chooser.RadioGroup1->setCurrentRow(2);
+        chooser.Button_Edit->click();
+        QCOMPARE(designed, QStringLiteral("BX2"));
         chooser.RadioGroup1->setCurrentRow(2);
         env->dialogs().expectQuestion(QStringLiteral("请确认是否删除"), true);
         chooser.Button_Delete->click();
-        QCOMPARE(chooser.Titles(), QStringList({"清单", "BILL"}));
+        QCOMPARE(chooser.Titles(), QStringList({"清单", "Bill"}));
+        QCOMPARE(ReadPrintTemplates(QStringLiteral("W"), QStringLiteral("MD")).value(0).PrintId, QStringLiteral("BX1"));
         QVERIFY(QFile::exists(PrintTemplatePath(DatabaseDir, QStringLiteral("BX1"))));
         QVERIFY(QFile::exists(PrintTemplatePath(DatabaseDir, QStringLiteral("BX2"))));
-        QCOMPARE(ReadPrintTemplates(QStringLiteral("W"), QStringLiteral("MD")).value(0).PrintId, QStringLiteral("BX2"));
+        // A row deleted elsewhere while the list shows it is not found.
+        DeletePrintTemplate(QStringLiteral("BX1"), DatabaseDir, false);
+        chooser.RadioGroup1->setCurrentRow(1);
+        env->dialogs().expectWarning(QStringLiteral("没有找到报表模版,不能修改报表模版"));
+        chooser.Button_Edit->click();
+        QCOMPARE(designed, QStringLiteral("BX2"));
     });
     QX_VERIFY_DIALOGS(*env);
 }

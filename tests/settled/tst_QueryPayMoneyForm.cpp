@@ -133,17 +133,7 @@ void tst_QueryPayMoneyForm::makeMainForm()
 
 void tst_QueryPayMoneyForm::settle2008()
 {
-    using namespace QXSettlementTest;
-    QVERIFY(insertXYZ());
-    TBillSettlement::PrepareYear(QStringLiteral("2008"));
-    TBillSettlementRequest r;
-    r.SettleDate = QStringLiteral("2008-06-13");
-    r.Year = QStringLiteral("2008");
-    r.DateKey = QStringLiteral("20090105");
-    r.UserName = QStringLiteral("张三");
-    TBillSettlementCallbacks callbacks;
-    callbacks.AskNote = [] { return QStringLiteral("第一次"); };
-    QCOMPARE(int(TBillSettlement::Run(r, callbacks).Outcome), int(TBillSettlementOutcome::Settled));
+    QVERIFY(QXSettlementTest::settleXYInto2008());
 }
 
 TQueryPayMoneyForm *tst_QueryPayMoneyForm::openFromMenu()

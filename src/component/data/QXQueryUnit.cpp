@@ -2,6 +2,7 @@
 #include "QXQueryUnit.h"
 
 #include "QXDatabaseUnit.h"
+#include "QXSqlRowReaderUnit.h"
 
 #include "ExceptUnit.h"
 #include "QXFun.h"
@@ -253,23 +254,25 @@ void TQXQuery::Open()
                 ++m_fieldsVersion;
             }
         }
-        std::vector<std::pair<int, int>> columns; // slot, result column
+        std::vector<int> columnOfSlot; // the result column of each slot, -1 for a calculated one
         m_slotCount = 0;
         for (auto &f : m_fields) {
             f->m_slot = m_slotCount++;
+            columnOfSlot.push_back(-1);
             if (f->IsCalculated())
                 continue;
             f->m_column = record.indexOf(f->FieldName());
             if (f->m_column < 0)
                 throw EQXDatabaseError(objectName() + QStringLiteral(": Field '%1' not found").arg(f->FieldName()), 0);
-            columns.emplace_back(f->m_slot, f->m_column);
+            columnOfSlot.back() = f->m_column;
         }
-        while (q.next()) {
+        TQXSqlRowReader reader(q, m_sql);
+        while (reader.next()) {
             Row r;
             r.id = m_nextRowId++;
-            r.values.resize(m_slotCount);
-            for (const auto &sc : columns)
-                r.values[sc.first] = q.value(sc.second);
+            r.values.reserve(m_slotCount);
+            for (const int column : columnOfSlot)
+                r.values.append(column < 0 ? QVariant() : reader.value(column));
             m_rows.push_back(std::move(r));
         }
     } catch (...) {

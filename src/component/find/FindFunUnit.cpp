@@ -45,6 +45,24 @@ bool numberText(const QString &text, QString *number)
     return true;
 }
 
+/// A pop-up ID of kinds BS, LBS and BF is a condition the pop-up built: terms "column = 'text'" (quoted by the
+/// quoting helper) or the empty-text test, joined by AND; BF may hold "*" for the value's own comparison.
+/// Anything else (a bare picked value, a stray quote, a closing bracket) would change the statement.
+bool popupCondition(const QString &id, bool allowStar)
+{
+    const QString ident = QStringLiteral("[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)?");
+    const QString quoted = QStringLiteral("'(?:[^'\\x{0}]|'')*'");
+    const QString empty = QStringLiteral("\\(") + ident + QStringLiteral(" IS NULL OR ") + ident + QStringLiteral(" = ''\\)");
+    const auto pattern = [&](bool star) {
+        const QString term = QStringLiteral("(?:") + ident + QStringLiteral(" = ") + quoted + QLatin1Char('|') + empty
+                             + (star ? QStringLiteral("|\\*)") : QStringLiteral(")"));
+        return QStringLiteral("^\\s*") + term + QStringLiteral("(?:\\s+AND\\s+") + term + QStringLiteral(")*\\s*$");
+    };
+    static const QRegularExpression plain(pattern(false));
+    static const QRegularExpression starred(pattern(true));
+    return (allowStar ? starred : plain).match(id).hasMatch();
+}
+
 bool allDigits(const QString &text)
 {
     if (text.isEmpty())
@@ -113,6 +131,8 @@ public:
         if (kind == QLatin1String("BS") || kind == QLatin1String("LBS")) {
             if (!needValue() || !needId())
                 return res;
+            if (!popupCondition(r.PopupID, false))
+                return fail(MsgNoPick, TFindFocus::Value);
             return ok(kind == QLatin1String("BS") ? r.PopupID : f.FieldName + r.PopupID + shortClose);
         }
         if (kind == QLatin1String("BT")) {
@@ -265,7 +285,7 @@ private:
             res.RelationForcedEqual = true;
         }
         // "*" in the ID marks where the value's own comparison goes; without it the ID is the condition.
-        if (id.trimmed().isEmpty())
+        if (id.trimmed().isEmpty() || !popupCondition(id, true))
             return fail(MsgNoPick, TFindFocus::Value);
         const int star = id.indexOf(QLatin1Char('*'));
         if (star < 0)

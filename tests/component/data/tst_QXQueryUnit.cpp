@@ -1,7 +1,9 @@
 // TQXQuery: opening, walking, bookmarks, states, old values, generated values and the keyed write-back.
 #include "QXClockUnit.h"
+#include "QXDatabaseUnit.h"
 #include "QXFun.h"
 #include "QXQueryUnit.h"
+#include "QXSqlRowReaderUnit.h"
 #include "QXTestSupport.h"
 
 #include <QSignalSpy>
@@ -21,6 +23,8 @@ private slots:
     void failedOpenShowsMessage_data();
     void failedOpenShowsMessage();
     void fieldsFromResultAndCalculated();
+    void valuesAsTheDriverReadsThem();
+    void readerThroughTheQuery();
     void savedLayoutAndColumnDefinitions();
 
     void generatedValues_data();
@@ -249,6 +253,10 @@ void tst_QXQueryUnit::failedOpenShowsMessage_data()
     QTest::newRow("missing table") << "SELECT * FROM QX_NONE" << false;
     QTest::newRow("bad statement") << "SELECT FROM" << false;
     QTest::newRow("declared field not in the result") << "SELECT ID FROM QX_T" << true;
+    // The first rows read; the third fails: no part of the rows passes for all of them.
+    QTest::newRow("error on a later row")
+        << "SELECT ID, CASE WHEN ID = '03' THEN abs(-9223372036854775807 - 1) ELSE 1 END AS X FROM QX_T ORDER BY ID"
+        << false;
 }
 
 void tst_QXQueryUnit::failedOpenShowsMessage()
@@ -300,6 +308,107 @@ void tst_QXQueryUnit::fieldsFromResultAndCalculated()
     q.Close();
     QCOMPARE(q.FieldCount(), 1);
     QVERIFY(!q.FindField(QStringLiteral("ID")));
+}
+
+void tst_QXQueryUnit::valuesAsTheDriverReadsThem()
+{
+    // Every storage class, NULLs, and texts whose bytes are not all UTF-8, in the first row and in later ones.
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE QX_V (K INTEGER, I INTEGER, R REAL, T TEXT, B BLOB, U)"));
+    const QStringList texts = {"'甲乙'", "x'F09F98800041'", "x'610062'", "x'EFBBBF41'", "x'80'", "x'C0AF'",
+                               "x'EDA080'", "x'F4908080'", "x'E4B8'", "x'41EFBFBE'", "x'EFBFBF'",
+                               "x'EFBFBD'", "''", "NULL"};
+    for (int k = 0; k < texts.size(); ++k) {
+        const QString t = texts.at(k).startsWith(QLatin1Char('x')) ? "CAST(" + texts.at(k) + " AS TEXT)" : texts.at(k);
+        QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("INSERT INTO QX_V VALUES (%1, %2, %3, %4, %5, %6)")
+                                            .arg(k)
+                                            .arg(k % 3 ? QStringLiteral("9223372036854775807") : QStringLiteral("NULL"))
+                                            .arg(k % 2 ? QStringLiteral("-0.1") : QStringLiteral("NULL"))
+                                            .arg(t, k % 2 ? QStringLiteral("x'00FF'") : QStringLiteral("NULL"),
+                                                 k % 4 == 0 ? QStringLiteral("1.5") : k % 4 == 1 ? QStringLiteral("7") : t)));
+    }
+    const QString sql = QStringLiteral("SELECT K, I, R, T, B, U FROM QX_V WHERE K >= ? ORDER BY K");
+    const auto driverRows = [&] {
+        QSqlQuery plain(QXDatabase());
+        plain.setForwardOnly(true);
+        plain.prepare(sql);
+        plain.addBindValue(0);
+        plain.exec();
+        QList<QVariantList> rows;
+        while (plain.next()) {
+            rows.append(QVariantList());
+            for (int c = 0; c < 6; ++c)
+                rows.last() << plain.value(c);
+        }
+        return rows;
+    };
+    const auto datasetRows = [&](TQXQuery &q) {
+        QList<QVariantList> rows;
+        for (int row = 0; row < q.RecordCount(); ++row) {
+            rows.append(QVariantList());
+            for (int c = 0; c < 6; ++c)
+                rows.last() << q.ValueAt(row, q.Fields(c));
+        }
+        return rows;
+    };
+
+    // Within a transaction the dataset reads on the same connection: it sees the rows not yet committed.
+    TQXTransaction transaction;
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_V VALUES (99, 1, 2.5, 'x', NULL, NULL)"));
+    TQXQuery q;
+    q.SetSQL(sql);
+    q.SetParams({0});
+    q.Open();
+    const QList<QVariantList> expected = driverRows();
+    QCOMPARE(expected.size(), texts.size() + 1);
+    const QList<QVariantList> got = datasetRows(q);
+    QCOMPARE(got.size(), expected.size());
+    for (int row = 0; row < got.size(); ++row) {
+        for (int c = 0; c < 6; ++c) {
+            const QVariant &v = got.at(row).at(c);
+            // The dataset shows every NULL as an invalid value.
+            const QVariant e = expected.at(row).at(c).isNull() ? QVariant() : expected.at(row).at(c);
+            const QByteArray where = QByteArray::number(row) + "," + QByteArray::number(c);
+            QVERIFY2(v.metaType() == e.metaType(), where.constData());
+            QVERIFY2(v == e, where.constData());
+        }
+    }
+    QCOMPARE(q.Fields(5)->FieldName(), QStringLiteral("U"));
+    q.Close();
+    transaction.rollback();
+    q.Open();
+    QCOMPARE(q.RecordCount(), texts.size());
+}
+
+void tst_QXQueryUnit::readerThroughTheQuery()
+{
+    // A query SQLite's statement cannot serve (here a scrollable one) is read through QSqlQuery: the same
+    // rows, and the same error for a row that cannot be read.
+    const QString failing =
+        QStringLiteral("SELECT ID, CASE WHEN ID = '03' THEN abs(-9223372036854775807 - 1) ELSE 1 END FROM QX_T ORDER BY ID");
+    const auto read = [](const QString &sql, bool forwardOnly, QStringList *ids, QString *error) {
+        QSqlQuery q(QXDatabase());
+        q.setForwardOnly(forwardOnly);
+        q.prepare(sql);
+        q.exec();
+        TQXSqlRowReader reader(q, sql);
+        try {
+            while (reader.next())
+                *ids << reader.value(0).toString() + reader.value(1).toString();
+        } catch (const EQXDatabaseError &e) {
+            *error = e.message() + QLatin1Char('/') + QString::number(e.nativeCode());
+        }
+    };
+    for (const bool forwardOnly : {true, false}) {
+        QStringList ids;
+        QString error;
+        read(QStringLiteral("SELECT ID, NAME FROM QX_T ORDER BY ID"), forwardOnly, &ids, &error);
+        QCOMPARE(ids, QStringList({"01甲", "02乙", "03丙", "04O'Neil", "05戊"}));
+        QCOMPARE(error, QString());
+        ids.clear();
+        read(failing, forwardOnly, &ids, &error);
+        QCOMPARE(ids, QStringList({"011", "021"}));
+        QCOMPARE(error, QStringLiteral("integer overflow/1"));
+    }
 }
 
 // A grid stand-in that keeps a saved layout.

@@ -200,6 +200,28 @@ void tst_FindFunUnit::conditions_data()
         << picked(req("BF", "C", "NAME", "<>", "Smith"), " F.STATE = '有效' AND * @tail", "Smith") << ""
         << "F.STATE = '有效' AND F.NAME =  'Smith'" << L{"3"};
 
+    // A hostile pop-up ID: only a condition of quoted values passes; a quote, bracket or U+0000 outside a
+    // quoted literal, or a bare value, is refused; a hostile value inside the quotes stays a value.
+    for (const QString &id : {QStringLiteral("O'Brien"), QStringLiteral("F.NAME = 'x' OR 1=1"),
+                              QStringLiteral("F.NAME = 'x'' OR ''1''=''1"), QStringLiteral("F.EMP_ID = 'E1') OR (1=1"),
+                              QStringLiteral("F.EMP_ID = 'E1'; DELETE FROM T_FIND"),
+                              QStringLiteral("F.EMP_ID = 'E1' -- "), QStringLiteral("F.EMP_ID = 'E1") + QChar(0) + "'",
+                              QStringLiteral("F.EMP_ID = 'E1'") + QChar(0)}) {
+        for (const char *kind : {"BS", "LBS", "BF"})
+            QTest::addRow("%s hostile ID %s", kind, qPrintable(id.toHtmlEscaped()))
+                << picked(req(kind, "C", kind == QByteArray("LBS") ? SubSelect + " " : QStringLiteral("NAME"), "=", "x"),
+                          id, "x")
+                << noPick << "" << L{};
+    }
+    QTest::newRow("BS hostile value quoted") << picked(req("BS", "C", "NAME", "=", "x"),
+                                                       "F.NAME = 'O''Brien'' OR ''1''=''1' AND (F.STATE IS NULL OR F.STATE = '')", "x")
+        << "" << "" << L{};
+    QTest::newRow("LBS quoted value") << picked(req("LBS", "C", SubSelect + " ", "=", "x"), "NAME = 'O''Brien'", "x")
+        << "" << SubSelect + " NAME = 'O''Brien')" << L{"1"};
+    QTest::newRow("BF empty test and star") << picked(req("BF", "C", "NAME", "=", "Smith"),
+                                                      "(F.AMOUNT IS NULL OR F.AMOUNT = '') AND *", "Smith")
+        << "" << "" << L{"3"};
+
     // The single-condition window: single blanks, no ISNULL form, ")" closings.
     QTest::newRow("simple status") << simple(withColumn(req("B", "C", "STOP_RIGHT", "=", "停用"), "有效;停用"))
         << "" << "F.STOP_RIGHT = '停用'" << L{};
