@@ -22,6 +22,7 @@
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
 #include "QXAppTestSupport.h"
+#include "QXDesignerTestSupport.h"
 #include "QXTestSupport.h"
 #include "ReportCatalogueUnit.h"
 #include "ReportDesignDialogsUnit.h"
@@ -77,40 +78,6 @@ QString text(TQXQuery *q, const char *field)
 QString sql(const QString &statement, const QVariantList &args = {})
 {
     return GetSqlText(QXDatabaseName, statement, args);
-}
-
-// ---- the designer, driven with the mouse and keys
-
-QPoint centreOf(const TReportCell *c)
-{
-    const TReportRect r = c->CellRect();
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-void clickCell(TReportEditControl *control, const TReportCell *c)
-{
-    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, centreOf(c));
-}
-
-/// Double click into the cell, type, and leave it by clicking the other cell.
-void typeIntoCell(TReportEditControl *control, const TReportCell *c, const QString &typed, const TReportCell *away)
-{
-    QTest::mouseDClick(control, Qt::LeftButton, Qt::NoModifier, centreOf(c));
-    QVERIFY(control->Editor());
-    QTest::keyClicks(control->Editor(), typed);
-    clickCell(control, away);
-    QVERIFY(!control->Editor());
-}
-
-/// Clicks the field's line in the designer's field list, then the list's "+" button.
-void insertField(QListWidget *list, QToolButton *button, const QString &caption)
-{
-    const QList<QListWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
-    QVERIFY2(found.size() == 1, qPrintable(caption));
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found.first()).center());
-    QCOMPARE(list->currentItem(), found.first());
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 /// Walks a closed drop-down list to the entry with the arrow keys; each step is taken as chosen.
@@ -880,16 +847,16 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
             QCOMPARE(c->Line(0)->CellCount(), 2);
             f->SetZoom(100);
             // Line 1: a caption and the bill number of the header.
-            typeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("No."), c->Line(0)->Cell(1));
-            insertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据编号"));
+            QXTypeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("No."), c->Line(0)->Cell(1));
+            QXInsertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据编号"));
             // Line 2, repeated per bill line: the serial and the item's name.
-            clickCell(c, c->Line(1)->Cell(0));
+            QXClickCell(c, c->Line(1)->Cell(0));
             walkTo(f->FunctionBox, QStringLiteral("序号"));
-            clickCell(c, c->Line(1)->Cell(1));
-            insertField(f->DetailFieldList, f->DetailFieldButton, QStringLiteral("项目名称"));
+            QXClickCell(c, c->Line(1)->Cell(1));
+            QXInsertField(f->DetailFieldList, f->DetailFieldButton, QStringLiteral("项目名称"));
             // Line 3: the bill's amount with two decimals.
-            typeIntoCell(c, c->Line(2)->Cell(0), QStringLiteral("Total"), c->Line(2)->Cell(1));
-            insertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据金额"));
+            QXTypeIntoCell(c, c->Line(2)->Cell(0), QStringLiteral("Total"), c->Line(2)->Cell(1));
+            QXInsertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据金额"));
             walkTo(f->DispFormatBox, QStringLiteral("0.00"));
             QCOMPARE(c->Line(0)->Cell(0)->CellText(), QStringLiteral("No."));
             QCOMPARE(c->Line(0)->Cell(1)->CellText(), QStringLiteral("{单据编号}"));
@@ -920,7 +887,7 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
             triggerTool(f, "tbNewTable");
             f->SetZoom(100);
             TReportEditControl *c = f->ReportControl1;
-            typeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("Other"), c->Line(0)->Cell(1));
+            QXTypeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("Other"), c->Line(0)->Cell(1));
             expectCatalogueSave(env->dialogs(), QStringLiteral("收款单"));
             triggerTool(f, "tbSave");
             otherId = f->PrintId;

@@ -22,6 +22,7 @@
 #include "QX3DLABELUnit.h"
 #include "QXAppTestSupport.h"
 #include "QXAttachmentTestSupport.h"
+#include "QXDesignerTestSupport.h"
 #include "QXAttachmentUnit.h"
 #include "QXClockUnit.h"
 #include "QXDataSourceUnit.h"
@@ -563,28 +564,15 @@ void tst_WorkingDay::printBillWithNewTemplate(TSelectPayDetailForm *w)
                     designer->SetZoom(100);
                     TReportEditControl *c = designer->ReportControl1;
                     QCOMPARE(c->LineCount(), 3);
-                    const auto centre = [](const TReportCell *cell) {
-                        const TReportRect r = cell->CellRect();
-                        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-                    };
-                    const auto typeCell = [&](int line, int cell, const QString &text) {
-                        QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, centre(c->Line(line)->Cell(cell)));
-                        QVERIFY(c->Editor());
-                        c->Editor()->insertPlainText(text);
-                        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, centre(c->Line(2)->Cell(2)));
-                    };
-                    const auto field = [&](QListWidget *list, QToolButton *button, int line, int cell, const QString &caption) {
-                        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, centre(c->Line(line)->Cell(cell)));
-                        const QList<QListWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
-                        QVERIFY2(!found.isEmpty(), qPrintable(caption));
-                        list->setCurrentItem(found.first());
-                        QTest::mouseClick(button, Qt::LeftButton);
-                    };
-                    typeCell(0, 0, QStringLiteral("收款单"));
-                    typeCell(0, 1, QStringLiteral("<单位名称>"));
-                    field(designer->MasterFieldList, designer->MasterFieldButton, 1, 0, QStringLiteral("单据编号"));
-                    field(designer->DetailFieldList, designer->DetailFieldButton, 2, 0, QStringLiteral("收费项目"));
-                    field(designer->DetailFieldList, designer->DetailFieldButton, 2, 1, QStringLiteral("金额"));
+                    const auto cell = [c](int line, int column) { return c->Line(line)->Cell(column); };
+                    QXTypeIntoCell(c, cell(0, 0), QStringLiteral("收款单"), cell(2, 2));
+                    QXTypeIntoCell(c, cell(0, 1), QStringLiteral("<单位名称>"), cell(2, 2));
+                    QXClickCell(c, cell(1, 0));
+                    QXInsertField(designer->MasterFieldList, designer->MasterFieldButton, QStringLiteral("单据编号"));
+                    QXClickCell(c, cell(2, 0));
+                    QXInsertField(designer->DetailFieldList, designer->DetailFieldButton, QStringLiteral("收费项目"));
+                    QXClickCell(c, cell(2, 1));
+                    QXInsertField(designer->DetailFieldList, designer->DetailFieldButton, QStringLiteral("金额"));
                     QXExpectChoice(env->dialogs(), 1);
                     env->dialogs().expectDialog(QStringLiteral("SavePrintTableForm"), [](QDialog *s) {
                         qobject_cast<TSavePrintTableForm *>(s)->Edit1->setText(QStringLiteral("门诊收款单"));

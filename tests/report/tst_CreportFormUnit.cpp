@@ -3,6 +3,7 @@
 // and print, and the designer's dialogs. Assertions are on the model.
 #include "CreportFormUnit.h"
 #include "QXAppTestSupport.h"
+#include "QXDesignerTestSupport.h"
 #include "QXDatabaseUnit.h"
 #include "QXFun.h"
 #include "QXQueryUnit.h"
@@ -55,22 +56,11 @@ void expectNewTable(TQXScriptedDialogs &dialogs, const QString &rows, const QStr
     });
 }
 
-QPoint centreOf(const TReportCell *c)
-{
-    const TReportRect r = c->CellRect();
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-void clickCell(TReportEditControl *control, const TReportCell *c, Qt::KeyboardModifiers keys = Qt::NoModifier)
-{
-    QTest::mouseClick(control, Qt::LeftButton, keys, centreOf(c));
-}
-
 void dragCells(TReportEditControl *control, const TReportCell *from, const TReportCell *to)
 {
-    QTest::mousePress(control, Qt::LeftButton, Qt::NoModifier, centreOf(from));
-    QTest::mouseMove(control, centreOf(to));
-    QTest::mouseRelease(control, Qt::LeftButton, Qt::NoModifier, centreOf(to));
+    QTest::mousePress(control, Qt::LeftButton, Qt::NoModifier, QXCellCentre(from));
+    QTest::mouseMove(control, QXCellCentre(to));
+    QTest::mouseRelease(control, Qt::LeftButton, Qt::NoModifier, QXCellCentre(to));
 }
 
 void trigger(TCreportForm &form, const char *name)
@@ -170,11 +160,11 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
     form->SetZoom(100);
 
     // Typing into a cell.
-    QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, centreOf(c->Line(0)->Cell(0)));
+    QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, QXCellCentre(c->Line(0)->Cell(0)));
     QVERIFY(c->Editor());
     QTest::keyClicks(c->Editor(), QStringLiteral("No."));
     c->Editor()->insertPlainText(QStringLiteral("收费单"));
-    clickCell(c, c->Line(5)->Cell(5));
+    QXClickCell(c, c->Line(5)->Cell(5));
     QVERIFY(!c->Editor());
     QCOMPARE(c->Line(0)->Cell(0)->CellText(), QStringLiteral("No.收费单"));
 
@@ -195,7 +185,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
     QVERIFY(!c->Line(3)->Cell(3)->IsSlave());
 
     // Splitting a cell into three side by side.
-    clickCell(c, c->Line(4)->Cell(2));
+    QXClickCell(c, c->Line(4)->Cell(2));
     env->dialogs().expectDialog(QStringLiteral("VSplitForm"), [](QDialog *d) {
         qobject_cast<TVSplitForm *>(d)->VSplitCount->setValue(3);
         return int(QDialog::Accepted);
@@ -207,7 +197,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
     c->ClearSelect();
     const TReportCell *first = c->Line(6)->Cell(0);
     const int edge = first->CellRect().Right;
-    const int y = centreOf(first).y();
+    const int y = QXCellCentre(first).y();
     QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, QPoint(edge - 1, y));
     QTest::mouseMove(c, QPoint(0, y));
     QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, QPoint(0, y));
@@ -216,7 +206,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
 
     // Borders, font and display format on one cell.
     TReportCell *cell = c->Line(7)->Cell(1);
-    clickCell(c, cell);
+    QXClickCell(c, cell);
     env->dialogs().expectDialog(QStringLiteral("BorderForm"), [](QDialog *d) {
         auto *f = qobject_cast<TBorderForm *>(d);
         // Preset from the cell: every border set, width 1.
@@ -328,7 +318,7 @@ void tst_CreportFormUnit::leavingAsksToSave()
     QVERIFY(!form->isVisible());
 
     form->show();
-    clickCell(form->ReportControl1, form->ReportControl1->Line(0)->Cell(0));
+    QXClickCell(form->ReportControl1, form->ReportControl1->Line(0)->Cell(0));
     trigger(*form, "tbAddLine");
     QVERIFY(form->Modified());
     // Esc does not leave the designer.
@@ -472,12 +462,12 @@ void tst_CreportFormUnit::fieldsAndFunctions()
 
     TReportEditControl *c = form->ReportControl1;
     c->NewTable(3, 2);
-    clickCell(c, c->Line(0)->Cell(0));
+    QXClickCell(c, c->Line(0)->Cell(0));
     // No field chosen yet.
     env->dialogs().expectWarning(QStringLiteral("没有选择数据字段"));
     QTest::mouseClick(form->MasterFieldButton, Qt::LeftButton);
     form->MasterFieldList->setCurrentRow(0);
-    clickCell(c, c->Line(0)->Cell(1), Qt::ShiftModifier);
+    QXClickCell(c, c->Line(0)->Cell(1), Qt::ShiftModifier);
     form->SizeBox->setCurrentText(QStringLiteral("14"));
     QTest::mouseClick(form->MasterFieldButton, Qt::LeftButton);
     for (int i = 0; i < 2; ++i) {
@@ -485,7 +475,7 @@ void tst_CreportFormUnit::fieldsAndFunctions()
         QCOMPARE(c->Line(0)->Cell(i)->LogFont().Height(), -19);
     }
     form->DetailFieldList->setCurrentRow(1);
-    clickCell(c, c->Line(1)->Cell(2));
+    QXClickCell(c, c->Line(1)->Cell(2));
     QTest::mouseClick(form->DetailFieldButton, Qt::LeftButton);
     QCOMPARE(c->Line(1)->Cell(2)->CellText(), QStringLiteral("[员工编号]"));
 
@@ -689,8 +679,8 @@ void tst_CreportFormUnit::borderDiagonalColourDialogs()
     TReportEditControl *c = form->ReportControl1;
     c->NewTable(2, 1);
     c->Line(0)->Cell(0)->SetDiagonal(DiagonalLeftToBottomRight);
-    clickCell(c, c->Line(0)->Cell(0));
-    clickCell(c, c->Line(0)->Cell(1), Qt::ShiftModifier);
+    QXClickCell(c, c->Line(0)->Cell(0));
+    QXClickCell(c, c->Line(0)->Cell(1), Qt::ShiftModifier);
     env->dialogs().expectDialog(QStringLiteral("DiagonalForm"), [](QDialog *d) {
         auto *f = qobject_cast<TDiagonalForm *>(d);
         if (f->Bits() != 0)
@@ -838,8 +828,8 @@ void tst_CreportFormUnit::cellPictures()
     TReportEditControl *c = form->ReportControl1;
     c->NewTable(2, 1);
     TReportCell *cell = c->Line(0)->Cell(1);
-    clickCell(c, c->Line(0)->Cell(0));
-    clickCell(c, cell, Qt::ShiftModifier);
+    QXClickCell(c, c->Line(0)->Cell(0));
+    QXClickCell(c, cell, Qt::ShiftModifier);
     // Only the last selected cell takes the picture.
     expectFile(env->dialogs(), QStringLiteral("OpenPictureDialog1"), picture);
     trigger(*form, "tbLoadPicture");
