@@ -278,7 +278,8 @@ void tst_QuerySellMoneyItemForm::viewerWalksTheItems()
         env->dialogs().expectDialog("SelectPrintTableForm", [&](QDialog *c) {
             auto *chooser = static_cast<TSelectPrintTableForm *>(c);
             seen << chooser->PrintIndex + QLatin1Char('/') + chooser->ListTitle + QLatin1Char('/')
-                        + chooser->QXExcel->ReportName() + QLatin1Char('/') + QString::number(chooser->PrintDataSet == viewer->Query);
+                        + chooser->QXExcel->ReportName() + QLatin1Char('/') + QString::number(chooser->PrintDataSet == viewer->Query)
+                        + QLatin1Char('/') + QString::number(chooser->ExcelID);
             return 0;
         });
         QTest::keyClick(viewer, Qt::Key_F11);
@@ -290,7 +291,7 @@ void tst_QuerySellMoneyItemForm::viewerWalksTheItems()
     QCOMPARE(seen, QStringList({"收费项目: A001=000000000001|Tom's|2|5",
                                 "收费项目: A002=000000000001|乙|3|30,000000000002|乙|-1|-10", "收费项目: A002",
                                 "收费项目: A001", "收费项目: A002",
-                                "ShowSellMoneyItemFormForm/设置费用明细报表(主从报表模版)/费用明细报表/1"}));
+                                "ShowSellMoneyItemFormForm/设置费用明细报表(主从报表模版)/费用明细报表/1/1"}));
     // The statistics' row is the last item viewed.
     QCOMPARE(w->Query->RecNo(), 2);
 }
@@ -360,14 +361,16 @@ void tst_QuerySellMoneyItemForm::printThroughTheChooser()
         auto *chooser = static_cast<TSelectPrintTableForm *>(c);
         chooser->show();
         printed << chooser->PrintIndex << QString::number(chooser->PrintKind) << chooser->ListTitle
-                << QString::number(chooser->PrintDataSet == w->Query) << chooser->QXExcel->ReportName();
+                << QString::number(chooser->PrintDataSet == w->Query) << chooser->QXExcel->ReportName()
+                // The sheet numbers its rows.
+                << QString::number(chooser->ExcelID);
         for (int i = 0; i < chooser->ExcelFields.size(); ++i)
             printed << chooser->ExcelFields[i].FieldName + QLatin1Char('=') + chooser->ExcelTotals[i].FieldName;
         return 0;
     });
     QTest::keyClick(w->DBGrid1, Qt::Key_F11);
     QX_VERIFY_DIALOGS(*env);
-    QCOMPARE(printed.mid(0, 5), QStringList({"QuerySellMoneyItemForm", "1", "设置费用明细统计报表(报表模版)", "1", "费用明细统计报表"}));
+    QCOMPARE(printed.mid(0, 6), QStringList({"QuerySellMoneyItemForm", "1", "设置费用明细统计报表(报表模版)", "1", "费用明细统计报表", "1"}));
     QVERIFY2(printed.contains(QStringLiteral("NDETAIL_SELL_MONEY=25")), qPrintable(printed.join(',')));
     QVERIFY2(printed.contains(QStringLiteral("DETAIL_SELL_GAIN_MONEY=13")), qPrintable(printed.join(',')));
 }
