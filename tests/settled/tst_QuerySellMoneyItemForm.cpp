@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 class tst_QuerySellMoneyItemForm : public QObject
@@ -177,6 +178,18 @@ void tst_QuerySellMoneyItemForm::totalsCategoryAndLines()
     QCOMPARE(w->windowTitle(), QStringLiteral("已日结收费明细统计查询窗口"));
     QCOMPARE(w->SpeedButton2->text(), QStringLiteral("日结年份: 2008"));
     QCOMPARE(w->DataYear, QStringLiteral("2008"));
+    // The tool bar reads only: find, the four moves, 审核, print and close.
+    QStringList bar;
+    for (QToolButton *b : {w->button_add, w->button_edit, w->button_delete, w->button_save, w->button_cancel, w->button_find,
+                           w->button_First, w->button_Prior, w->button_next, w->button_Last, w->Button_Other, w->button_check,
+                           w->button_print, w->button_close})
+        if (b->isVisibleTo(w))
+            bar << b->text().trimmed();
+    QCOMPARE(bar, QStringList({"查找F10", "头一条", "前一条", "下一条", "末一条", "审核", "打印F11", "关闭F12"}));
+    QTest::mouseClick(w->button_next, Qt::LeftButton);
+    QCOMPARE(w->Query->RecNo(), 2);
+    QTest::mouseClick(w->button_First, Qt::LeftButton);
+    QCOMPARE(w->Query->RecNo(), 1);
     // Y, a refund stored negative, reduces A002's sums.
     QCOMPARE(totals(w->Query), QStringList({"A001|2|5|1|4|3|1", "A002|2|20|0|20|8|12"}));
     // The default line definitions show the code, quantity and amount; cost and gain follow.
