@@ -18,6 +18,7 @@
 #include "QXPageControlUnit.h"
 #include "QXPasswordUnit.h"
 #include "QXQueryUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXTestSupport.h"
 #include "QXWindowTestSupport.h"
 #include "UserFormUnit.h"
@@ -51,15 +52,6 @@ QString ticks(TUserForm *w)
     for (QCheckBox *cb : {w->CB1, w->CB2, w->CB3, w->CB4, w->CB5})
         s += !cb->isEnabled() ? QLatin1Char('x') : cb->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     return s;
-}
-
-void clickItem(QListWidget *list, const QString &text)
-{
-    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    list->setCurrentItem(found.first());
-    const QRect r = list->visualItemRect(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 void chooseGroup(QComboBox *box, const QString &name)
@@ -123,9 +115,9 @@ TUserForm *tst_UserFormUnit::openFromMenu()
 void tst_UserFormUnit::choose(TUserForm *w, const QString &user, const QString &group, const QString &program)
 {
     w->PageControl1->setCurrentWidget(w->SheetUserRight);
-    clickItem(w->QXDBListBoxUser, user);
+    QXClickListItem(w->QXDBListBoxUser, user);
     chooseGroup(w->QXDBComboBoxCompose, group);
-    clickItem(w->QXDBListBoxProgram, program);
+    QXClickListItem(w->QXDBListBoxProgram, program);
 }
 
 void tst_UserFormUnit::browseFollowsTheOtherBoxes_data()
@@ -200,11 +192,11 @@ void tst_UserFormUnit::addUserGrantRightsAndLogIn()
     w->PageControl1->setCurrentWidget(w->SheetUserRight);
     for (QToolButton *b : {w->button_add, w->button_edit, w->button_delete, w->button_find, w->button_print})
         QVERIFY(!b->isEnabled());
-    clickItem(w->QXDBListBoxUser, QStringLiteral("李四"));
+    QXClickListItem(w->QXDBListBoxUser, QStringLiteral("李四"));
     QVERIFY(!w->Panel6->isEnabled());
     chooseGroup(w->QXDBComboBoxCompose, QStringLiteral("基本数据录入编辑"));
     QVERIFY(!w->Panel6->isEnabled());
-    clickItem(w->QXDBListBoxProgram, QStringLiteral("金额小数位数及进位方式设置"));
+    QXClickListItem(w->QXDBListBoxProgram, QStringLiteral("金额小数位数及进位方式设置"));
     QVERIFY(w->Panel6->isEnabled());
     QCOMPARE(ticks(w), QStringLiteral("00000"));
 
@@ -219,7 +211,7 @@ void tst_UserFormUnit::addUserGrantRightsAndLogIn()
     QCOMPARE(rights("U02", 2, 3), QStringLiteral("-是否--"));
 
     // 全选 then 反选 on the categories: 管理 keeps 浏览 while it is toggled, then goes itself.
-    clickItem(w->QXDBListBoxProgram, QStringLiteral("收费类别资料录入编辑"));
+    QXClickListItem(w->QXDBListBoxProgram, QStringLiteral("收费类别资料录入编辑"));
     QCOMPARE(ticks(w), QStringLiteral("00000"));
     w->SpeedButton3->click();
     QCOMPARE(ticks(w), QStringLiteral("11111"));
@@ -232,7 +224,7 @@ void tst_UserFormUnit::addUserGrantRightsAndLogIn()
     QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_PROGRAM_TABLE SET ADD_RIGHT = '否', VERIFY_RIGHT = '否', CURRENCY_RIGHT = '否' "
                                     "WHERE COMPOSE_ID = 2 AND PROGRAM_ID = 4"));
     chooseGroup(w->QXDBComboBoxCompose, QStringLiteral("基本数据录入编辑"));
-    clickItem(w->QXDBListBoxProgram, QStringLiteral("单位部门资料录入编辑"));
+    QXClickListItem(w->QXDBListBoxProgram, QStringLiteral("单位部门资料录入编辑"));
     QCOMPARE(ticks(w), QStringLiteral("x00xx"));
     w->SpeedButton3->click();
     QCOMPARE(ticks(w), QStringLiteral("x11xx"));

@@ -9,6 +9,7 @@
 #include "QXMainUnit.h"
 #include "QXPasswordUnit.h"
 #include "QXProgramUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXTestSupport.h"
 #include "SetAutoIDFormUnit.h"
 
@@ -36,26 +37,6 @@ void fill(TEnrolForm *f, const QString &userId = QStringLiteral("ad'1"))
     f->QXEdit5->setText(QStringLiteral("管理员"));
     f->QXEdit2->setText(Password);
     f->QXEdit3->setText(QStringLiteral(" ") + Password);
-}
-
-/// Scripts the boxes and dialogs of an enrolment that goes through, choosing the mode (1 or 2).
-void expectEnrolment(TQXScriptedDialogs &d, int mode, bool *defaultsShown = nullptr)
-{
-    d.expectWarning(QStringLiteral("您的用户名称是：管理员\n\r用户编号是："));
-    d.expectDialog(QStringLiteral("SelectItemForm"), [mode](QDialog *dlg) {
-        dlg->findChild<QRadioButton *>(QStringLiteral("RadioItem%1").arg(mode - 1))->setChecked(true);
-        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Button_ok")), Qt::LeftButton);
-        return dlg->result();
-    });
-    d.expectDialog(QStringLiteral("SetAutoIDForm"), [defaultsShown](QDialog *dlg) {
-        auto *f = static_cast<TSetAutoIDForm *>(dlg);
-        if (defaultsShown)
-            *defaultsShown = f->CheckBox5->isChecked() && f->CheckBox4->isChecked() && f->CheckBox1->isChecked()
-                && f->CheckBox3->isChecked() && !f->CheckBox6->isChecked() && !f->CheckBox7->isChecked()
-                && !f->CheckBox2->isChecked() && !f->CheckBox10->isChecked() && f->RadioDaily->isChecked();
-        f->Button_ok->click();
-        return f->result();
-    });
 }
 
 void typeText(QWidget *target, const QString &text)
@@ -177,7 +158,7 @@ void tst_EnrolFormUnit::payModeEnrolment()
     env->dialogs().expectDialog(QStringLiteral("EnrolForm"), [&](QDialog *d) {
         auto *f = static_cast<TEnrolForm *>(d);
         fill(f);
-        expectEnrolment(env->dialogs(), 2, &defaultsShown);
+        QXExpectEnrolment(env->dialogs(), 2, &defaultsShown);
         f->Button_Ok->click();
         return f->result();
     });
@@ -236,7 +217,7 @@ void tst_EnrolFormUnit::reEnrolmentInChargeModeRestoresNames()
         env->dialogs().expectDialog(QStringLiteral("EnrolForm"), [&](QDialog *d) {
             auto *f = static_cast<TEnrolForm *>(d);
             fill(f, mode == 2 ? QStringLiteral("P1") : QStringLiteral("C1"));
-            expectEnrolment(env->dialogs(), mode);
+            QXExpectEnrolment(env->dialogs(), mode);
             f->Button_Ok->click();
             return f->result();
         });
@@ -262,7 +243,7 @@ void tst_EnrolFormUnit::existingOrganisationRowIsUpdated()
     QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER) VALUES ('AD''1', '旧用户', '否')"));
     TEnrolForm form;
     fill(&form);
-    expectEnrolment(env->dialogs(), 1);
+    QXExpectEnrolment(env->dialogs(), 1);
     form.Button_Ok->click();
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -318,7 +299,7 @@ void tst_EnrolFormUnit::freshInstallationStartsIntoEnrolment()
     env->dialogs().expectDialog(QStringLiteral("EnrolForm"), [&](QDialog *d) {
         auto *f = static_cast<TEnrolForm *>(d);
         fill(f);
-        expectEnrolment(env->dialogs(), 2);
+        QXExpectEnrolment(env->dialogs(), 2);
         f->Button_Ok->click();
         QTimer::singleShot(0, [&] {
             payMenu = MainForm->N13->text() == QStringLiteral("付费单据录入编辑") && MainForm->N23->title() == QStringLiteral("付费管理")

@@ -11,6 +11,7 @@
 #include "QXFormMessageUnit.h"
 #include "QXFun.h"
 #include "QXMainUnit.h"
+#include "QXMainWindowFixture.h"
 #include "QXNewFun.h"
 #include "QXPasswordUnit.h"
 #include "QXProgramUnit.h"
@@ -453,33 +454,20 @@ void tst_MainFormUnit::decimalsWindowAfterLogin()
     QVERIFY(WriteSysId(QStringLiteral("不自动数据备份"), QStringLiteral("是")));
     CloseQXDatabase();
 
-    bool done = false;
-    env->dialogs().expectDialog(QStringLiteral("LogonForm"), [&](QDialog *d) {
-        auto *logon = static_cast<TLogonForm *>(d);
-        logon->UserIDBox->setEditText(QStringLiteral("管理员"));
-        logon->PasswordEdit->setText(QStringLiteral("pw"));
-        logon->ButtonOK->click();
-        // Runs once the main window's message loop has started.
-        QTimer::singleShot(0, [&] {
+    const bool ran = QXRunProgram(
+        env->dialogs(), QStringLiteral("LogonForm"),
+        [](QDialog *d) {
+            auto *logon = static_cast<TLogonForm *>(d);
+            logon->UserIDBox->setEditText(QStringLiteral("管理员"));
+            logon->PasswordEdit->setText(QStringLiteral("pw"));
+            logon->ButtonOK->click();
+        },
+        [this] {
+            bool done = false;
             openAndCloseDecimals(done);
-            // A failed check may leave the decimals window open, and the main window would refuse to close:
-            // end the program's loops, so the test fails at once instead of waiting for ctest's timeout.
-            if (!done) {
-                QCoreApplication::exit(1);
-                return;
-            }
-            if (MainForm)
-                MainForm->close();
+            QVERIFY(done);
         });
-        return logon->result();
-    });
-    TQXProgramOptions options;
-    options.splashInterval = 0;
-    const int result = RunQXProgram(options);
-    if (!done)
-        QApplication::closeAllWindows();
-    QVERIFY(done);
-    QCOMPARE(result, 0);
+    QVERIFY(ran);
 }
 
 void tst_MainFormUnit::openAndCloseDecimals(bool &done)

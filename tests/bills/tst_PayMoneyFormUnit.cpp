@@ -21,6 +21,8 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
+#include "QXAppTestSupport.h"
+#include "QXDesignerTestSupport.h"
 #include "QXTestSupport.h"
 #include "ReportCatalogueUnit.h"
 #include "ReportDesignDialogsUnit.h"
@@ -78,47 +80,6 @@ QString sql(const QString &statement, const QVariantList &args = {})
     return GetSqlText(QXDatabaseName, statement, args);
 }
 
-void typeInto(QLineEdit *edit, const QString &value)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, value);
-}
-
-// ---- the designer, driven with the mouse and keys
-
-QPoint centreOf(const TReportCell *c)
-{
-    const TReportRect r = c->CellRect();
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-void clickCell(TReportEditControl *control, const TReportCell *c)
-{
-    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, centreOf(c));
-}
-
-/// Double click into the cell, type, and leave it by clicking the other cell.
-void typeIntoCell(TReportEditControl *control, const TReportCell *c, const QString &typed, const TReportCell *away)
-{
-    QTest::mouseDClick(control, Qt::LeftButton, Qt::NoModifier, centreOf(c));
-    QVERIFY(control->Editor());
-    QTest::keyClicks(control->Editor(), typed);
-    clickCell(control, away);
-    QVERIFY(!control->Editor());
-}
-
-/// Clicks the field's line in the designer's field list, then the list's "+" button.
-void insertField(QListWidget *list, QToolButton *button, const QString &caption)
-{
-    const QList<QListWidgetItem *> found = list->findItems(caption, Qt::MatchExactly);
-    QVERIFY2(found.size() == 1, qPrintable(caption));
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found.first()).center());
-    QCOMPARE(list->currentItem(), found.first());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 /// Walks a closed drop-down list to the entry with the arrow keys; each step is taken as chosen.
 void walkTo(QComboBox *combo, const QString &entry)
 {
@@ -130,22 +91,10 @@ void walkTo(QComboBox *combo, const QString &entry)
     QCOMPARE(combo->currentIndex(), target);
 }
 
-/// Answers the next choice window with option 1 or 2 through its radio group and OK button.
-void expectChoice(TQXScriptedDialogs &dialogs, int choice)
-{
-    dialogs.expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *d) {
-        auto *f = qobject_cast<TSelectItemQueryForm *>(d);
-        f->show();
-        f->RadioGroup->SetItemIndex(choice - 1);
-        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-        return f->result();
-    });
-}
-
 /// 保存 of a new sheet: the catalogue choice, then the title typed into the title dialog and F3.
 void expectCatalogueSave(TQXScriptedDialogs &dialogs, const QString &title)
 {
-    expectChoice(dialogs, 1);
+    QXExpectChoice(dialogs, 1);
     dialogs.expectDialog(QStringLiteral("SavePrintTableForm"), [title](QDialog *d) {
         auto *f = qobject_cast<TSavePrintTableForm *>(d);
         f->show();
@@ -339,7 +288,7 @@ void tst_PayMoneyFormUnit::enterLine(TSelectPayDetailForm *w, bool newBill, bool
     TQXDBComboEdit *editor = byName ? w->QXDBComboEdit_MONEY_ITEM_NAME : w->QXDBComboEdit_MONEY_ITEM_ID;
     expectItemPick(1, typed);
     if (!byName) {
-        typeInto(editor, typed);
+        QXRetypeText(editor, typed);
         editor->Button()->click();
     } else {
         // The default line layout has no name editor: the name is typed into the code editor's twin by code.
@@ -347,9 +296,9 @@ void tst_PayMoneyFormUnit::enterLine(TSelectPayDetailForm *w, bool newBill, bool
         w->PickItemByName(true);
     }
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->QXEdit_DETAIL_SELL_NUMBER));
-    typeInto(w->QXEdit_DETAIL_SELL_NUMBER, number);
+    QXRetypeText(w->QXEdit_DETAIL_SELL_NUMBER, number);
     if (!discount.isEmpty())
-        typeInto(w->QXEdit_DETAIL_SELL_KICKBACK_MONEY, discount);
+        QXRetypeText(w->QXEdit_DETAIL_SELL_KICKBACK_MONEY, discount);
     QTest::keyClick(w, Qt::Key_F8);
     QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
 }
@@ -397,7 +346,7 @@ void tst_PayMoneyFormUnit::walkFromTheMainMenu()
         QTest::keyClick(w, Qt::Key_F6);
         QCOMPARE(w->QXEdit_DETAIL_SELL_NUMBER->text(), QStringLiteral("2"));
         w->QXDBComboEdit_DETAIL_SELL_PRICE->setFocus();
-        typeInto(w->QXEdit_DETAIL_SELL_NUMBER, QStringLiteral("4"));
+        QXRetypeText(w->QXEdit_DETAIL_SELL_NUMBER, QStringLiteral("4"));
         QCOMPARE(w->QXEdit_DETAIL_SELL_MONEY->text(), QStringLiteral("50.00"));
         QCOMPARE(w->QXEdit_DETAIL_SELL_SHOULD_MONEY->text(), QStringLiteral("49.00"));
         QTest::keyClick(w, Qt::Key_F8);
@@ -519,7 +468,7 @@ void tst_PayMoneyFormUnit::notANumberKeepsTheLineInEdit()
     QVERIFY(list);
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         QTest::keyClick(w, Qt::Key_F3);
-        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
         expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         // The editor takes no letters from the keyboard; pasted text is refused at save.
@@ -547,8 +496,8 @@ void tst_PayMoneyFormUnit::quotedBillNumberIsStoredAndFound()
     QVERIFY(list);
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         QTest::keyClick(w, Qt::Key_F3);
-        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("O'1"));
-        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral("O'1"));
+        QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
         expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         QTest::keyClick(w, Qt::Key_F8);
@@ -588,7 +537,7 @@ void tst_PayMoneyFormUnit::itemFilterIsLiteral()
         enterLine(w, true, false, attack, QStringLiteral("1"));
         QCOMPARE(text(w->Query, "MONEY_ITEM_ID"), attack);
         QTest::keyClick(w, Qt::Key_F5);
-        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A' OR 'A'='A"));
+        QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A' OR 'A'='A"));
         expectItemPick(0, QStringLiteral("A' OR 'A'='A"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         // Nothing matches the text literally: no item is taken.
@@ -641,8 +590,8 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
         // A number that an open bill of another type carries is refused; both stay in edit.
         QTest::keyClick(w, Qt::Key_F3);
-        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0001"));
-        typeInto(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
+        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral("0001"));
+        QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
         expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
         env->dialogs().expectWarning(QStringLiteral("单据编号重复"));
@@ -650,7 +599,7 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
         QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
         QVERIFY(w->MasterDataSet->IsEditing());
         QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
-        typeInto(w->QXDBEdit_BILL_ID, QStringLiteral("0002"));
+        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral("0002"));
         QTest::keyClick(w, Qt::Key_F8);
         QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
         QCOMPARE(text(w->Query, "DETAIL_RECORD_ID").toDouble(), 1.0);
@@ -898,16 +847,16 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
             QCOMPARE(c->Line(0)->CellCount(), 2);
             f->SetZoom(100);
             // Line 1: a caption and the bill number of the header.
-            typeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("No."), c->Line(0)->Cell(1));
-            insertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据编号"));
+            QXTypeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("No."), c->Line(0)->Cell(1));
+            QXInsertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据编号"));
             // Line 2, repeated per bill line: the serial and the item's name.
-            clickCell(c, c->Line(1)->Cell(0));
+            QXClickCell(c, c->Line(1)->Cell(0));
             walkTo(f->FunctionBox, QStringLiteral("序号"));
-            clickCell(c, c->Line(1)->Cell(1));
-            insertField(f->DetailFieldList, f->DetailFieldButton, QStringLiteral("项目名称"));
+            QXClickCell(c, c->Line(1)->Cell(1));
+            QXInsertField(f->DetailFieldList, f->DetailFieldButton, QStringLiteral("项目名称"));
             // Line 3: the bill's amount with two decimals.
-            typeIntoCell(c, c->Line(2)->Cell(0), QStringLiteral("Total"), c->Line(2)->Cell(1));
-            insertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据金额"));
+            QXTypeIntoCell(c, c->Line(2)->Cell(0), QStringLiteral("Total"), c->Line(2)->Cell(1));
+            QXInsertField(f->MasterFieldList, f->MasterFieldButton, QStringLiteral("单据金额"));
             walkTo(f->DispFormatBox, QStringLiteral("0.00"));
             QCOMPARE(c->Line(0)->Cell(0)->CellText(), QStringLiteral("No."));
             QCOMPARE(c->Line(0)->Cell(1)->CellText(), QStringLiteral("{单据编号}"));
@@ -938,7 +887,7 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
             triggerTool(f, "tbNewTable");
             f->SetZoom(100);
             TReportEditControl *c = f->ReportControl1;
-            typeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("Other"), c->Line(0)->Cell(1));
+            QXTypeIntoCell(c, c->Line(0)->Cell(0), QStringLiteral("Other"), c->Line(0)->Cell(1));
             expectCatalogueSave(env->dialogs(), QStringLiteral("收款单"));
             triggerTool(f, "tbSave");
             otherId = f->PrintId;
@@ -1028,7 +977,7 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
                 [&] {
                     QVERIFY(f->CatalogueMode());
                     QCOMPARE(f->PrintId, printId);
-                    expectChoice(env->dialogs(), 1);
+                    QXExpectChoice(env->dialogs(), 1);
                     env->dialogs().expectDialog(QStringLiteral("SavePrintTableEditForm"), [&](QDialog *c) {
                         auto *window = qobject_cast<TSavePrintTableEditForm *>(c);
                         window->show();

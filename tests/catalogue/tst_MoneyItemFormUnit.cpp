@@ -21,6 +21,7 @@
 #include "QXFun.h"
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXTestSupport.h"
 #include "QXWindowTestSupport.h"
 #include "QXTreeViewUnit.h"
@@ -108,8 +109,6 @@ private:
     void makeMainForm();
     /// Opens the list from its menu entry; the find window that comes at once is answered with 全部数据.
     TMoneyItemForm *openFromMenu();
-    /// 全部数据 in the next find window.
-    void expectAllData();
     /// The next find window gets one condition and is confirmed.
     void expectFind(const QString &field, const QString &relation, const QString &value);
     TTreeNode *select(TMoneyItemForm *w, const QStringList &path);
@@ -160,16 +159,6 @@ void tst_MoneyItemFormUnit::makeMainForm()
     InstallAppExceptionHandler();
 }
 
-void tst_MoneyItemFormUnit::expectAllData()
-{
-    env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [](QDialog *d) {
-        auto *form = qobject_cast<TQXFindForm *>(d);
-        form->show();
-        form->AllDataButton->click();
-        return form->result();
-    });
-}
-
 void tst_MoneyItemFormUnit::expectFind(const QString &field, const QString &relation, const QString &value)
 {
     env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [=](QDialog *d) {
@@ -193,7 +182,7 @@ void tst_MoneyItemFormUnit::expectFind(const QString &field, const QString &rela
 
 TMoneyItemForm *tst_MoneyItemFormUnit::openFromMenu()
 {
-    expectAllData();
+    QXExpectAllData(env->dialogs());
     return shell.open<TMoneyItemForm>(form->N24, QStringLiteral("MoneyItemForm"));
 }
 
@@ -292,7 +281,7 @@ void tst_MoneyItemFormUnit::addFindAndMoveItems()
     QCOMPARE(itemRow("G'02"), QStringLiteral("002/专家挂号/12.0/张三/2024-03-05"));
     QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
     QCOMPARE(w->Query->FieldByName(QStringLiteral("MONEY_TYPE_NAME"))->AsString(), QStringLiteral("住院"));
-    expectAllData();
+    QXExpectAllData(env->dialogs());
     QTest::keyClick(w->DBGrid1, Qt::Key_F10);
     QVERIFY(select(w, {"住院"}));
     QCOMPARE(shownIds(w), QStringList({"G'02", "Z01"}));

@@ -5,6 +5,7 @@
 
 #include "DMUnit.h"
 #include "MainFormUnit.h"
+#include "QXProgramUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXFunData.h"
@@ -13,8 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 class TQXMainWindowFixture
@@ -71,3 +74,37 @@ public:
         return failures;
     }
 };
+
+/// Runs the program block as main() does, without the splash wait: `login` drives the enrolment or login dialog
+/// named, and once the main window's message loop runs `day` acts in it, after which the main window is closed.
+/// False when the login did not go through, a check failed, or the program ended otherwise.
+inline bool QXRunProgram(TQXScriptedDialogs &dialogs, const QString &loginDialog, const std::function<void(QDialog *)> &login,
+                         const std::function<void()> &day)
+{
+    bool done = false;
+    dialogs.expectDialog(loginDialog, [&](QDialog *d) {
+        login(d);
+        if (d->result() != QDialog::Accepted)
+            return d->result();
+        QTimer::singleShot(0, [&] {
+            if (!QTest::currentTestFailed())
+                day();
+            done = !QTest::currentTestFailed();
+            if (!done) {
+                // A failed check may leave windows open, and the main window would refuse to close: end the loops,
+                // so the test fails at once instead of waiting for ctest's timeout.
+                QCoreApplication::exit(1);
+                return;
+            }
+            if (MainForm)
+                MainForm->close();
+        });
+        return d->result();
+    });
+    TQXProgramOptions options;
+    options.splashInterval = 0;
+    const int result = RunQXProgram(options);
+    if (!done)
+        QApplication::closeAllWindows();
+    return done && result == 0;
+}

@@ -15,6 +15,7 @@
 #include "QXMainWindowFixture.h"
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectDeptFormUnit.h"
@@ -53,20 +54,6 @@ QStringList listed(TQXQuery *q)
         l << q->TextAt(row, q->FieldByName(QStringLiteral("EMPLOYEE_ID"))) + QLatin1Char('/')
                  + q->TextAt(row, q->FieldByName(QStringLiteral("EMPLOYEE_NAME")));
     return l;
-}
-
-/// Answers the sort question with the offer at index (from 0).
-void expectSortQuestion(TQXScriptedDialogs &dialogs, int index, QStringList *offered = nullptr)
-{
-    dialogs.expectDialog(QStringLiteral("SelectItemForm"), [index, offered](QDialog *d) {
-        auto *f = qobject_cast<TSelectItemForm *>(d);
-        f->show();
-        if (offered)
-            *offered = f->RadioGroup->Items();
-        f->RadioGroup->SetItemIndex(index);
-        QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-        return f->result();
-    });
 }
 
 bool writeFile(const QString &path)
@@ -124,7 +111,7 @@ void tst_EmployeeFormUnit::makeMainForm()
 
 TEmployeeForm *tst_EmployeeFormUnit::openFromMenu(QStringList *offered)
 {
-    expectSortQuestion(env->dialogs(), 0, offered);
+    QXExpectSortChoice(env->dialogs(), 0, offered);
     return fixture.open<TEmployeeForm>(form->N11, QStringLiteral("EmployeeForm"));
 }
 

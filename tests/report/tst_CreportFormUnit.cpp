@@ -2,6 +2,8 @@
 // drags, borders, fonts and formats, files and the catalogue, leaving with the save question, preview
 // and print, and the designer's dialogs. Assertions are on the model.
 #include "CreportFormUnit.h"
+#include "QXAppTestSupport.h"
+#include "QXDesignerTestSupport.h"
 #include "QXDatabaseUnit.h"
 #include "QXFun.h"
 #include "QXQueryUnit.h"
@@ -34,19 +36,6 @@ public:
     bool WritesPdfOnly() const override { return false; }
 };
 
-// The choice window answers with option 1 or 2 (0: closed).
-void expectChoice(TQXScriptedDialogs &dialogs, int choice)
-{
-    dialogs.expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *d) {
-        auto *f = qobject_cast<TSelectItemQueryForm *>(d);
-        if (choice == 0)
-            return int(QDialog::Rejected);
-        f->RadioGroup->SetItemIndex(choice - 1);
-        f->SelectedItem = choice;
-        return int(QDialog::Accepted);
-    });
-}
-
 void expectFile(TQXScriptedDialogs &dialogs, const QString &name, const QString &file)
 {
     dialogs.expectDialog(name, [file](QDialog *d) {
@@ -67,22 +56,11 @@ void expectNewTable(TQXScriptedDialogs &dialogs, const QString &rows, const QStr
     });
 }
 
-QPoint centreOf(const TReportCell *c)
-{
-    const TReportRect r = c->CellRect();
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-void clickCell(TReportEditControl *control, const TReportCell *c, Qt::KeyboardModifiers keys = Qt::NoModifier)
-{
-    QTest::mouseClick(control, Qt::LeftButton, keys, centreOf(c));
-}
-
 void dragCells(TReportEditControl *control, const TReportCell *from, const TReportCell *to)
 {
-    QTest::mousePress(control, Qt::LeftButton, Qt::NoModifier, centreOf(from));
-    QTest::mouseMove(control, centreOf(to));
-    QTest::mouseRelease(control, Qt::LeftButton, Qt::NoModifier, centreOf(to));
+    QTest::mousePress(control, Qt::LeftButton, Qt::NoModifier, QXCellCentre(from));
+    QTest::mouseMove(control, QXCellCentre(to));
+    QTest::mouseRelease(control, Qt::LeftButton, Qt::NoModifier, QXCellCentre(to));
 }
 
 void trigger(TCreportForm &form, const char *name)
@@ -182,11 +160,11 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
     form->SetZoom(100);
 
     // Typing into a cell.
-    QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, centreOf(c->Line(0)->Cell(0)));
+    QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, QXCellCentre(c->Line(0)->Cell(0)));
     QVERIFY(c->Editor());
     QTest::keyClicks(c->Editor(), QStringLiteral("No."));
     c->Editor()->insertPlainText(QStringLiteral("收费单"));
-    clickCell(c, c->Line(5)->Cell(5));
+    QXClickCell(c, c->Line(5)->Cell(5));
     QVERIFY(!c->Editor());
     QCOMPARE(c->Line(0)->Cell(0)->CellText(), QStringLiteral("No.收费单"));
 
@@ -207,7 +185,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
     QVERIFY(!c->Line(3)->Cell(3)->IsSlave());
 
     // Splitting a cell into three side by side.
-    clickCell(c, c->Line(4)->Cell(2));
+    QXClickCell(c, c->Line(4)->Cell(2));
     env->dialogs().expectDialog(QStringLiteral("VSplitForm"), [](QDialog *d) {
         qobject_cast<TVSplitForm *>(d)->VSplitCount->setValue(3);
         return int(QDialog::Accepted);
@@ -219,7 +197,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
     c->ClearSelect();
     const TReportCell *first = c->Line(6)->Cell(0);
     const int edge = first->CellRect().Right;
-    const int y = centreOf(first).y();
+    const int y = QXCellCentre(first).y();
     QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, QPoint(edge - 1, y));
     QTest::mouseMove(c, QPoint(0, y));
     QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, QPoint(0, y));
@@ -228,7 +206,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
 
     // Borders, font and display format on one cell.
     TReportCell *cell = c->Line(7)->Cell(1);
-    clickCell(c, cell);
+    QXClickCell(c, cell);
     env->dialogs().expectDialog(QStringLiteral("BorderForm"), [](QDialog *d) {
         auto *f = qobject_cast<TBorderForm *>(d);
         // Preset from the cell: every border set, width 1.
@@ -262,7 +240,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
 
     // Save as a .Rep file: the designer now belongs to it.
     const QString file = env->root() + QStringLiteral("/bill.Rep");
-    expectChoice(env->dialogs(), 2);
+    QXExpectChoice(env->dialogs(), 2);
     expectFile(env->dialogs(), QStringLiteral("SaveDialog1"), file);
     trigger(*form, "mnSaveAs");
     QVERIFY(QFileInfo(file).isFile());
@@ -309,7 +287,7 @@ void tst_CreportFormUnit::damagedFileIsRefused()
     QVERIFY(form->OpenFile(good));
     const QByteArray before = form->ReportControl1->SaveToBytes();
 
-    expectChoice(env->dialogs(), 2);
+    QXExpectChoice(env->dialogs(), 2);
     expectFile(env->dialogs(), QStringLiteral("OpenDialog1"), bad);
     env->dialogs().expectBox(TQXBoxKind::Information, ReportBadFormatText);
     trigger(*form, "mnOpen");
@@ -340,7 +318,7 @@ void tst_CreportFormUnit::leavingAsksToSave()
     QVERIFY(!form->isVisible());
 
     form->show();
-    clickCell(form->ReportControl1, form->ReportControl1->Line(0)->Cell(0));
+    QXClickCell(form->ReportControl1, form->ReportControl1->Line(0)->Cell(0));
     trigger(*form, "tbAddLine");
     QVERIFY(form->Modified());
     // Esc does not leave the designer.
@@ -376,7 +354,7 @@ void tst_CreportFormUnit::leavingWithCancelledSaveAsStaysOpen()
     expectNewTable(env->dialogs(), QStringLiteral("2"), QStringLiteral("2"));
     trigger(*form, "tbNewTable");
     env->dialogs().expectBox(TQXBoxKind::Warning, QStringLiteral("保存报表按“是”"), QMessageBox::Yes);
-    expectChoice(env->dialogs(), 2);
+    QXExpectChoice(env->dialogs(), 2);
     expectFile(env->dialogs(), QStringLiteral("SaveDialog1"), QString());
     form->reject();
     QVERIFY(form->isVisible());
@@ -384,7 +362,7 @@ void tst_CreportFormUnit::leavingWithCancelledSaveAsStaysOpen()
 
     // Cancelling the title of a catalogue save keeps it open as well.
     env->dialogs().expectBox(TQXBoxKind::Warning, QStringLiteral("保存报表按“是”"), QMessageBox::Yes);
-    expectChoice(env->dialogs(), 1);
+    QXExpectChoice(env->dialogs(), 1);
     env->dialogs().expectDialog(QStringLiteral("SavePrintTableForm"), [](QDialog *) { return int(QDialog::Rejected); });
     env->dialogs().expectWarning(QStringLiteral("报表模板没有保存到数据库里"));
     form->reject();
@@ -484,12 +462,12 @@ void tst_CreportFormUnit::fieldsAndFunctions()
 
     TReportEditControl *c = form->ReportControl1;
     c->NewTable(3, 2);
-    clickCell(c, c->Line(0)->Cell(0));
+    QXClickCell(c, c->Line(0)->Cell(0));
     // No field chosen yet.
     env->dialogs().expectWarning(QStringLiteral("没有选择数据字段"));
     QTest::mouseClick(form->MasterFieldButton, Qt::LeftButton);
     form->MasterFieldList->setCurrentRow(0);
-    clickCell(c, c->Line(0)->Cell(1), Qt::ShiftModifier);
+    QXClickCell(c, c->Line(0)->Cell(1), Qt::ShiftModifier);
     form->SizeBox->setCurrentText(QStringLiteral("14"));
     QTest::mouseClick(form->MasterFieldButton, Qt::LeftButton);
     for (int i = 0; i < 2; ++i) {
@@ -497,7 +475,7 @@ void tst_CreportFormUnit::fieldsAndFunctions()
         QCOMPARE(c->Line(0)->Cell(i)->LogFont().Height(), -19);
     }
     form->DetailFieldList->setCurrentRow(1);
-    clickCell(c, c->Line(1)->Cell(2));
+    QXClickCell(c, c->Line(1)->Cell(2));
     QTest::mouseClick(form->DetailFieldButton, Qt::LeftButton);
     QCOMPARE(c->Line(1)->Cell(2)->CellText(), QStringLiteral("[员工编号]"));
 
@@ -520,7 +498,7 @@ void tst_CreportFormUnit::catalogueSaveAsTwiceRenamesOneRow()
     expectNewTable(env->dialogs(), QStringLiteral("2"), QStringLiteral("3"));
     trigger(*form, "tbNewTable");
     const auto saveAs = [&](const QString &title) {
-        expectChoice(env->dialogs(), 1);
+        QXExpectChoice(env->dialogs(), 1);
         env->dialogs().expectDialog(QStringLiteral("SavePrintTableForm"), [title](QDialog *d) {
             qobject_cast<TSavePrintTableForm *>(d)->Edit1->setText(title);
             return int(QDialog::Accepted);
@@ -594,7 +572,7 @@ void tst_CreportFormUnit::catalogueTemplateOpensById()
         return true;
     });
     std::unique_ptr<TCreportForm> third = openDesigner();
-    expectChoice(env->dialogs(), 1);
+    QXExpectChoice(env->dialogs(), 1);
     trigger(*third, "tbOpen");
     QVERIFY(third->CatalogueMode());
     QCOMPARE(third->PrintId, QStringLiteral("200700000001"));
@@ -621,7 +599,7 @@ void tst_CreportFormUnit::openedFileGivesTheTitle()
         source.SaveToFile(file);
     }
     std::unique_ptr<TCreportForm> form = openDesigner();
-    expectChoice(env->dialogs(), 2);
+    QXExpectChoice(env->dialogs(), 2);
     expectFile(env->dialogs(), QStringLiteral("OpenDialog1"), file);
     trigger(*form, "mnOpen");
     QCOMPARE(form->TemplateTitle, title);
@@ -701,8 +679,8 @@ void tst_CreportFormUnit::borderDiagonalColourDialogs()
     TReportEditControl *c = form->ReportControl1;
     c->NewTable(2, 1);
     c->Line(0)->Cell(0)->SetDiagonal(DiagonalLeftToBottomRight);
-    clickCell(c, c->Line(0)->Cell(0));
-    clickCell(c, c->Line(0)->Cell(1), Qt::ShiftModifier);
+    QXClickCell(c, c->Line(0)->Cell(0));
+    QXClickCell(c, c->Line(0)->Cell(1), Qt::ShiftModifier);
     env->dialogs().expectDialog(QStringLiteral("DiagonalForm"), [](QDialog *d) {
         auto *f = qobject_cast<TDiagonalForm *>(d);
         if (f->Bits() != 0)
@@ -757,7 +735,7 @@ void tst_CreportFormUnit::customPaper()
     const auto chooseCustom = [&](const QString &w, const QString &h, bool cancelProperties) {
         env->dialogs().expectDialog(QStringLiteral("MarginkForm"), [&, w, h, cancelProperties](QDialog *d) {
             auto *f = qobject_cast<TMarginkForm *>(d);
-            expectChoice(env->dialogs(), 1);
+            QXExpectChoice(env->dialogs(), 1);
             env->dialogs().expectDialog(QStringLiteral("SetPrintPaperForm"), [w, h](QDialog *p) {
                 auto *paper = qobject_cast<TSetPrintPaperForm *>(p);
                 // The dialog shows the page in millimetres.
@@ -803,7 +781,7 @@ void tst_CreportFormUnit::customPaper()
     // A standard paper comes from the printer's page setup.
     env->dialogs().expectDialog(QStringLiteral("MarginkForm"), [&](QDialog *d) {
         auto *f = qobject_cast<TMarginkForm *>(d);
-        expectChoice(env->dialogs(), 2);
+        QXExpectChoice(env->dialogs(), 2);
         env->dialogs().expectDialog(QStringLiteral("PageSetupDialog"), [](QDialog *p) {
             auto *paper = p->findChild<QComboBox *>(QStringLiteral("PaperBox"));
             paper->setCurrentIndex(paper->findData(int(QPageSize::A5)));
@@ -850,8 +828,8 @@ void tst_CreportFormUnit::cellPictures()
     TReportEditControl *c = form->ReportControl1;
     c->NewTable(2, 1);
     TReportCell *cell = c->Line(0)->Cell(1);
-    clickCell(c, c->Line(0)->Cell(0));
-    clickCell(c, cell, Qt::ShiftModifier);
+    QXClickCell(c, c->Line(0)->Cell(0));
+    QXClickCell(c, cell, Qt::ShiftModifier);
     // Only the last selected cell takes the picture.
     expectFile(env->dialogs(), QStringLiteral("OpenPictureDialog1"), picture);
     trigger(*form, "tbLoadPicture");

@@ -8,6 +8,7 @@
 #include "QXFunData.h"
 #include "QXQueryRowSourceUnit.h"
 #include "QXQueryUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXTestSupport.h"
 #include "ReportCatalogueUnit.h"
 #include "ReportControlUnit.h"
@@ -65,15 +66,6 @@ public:
     explicit TPrinterScope(TReportPrinterService *service) { SetReportPrinterService(service); }
     ~TPrinterScope() { SetReportPrinterService(nullptr); }
 };
-
-/// Answers the next two-choice window with the choice.
-void chooseOneOfTwo(TQXScriptedDialogs &dialogs, int choice)
-{
-    dialogs.expectDialog(QStringLiteral("SelectItemQueryForm"), [choice](QDialog *d) {
-        static_cast<TSelectItemQueryForm *>(d)->SelectedItem = choice;
-        return int(QDialog::Accepted);
-    });
-}
 
 } // namespace
 
@@ -177,7 +169,7 @@ void tst_SelectPrintTableForm::emptyCatalogueRefusesAndAddsThroughTheDesigner()
     both.ListTitle = QStringLiteral("列表");
     both.MasterDetailTitle = QStringLiteral("主从");
     runChooser(both, [&] {
-        chooseOneOfTwo(env->dialogs(), 2);
+        QXExpectChoice(env->dialogs(), 2);
         both.Button_Add->click();
         QCOMPARE(seen.PrintType, QStringLiteral("MD"));
         QCOMPARE(both.PrintKind, 2);
@@ -329,7 +321,7 @@ void tst_SelectPrintTableForm::excelFileFromTheList()
     const QString file = env->root() + QStringLiteral("/类别.XLS");
     runChooser(chooser, [&] {
         QVERIFY(chooser.Button_Excel->isVisible());
-        chooseOneOfTwo(env->dialogs(), 1);
+        QXExpectChoice(env->dialogs(), 1);
         env->dialogs().expectDialog(QStringLiteral("SaveDialog"), [&](QDialog *d) {
             auto *dialog = static_cast<QFileDialog *>(d);
             dialog->selectFile(file);

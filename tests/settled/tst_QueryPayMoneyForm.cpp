@@ -10,6 +10,7 @@
 #include "QXFindFormUnit.h"
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "QueryPayMoneyFormUnit.h"
@@ -71,7 +72,6 @@ private:
     /// X and Y settled into 2008 (Z stays open).
     void settle2008();
     TQueryPayMoneyForm *openFromMenu();
-    void expectAllData();
     QStringList bills(TQueryPayMoneyForm *w);
 
     std::unique_ptr<TQXTestEnvironment> env;
@@ -166,14 +166,6 @@ TQueryPayMoneyForm *tst_QueryPayMoneyForm::openFromMenu()
     return w;
 }
 
-void tst_QueryPayMoneyForm::expectAllData()
-{
-    env->dialogs().expectDialog("QXFindForm", [](QDialog *d) {
-        static_cast<TQXFindForm *>(d)->AllDataButton->click();
-        return d->result();
-    });
-}
-
 QStringList tst_QueryPayMoneyForm::bills(TQueryPayMoneyForm *w)
 {
     QStringList out;
@@ -193,7 +185,7 @@ void tst_QueryPayMoneyForm::yearsFromTheMainMenu()
     settle2008();
     // A year with a row and no tables: the newest, so it is the one shown first.
     QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SUM_YEAR_TABLE (SUM_YEAR) VALUES ('2010')"));
-    expectAllData();
+    QXExpectAllData(env->dialogs());
     env->dialogs().expectWarning(QStringLiteral("数据年份:2010\r\n没有该年份的日结后的费用记录"));
     TQueryPayMoneyForm *w = openFromMenu();
     QVERIFY(w);
@@ -250,7 +242,7 @@ void tst_QueryPayMoneyForm::viewerShowsTheSettledBill()
 {
     makeMainForm();
     settle2008();
-    expectAllData();
+    QXExpectAllData(env->dialogs());
     TQueryPayMoneyForm *w = openFromMenu();
     QVERIFY(w);
     QX_VERIFY_DIALOGS(*env);
@@ -369,7 +361,7 @@ void tst_QueryPayMoneyForm::yearMenu()
 {
     makeMainForm();
     settle2008();
-    expectAllData();
+    QXExpectAllData(env->dialogs());
     TQueryPayMoneyForm *w = openFromMenu();
     QVERIFY(w);
     QX_VERIFY_DIALOGS(*env);
@@ -427,7 +419,7 @@ void tst_QueryPayMoneyForm::viewerWithoutYearTables()
 {
     makeMainForm();
     QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SUM_YEAR_TABLE (SUM_YEAR) VALUES ('2010')"));
-    expectAllData();
+    QXExpectAllData(env->dialogs());
     env->dialogs().expectWarning(QStringLiteral("数据年份:2010"));
     TQueryPayMoneyForm *w = openFromMenu();
     QVERIFY(w);
@@ -460,7 +452,7 @@ void tst_QueryPayMoneyForm::viewerPrintsTheBillToPdf()
     SetReportPrinterService(&printers);
     const auto release = qScopeGuard([] { SetReportPrinterService(nullptr); });
     InsertPrintTemplate({QStringLiteral("SelectPayDetailForm"), QStringLiteral("BX1"), QStringLiteral("收款单"), QStringLiteral("MD")});
-    expectAllData();
+    QXExpectAllData(env->dialogs());
     TQueryPayMoneyForm *w = openFromMenu();
     QVERIFY(w);
     QX_VERIFY_DIALOGS(*env);
@@ -508,10 +500,7 @@ void tst_QueryPayMoneyForm::viewerPrintsTheBillToPdf()
     QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
     QX_VERIFY_DIALOGS(*env);
 
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = QXPdfText(pdf);
     QStringList lines;
     for (const QString &line : printed.split(QLatin1Char('\n')))
         if (!line.trimmed().isEmpty())
@@ -526,7 +515,7 @@ void tst_QueryPayMoneyForm::viewerPrintsTheBillToPdf()
 void tst_QueryPayMoneyForm::findPopups()
 {
     makeMainForm();
-    expectAllData();
+    QXExpectAllData(env->dialogs());
     TQueryPayMoneyForm *w = openFromMenu();
     QVERIFY(w);
     QX_VERIFY_DIALOGS(*env);
