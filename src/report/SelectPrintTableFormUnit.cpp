@@ -376,6 +376,8 @@ void ExecPrintChooser(TSelectPrintTableForm &chooser, TQXQuery *excelRows, const
     std::unique_ptr<TQXQueryRowSource> rows;
     if (excelRows) {
         rows = std::make_unique<TQXQueryRowSource>(excelRows);
+        // Every list that exports numbers the sheet's rows.
+        chooser.ExcelID = true;
         chooser.Button_Excel->setEnabled(true);
         chooser.QXExcel->setDataSet(rows.get());
         chooser.QXExcel->setReportName(reportName);

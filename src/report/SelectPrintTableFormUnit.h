@@ -127,5 +127,6 @@ TExcelFieldArray ExcelFieldsFromPrintFields(const TPrintFieldsArray &fields, con
 TExcelFieldArray ExcelTotalsFromGrid(const TExcelFieldArray &fields, TQXNDBGrid *grid, const QStringList &parts);
 
 /// The part every caller repeats: templates in the data folder; with rows, the Excel button exports
-/// them under reportName (the rows' controls are off while the chooser is up). Shows it modally.
+/// them under reportName with a serial column (the rows' controls are off while the chooser is up).
+/// Shows it modally.
 void ExecPrintChooser(TSelectPrintTableForm &chooser, TQXQuery *excelRows = nullptr, const QString &reportName = QString());

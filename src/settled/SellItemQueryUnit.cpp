@@ -11,13 +11,21 @@
 
 namespace {
 
-const QString Head = QStringLiteral(
-    "SELECT A.MONEY_ITEM_ID,A.MONEY_ITEM_NAME,"
-    "SUM(A.DETAIL_SELL_NUMBER) AS NDETAIL_SELL_NUMBER,SUM(A.DETAIL_SELL_MONEY) AS NDETAIL_SELL_MONEY,"
-    "SUM(A.DETAIL_SEKICKBACK_MONEY) AS NDETAIL_SEKICKBACK_MONEY,SUM(A.DETAIL_SELL_SHOULD_MONEY) AS NDETAIL_SELL_SHOULD_MONEY,"
-    "SUM(A.SELL_NUMBER_FIELD1) AS SELL_NUMBER_FIELD1,SUM(A.SELL_NUMBER_FIELD2) AS SELL_NUMBER_FIELD2,"
-    "SUM((A.DETAIL_SELL_COST_PRICE * A.DETAIL_SELL_NUMBER)) AS DETAIL_SELL_COST_MONEY,"
-    "SUM((A.DETAIL_SELL_SHOULD_MONEY - (A.DETAIL_SELL_COST_PRICE * A.DETAIL_SELL_NUMBER))) AS DETAIL_SELL_GAIN_MONEY FROM ");
+QString head()
+{
+    // A line without a cost price (stored NULL) costs nothing; unguarded, it would drop its amount due
+    // from the gain.
+    const QString cost = QStringLiteral("(") + SqlIfNullZero(QStringLiteral("A.DETAIL_SELL_COST_PRICE")) + QStringLiteral(" * ")
+                         + SqlIfNullZero(QStringLiteral("A.DETAIL_SELL_NUMBER")) + QStringLiteral(")");
+    return QStringLiteral("SELECT A.MONEY_ITEM_ID,A.MONEY_ITEM_NAME,"
+                          "SUM(A.DETAIL_SELL_NUMBER) AS NDETAIL_SELL_NUMBER,SUM(A.DETAIL_SELL_MONEY) AS NDETAIL_SELL_MONEY,"
+                          "SUM(A.DETAIL_SEKICKBACK_MONEY) AS NDETAIL_SEKICKBACK_MONEY,"
+                          "SUM(A.DETAIL_SELL_SHOULD_MONEY) AS NDETAIL_SELL_SHOULD_MONEY,"
+                          "SUM(A.SELL_NUMBER_FIELD1) AS SELL_NUMBER_FIELD1,SUM(A.SELL_NUMBER_FIELD2) AS SELL_NUMBER_FIELD2,")
+           + QStringLiteral("SUM(") + cost + QStringLiteral(") AS DETAIL_SELL_COST_MONEY,SUM((")
+           + SqlIfNullZero(QStringLiteral("A.DETAIL_SELL_SHOULD_MONEY")) + QStringLiteral(" - ") + cost
+           + QStringLiteral(")) AS DETAIL_SELL_GAIN_MONEY FROM ");
+}
 const QString GroupBy = QStringLiteral(" GROUP BY A.MONEY_ITEM_ID,A.MONEY_ITEM_NAME ");
 
 QString joinClause(const QString &detail, const QString &master)
@@ -100,7 +108,7 @@ TSellItemStatement BuildSellItemStatement(const TSellItemQueryRequest &request)
         conditions << category;
     s.LineCondition = conditions.join(QStringLiteral(" AND "));
     s.Params = s.LineParams;
-    s.Sql = Head + s.YearClause;
+    s.Sql = head() + s.YearClause;
     for (const QString &c : conditions)
         s.Sql += QStringLiteral(" AND ") + c;
     s.Sql += GroupBy + (request.OrderText.trimmed().isEmpty() ? SellItemDefaultOrder : request.OrderText);

@@ -46,6 +46,9 @@ void SetupReadOnlyListBar(TQXDForm *form)
     for (QToolButton *b : {form->button_add, form->button_edit, form->button_delete, form->button_save, form->button_cancel,
                            form->Button_Other})
         b->hide();
+    for (QToolButton *b : {form->button_First, form->button_Prior, form->button_next, form->button_Last})
+        b->show();
+    form->button_check->setText(QStringLiteral("审核"));
     form->button_check->show();
     form->DS->ButtonAdd = nullptr;
     form->DS->ButtonEdit = nullptr;

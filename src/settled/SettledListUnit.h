@@ -24,7 +24,7 @@ void SetupSettledList(QWidget *form, TQXNDBGrid *grid, TFindFormDialog *find, co
 /// The columns go to the query, the grid and the find window alike.
 void ApplySettledColumns(const TFieldsDataArray &columns, TQXQuery *query, TQXNDBGrid *grid, TFindFormDialog *find);
 /// The tool bar of a list that only reads: add, edit, delete, save, cancel and 设置 hidden and out of the
-/// data source's reach, the check button shown.
+/// data source's reach, the four moves and the check button (审核) shown.
 void SetupReadOnlyListBar(TQXDForm *form);
 /// A grid over the form's query, whole rows selected.
 TQXNDBGrid *NewSettledListGrid(TQXDForm *form, QWidget *parent);

@@ -673,12 +673,12 @@ void tst_WorkingDay::checkStatistics()
     bool noXlrd = false;
     const QStringList cells = ReadXlsByXlrd(xls, &noXlrd);
     if (!noXlrd) {
-        // The grid's columns, the settlement, and the footers as the totals line.
+        // A serial column, the grid's columns, the settlement, and the footers as the totals line.
         QCOMPARE(cells, QStringList{QStringLiteral(
-                            R"([[[1, "日结编号"], [1, "日结日期"], [1, "单据金额"], [1, "已付金额"], [1, "未付金额"], [1, "备注"], )"
-                            R"([1, "建档人员"], [1, "建档日期"]], [[1, "2024030501"], [1, "2024-03-05"], [2, 70.0], [2, 60.0], )"
-                            R"([2, 10.0], [1, "三月五日"], [1, "李收费"], [1, "2024-03-05"]], [[0, ""], [0, ""], [1, "70"], [1, "60"], )"
-                            R"([1, "10"], [0, ""], [0, ""], [0, ""]]])")});
+                            R"([[[1, "序号"], [1, "日结编号"], [1, "日结日期"], [1, "单据金额"], [1, "已付金额"], [1, "未付金额"], )"
+                            R"([1, "备注"], [1, "建档人员"], [1, "建档日期"]], [[2, 1.0], [1, "2024030501"], [1, "2024-03-05"], )"
+                            R"([2, 70.0], [2, 60.0], [2, 10.0], [1, "三月五日"], [1, "李收费"], [1, "2024-03-05"]], )"
+                            R"([[0, ""], [0, ""], [0, ""], [1, "70"], [1, "60"], [1, "10"], [0, ""], [0, ""], [0, ""]]])")});
     }
     closeListed(sums, sums->button_close);
 

@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 class tst_QuerySellMoneyItemForm : public QObject
@@ -177,6 +178,18 @@ void tst_QuerySellMoneyItemForm::totalsCategoryAndLines()
     QCOMPARE(w->windowTitle(), QStringLiteral("已日结收费明细统计查询窗口"));
     QCOMPARE(w->SpeedButton2->text(), QStringLiteral("日结年份: 2008"));
     QCOMPARE(w->DataYear, QStringLiteral("2008"));
+    // The tool bar reads only: find, the four moves, 审核, print and close.
+    QStringList bar;
+    for (QToolButton *b : {w->button_add, w->button_edit, w->button_delete, w->button_save, w->button_cancel, w->button_find,
+                           w->button_First, w->button_Prior, w->button_next, w->button_Last, w->Button_Other, w->button_check,
+                           w->button_print, w->button_close})
+        if (b->isVisibleTo(w))
+            bar << b->text().trimmed();
+    QCOMPARE(bar, QStringList({"查找F10", "头一条", "前一条", "下一条", "末一条", "审核", "打印F11", "关闭F12"}));
+    QTest::mouseClick(w->button_next, Qt::LeftButton);
+    QCOMPARE(w->Query->RecNo(), 2);
+    QTest::mouseClick(w->button_First, Qt::LeftButton);
+    QCOMPARE(w->Query->RecNo(), 1);
     // Y, a refund stored negative, reduces A002's sums.
     QCOMPARE(totals(w->Query), QStringList({"A001|2|5|1|4|3|1", "A002|2|20|0|20|8|12"}));
     // The default line definitions show the code, quantity and amount; cost and gain follow.
@@ -278,7 +291,8 @@ void tst_QuerySellMoneyItemForm::viewerWalksTheItems()
         env->dialogs().expectDialog("SelectPrintTableForm", [&](QDialog *c) {
             auto *chooser = static_cast<TSelectPrintTableForm *>(c);
             seen << chooser->PrintIndex + QLatin1Char('/') + chooser->ListTitle + QLatin1Char('/')
-                        + chooser->QXExcel->ReportName() + QLatin1Char('/') + QString::number(chooser->PrintDataSet == viewer->Query);
+                        + chooser->QXExcel->ReportName() + QLatin1Char('/') + QString::number(chooser->PrintDataSet == viewer->Query)
+                        + QLatin1Char('/') + QString::number(chooser->ExcelID);
             return 0;
         });
         QTest::keyClick(viewer, Qt::Key_F11);
@@ -290,7 +304,7 @@ void tst_QuerySellMoneyItemForm::viewerWalksTheItems()
     QCOMPARE(seen, QStringList({"收费项目: A001=000000000001|Tom's|2|5",
                                 "收费项目: A002=000000000001|乙|3|30,000000000002|乙|-1|-10", "收费项目: A002",
                                 "收费项目: A001", "收费项目: A002",
-                                "ShowSellMoneyItemFormForm/设置费用明细报表(主从报表模版)/费用明细报表/1"}));
+                                "ShowSellMoneyItemFormForm/设置费用明细报表(主从报表模版)/费用明细报表/1/1"}));
     // The statistics' row is the last item viewed.
     QCOMPARE(w->Query->RecNo(), 2);
 }
@@ -360,14 +374,16 @@ void tst_QuerySellMoneyItemForm::printThroughTheChooser()
         auto *chooser = static_cast<TSelectPrintTableForm *>(c);
         chooser->show();
         printed << chooser->PrintIndex << QString::number(chooser->PrintKind) << chooser->ListTitle
-                << QString::number(chooser->PrintDataSet == w->Query) << chooser->QXExcel->ReportName();
+                << QString::number(chooser->PrintDataSet == w->Query) << chooser->QXExcel->ReportName()
+                // The sheet numbers its rows.
+                << QString::number(chooser->ExcelID);
         for (int i = 0; i < chooser->ExcelFields.size(); ++i)
             printed << chooser->ExcelFields[i].FieldName + QLatin1Char('=') + chooser->ExcelTotals[i].FieldName;
         return 0;
     });
     QTest::keyClick(w->DBGrid1, Qt::Key_F11);
     QX_VERIFY_DIALOGS(*env);
-    QCOMPARE(printed.mid(0, 5), QStringList({"QuerySellMoneyItemForm", "1", "设置费用明细统计报表(报表模版)", "1", "费用明细统计报表"}));
+    QCOMPARE(printed.mid(0, 6), QStringList({"QuerySellMoneyItemForm", "1", "设置费用明细统计报表(报表模版)", "1", "费用明细统计报表", "1"}));
     QVERIFY2(printed.contains(QStringLiteral("NDETAIL_SELL_MONEY=25")), qPrintable(printed.join(',')));
     QVERIFY2(printed.contains(QStringLiteral("DETAIL_SELL_GAIN_MONEY=13")), qPrintable(printed.join(',')));
 }

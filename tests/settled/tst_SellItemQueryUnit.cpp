@@ -36,7 +36,7 @@ QStringList printNames(const TPrintFieldsArray &fields)
 }
 
 bool addLine(const QString &bill, int line, const QString &type, const QVariant &item, const QVariant &name, double number,
-             double money, double costPrice)
+             double money, const QVariant &costPrice)
 {
     return ExecSql(QXDatabaseName,
                    QStringLiteral("INSERT INTO QX_2008_SELL_DETAIL_TABLE (BILL_RECORD_ID, DETAIL_RECORD_ID, MONEY_TYPE_ID, MONEY_ITEM_ID, "
@@ -137,6 +137,8 @@ void tst_SellItemQueryUnit::runsAgainstAYear()
     QVERIFY(addLine("B2", 1, "001001", "T1", "Tom's", -1, -10, 4));
     QVERIFY(addLine("B1", 2, "001002", "N1", QVariant(QMetaType(QMetaType::QString)), 1, 5, 1));
     QVERIFY(addLine("B1", 3, "002001", "X1", "其它", 1, 7, 0));
+    // An item without a cost price stores none: no cost, and its whole amount due is gain.
+    QVERIFY(addLine("B1", 4, "002001", "X1", "其它", 1, 3, QVariant(QMetaType(QMetaType::Double))));
 
     const QStringList fields{"MONEY_ITEM_ID", "MONEY_ITEM_NAME", "NDETAIL_SELL_NUMBER", "NDETAIL_SELL_MONEY",
                              "DETAIL_SELL_COST_MONEY", "DETAIL_SELL_GAIN_MONEY"};
@@ -145,7 +147,7 @@ void tst_SellItemQueryUnit::runsAgainstAYear()
     q.SetSQL(all.Sql);
     q.SetParams(all.Params);
     q.Open();
-    QCOMPARE(rowsOf(q, fields), QStringList({"N1||1|5|1|4", "T1|Tom's|1|10|4|6", "X1|其它|1|7|0|7"}));
+    QCOMPARE(rowsOf(q, fields), QStringList({"N1||1|5|1|4", "T1|Tom's|1|10|4|6", "X1|其它|2|10|0|10"}));
 
     const TSellItemStatement category = BuildSellItemStatement({"2008", QString(), "001", 1, QString()});
     q.Close();
