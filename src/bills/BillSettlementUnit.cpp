@@ -165,14 +165,15 @@ TBillSettlementResult TBillSettlement::Run(const TBillSettlementRequest &request
         // One row per category, item code, name and unit; cost and gain rounded, the rest stored raw.
         QSqlQuery groups = OpenSql(
             QXDatabaseName,
+            // A line without a cost price costs 0, as in the bill's own totals, so its whole amount counts as gain.
             QStringLiteral("SELECT MONEY_TYPE_ID, MONEY_ITEM_ID, MONEY_ITEM_NAME, MONEY_ITEM_UNIT, "
-                           "SUM(DETAIL_SELL_COST_PRICE * DETAIL_SELL_NUMBER), "
-                           "SUM(DETAIL_SELL_SHOULD_MONEY - DETAIL_SELL_COST_PRICE * DETAIL_SELL_NUMBER), "
+                           "SUM(%3 * %4), SUM(%5 - %3 * %4), "
                            "SUM(DETAIL_SELL_NUMBER), SUM(DETAIL_SELL_MONEY), SUM(DETAIL_SEKICKBACK_MONEY), SUM(DETAIL_SELL_SHOULD_MONEY) "
                            "FROM %1 WHERE BILL_RECORD_ID IN (%2) "
                            "GROUP BY MONEY_TYPE_ID, MONEY_ITEM_ID, MONEY_ITEM_NAME, MONEY_ITEM_UNIT "
                            "ORDER BY MONEY_TYPE_ID, MONEY_ITEM_ID, MONEY_ITEM_NAME, MONEY_ITEM_UNIT")
-                .arg(yearDetail, ofThisSettlement),
+                .arg(yearDetail, ofThisSettlement, SqlIfNullZero(QStringLiteral("DETAIL_SELL_COST_PRICE")),
+                     SqlIfNullZero(QStringLiteral("DETAIL_SELL_NUMBER")), SqlIfNullZero(QStringLiteral("DETAIL_SELL_SHOULD_MONEY"))),
             {sumId});
         QList<QVariantList> rows;
         while (groups.next()) {

@@ -25,6 +25,7 @@ private slots:
     void fullSerialIsRefused();
     void rearchivedBillOverwritesItsHeader();
     void perItemRounding();
+    void lineWithoutCostPrice();
     void failureLeavesEveryTable_data();
     void failureLeavesEveryTable();
     void purgeAfterSettlement();
@@ -188,6 +189,17 @@ void tst_BillSettlementUnit::perItemRounding()
     QCOMPARE(rows(QStringLiteral("QX_SELL_SUM_DETAIL_TABLE")).first().section(QLatin1Char('|'), 6, 11),
              QStringLiteral("10.13|4.87|3|15.005|0.0025|15"));
     QCOMPARE(GetSqlText(QXDatabaseName, QStringLiteral("SELECT BILL_SELL_COST_MONEY FROM QX_SELL_SUM_MASTER_TABLE")), QStringLiteral("10.1259"));
+}
+
+void tst_BillSettlementUnit::lineWithoutCostPrice()
+{
+    // An item without a cost price: its line costs 0 and its whole amount due is gain, beside a priced line.
+    QVERIFY(insertBill(QStringLiteral("B1"), QStringLiteral("1"), QStringLiteral("收款单"), QStringLiteral("已结账"), {6, 18, 0, 18, 18}));
+    QVERIFY(insertLine(QStringLiteral("B1"), 1, QStringLiteral("A1"), QStringLiteral("甲"), {QVariant(), 2, 4, 8, 0, 8}));
+    QVERIFY(insertLine(QStringLiteral("B1"), 2, QStringLiteral("A1"), QStringLiteral("甲"), {3, 2, 5, 10, 0, 10}));
+    QCOMPARE(int(settle().Outcome), int(TBillSettlementOutcome::Settled));
+    QCOMPARE(rows(QStringLiteral("QX_SELL_SUM_DETAIL_TABLE")).first().section(QLatin1Char('|'), 6, 11),
+             QStringLiteral("6|12|4|18|0|18"));
 }
 
 void tst_BillSettlementUnit::failureLeavesEveryTable_data()
