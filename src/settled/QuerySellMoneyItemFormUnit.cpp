@@ -17,7 +17,6 @@
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
 #include "QXTreeViewUnit.h"
-#include "SelectPrintTableFormUnit.h"
 #include "SelectSumPayMoneyYearFormUnit.h"
 
 #include <QFrame>
@@ -238,15 +237,8 @@ void TQuerySellMoneyItemForm::FindFormDialogPopupWindow(QString &value, QString 
 
 void TQuerySellMoneyItemForm::button_printClick()
 {
-    TSelectPrintTableForm chooser(this);
-    chooser.PrintIndex = QStringLiteral("QuerySellMoneyItemForm");
-    chooser.PrintKind = 1;
-    chooser.ListTitle = QStringLiteral("设置费用明细统计报表(报表模版)");
-    chooser.ListPrintFields = Columns.PrintFields;
-    chooser.PrintDataSet = Query;
-    chooser.ExcelFields = ExcelFieldsFromPrintFields(Columns.PrintFields);
-    chooser.ExcelTotals = ExcelTotalsFromGrid(chooser.ExcelFields, DBGrid1, {QStringLiteral("_MONEY"), QStringLiteral("_NUMBER")});
-    ExecPrintChooser(chooser, Query, QStringLiteral("费用明细统计报表"));
+    ExecSettledListPrint(this, QStringLiteral("QuerySellMoneyItemForm"), QStringLiteral("设置费用明细统计报表(报表模版)"),
+                         Columns.PrintFields, Query, DBGrid1, QStringLiteral("费用明细统计报表"));
 }
 
 void TQuerySellMoneyItemForm::SpeedButton3Click()

@@ -9,6 +9,7 @@
 #include "QXDataSourceUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTreeViewUnit.h"
+#include "SelectPrintTableFormUnit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -74,6 +75,20 @@ void SettledMoneyCells(TFieldsData &column)
     column.DisplayWidth = 21;
     column.FooterKind = QStringLiteral("@Sum");
     column.FooterField = column.FieldName;
+}
+
+void ExecSettledListPrint(QWidget *owner, const QString &printIndex, const QString &listTitle,
+                          const TPrintFieldsArray &printFields, TQXQuery *rows, TQXNDBGrid *grid, const QString &reportName)
+{
+    TSelectPrintTableForm chooser(owner);
+    chooser.PrintIndex = printIndex;
+    chooser.PrintKind = 1;
+    chooser.ListTitle = listTitle;
+    chooser.ListPrintFields = printFields;
+    chooser.PrintDataSet = rows;
+    chooser.ExcelFields = ExcelFieldsFromPrintFields(printFields);
+    chooser.ExcelTotals = ExcelTotalsFromGrid(chooser.ExcelFields, grid, {QStringLiteral("_MONEY"), QStringLiteral("_NUMBER")});
+    ExecPrintChooser(chooser, rows, reportName);
 }
 
 TSettledTreeList BuildSettledTreeList(TQXDForm *form, const QString &leftName, int leftWidth, const QString &buttonName,

@@ -30,6 +30,10 @@ void SetupReadOnlyListBar(TQXDForm *form);
 TQXNDBGrid *NewSettledListGrid(TQXDForm *form, QWidget *parent);
 /// An amount drawn in 11 digit cells, 21 wide, with its sum in the footer.
 void SettledMoneyCells(TFieldsData &column);
+/// The template chooser of a list report over `rows`; the Excel export takes the printed fields and the
+/// grid's money and number sums.
+void ExecSettledListPrint(QWidget *owner, const QString &printIndex, const QString &listTitle,
+                          const TPrintFieldsArray &printFields, TQXQuery *rows, TQXNDBGrid *grid, const QString &reportName);
 
 /// A settled list with a tree: on the left a panel (its layout holds the caption control the window adds
 /// above the tree), on the right the condition label, the grid and a 137-wide button kept centred below.

@@ -6,12 +6,13 @@
 #include "BillTablesUnit.h"
 #include "QXDataSourceUnit.h"
 #include "QXFileUnit.h"
+#include "QXFormHelperUnit.h"
 #include "QXFun.h"
 #include "QXGridBaseUnit.h"
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
-#include "SelectPrintTableFormUnit.h"
+#include "SettledListUnit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -217,13 +218,6 @@ void TShowSellMoneyItemFormForm::DBGridApplyCellAttr(TQXField *, TQXCellCanvas &
 
 void TShowSellMoneyItemFormForm::Button_PrintClick()
 {
-    TSelectPrintTableForm chooser(this);
-    chooser.PrintIndex = QStringLiteral("ShowSellMoneyItemFormForm");
-    chooser.PrintKind = 1;
-    chooser.ListTitle = QStringLiteral("设置费用明细报表(主从报表模版)");
-    chooser.ListPrintFields = Columns.PrintFields;
-    chooser.PrintDataSet = Query;
-    chooser.ExcelFields = ExcelFieldsFromPrintFields(Columns.PrintFields);
-    chooser.ExcelTotals = ExcelTotalsFromGrid(chooser.ExcelFields, DBGrid, {QStringLiteral("_MONEY"), QStringLiteral("_NUMBER")});
-    ExecPrintChooser(chooser, Query, QStringLiteral("费用明细报表"));
+    ExecSettledListPrint(this, QStringLiteral("ShowSellMoneyItemFormForm"), QStringLiteral("设置费用明细报表(主从报表模版)"),
+                         Columns.PrintFields, Query, DBGrid, QStringLiteral("费用明细报表"));
 }

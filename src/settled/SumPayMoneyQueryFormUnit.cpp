@@ -11,7 +11,6 @@
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
-#include "SelectPrintTableFormUnit.h"
 #include "ShowSumPayMoneyFormUnit.h"
 
 #include <QFrame>
@@ -250,15 +249,8 @@ void TSumPayMoneyQueryForm::button_findClick()
 
 void TSumPayMoneyQueryForm::button_printClick()
 {
-    TSelectPrintTableForm chooser(this);
-    chooser.PrintIndex = QStringLiteral("SumPayMoneyQueryForm");
-    chooser.PrintKind = 1;
-    chooser.ListTitle = QStringLiteral("设置费用日结报表(报表模版)");
-    chooser.ListPrintFields = Columns.ListPrintFields;
-    chooser.PrintDataSet = Query;
-    chooser.ExcelFields = ExcelFieldsFromPrintFields(Columns.ListPrintFields);
-    chooser.ExcelTotals = ExcelTotalsFromGrid(chooser.ExcelFields, DBGrid1, {QStringLiteral("_MONEY"), QStringLiteral("_NUMBER")});
-    ExecPrintChooser(chooser, Query, QStringLiteral("费用日结报表"));
+    ExecSettledListPrint(this, QStringLiteral("SumPayMoneyQueryForm"), QStringLiteral("设置费用日结报表(报表模版)"),
+                         Columns.ListPrintFields, Query, DBGrid1, QStringLiteral("费用日结报表"));
 }
 
 void TSumPayMoneyQueryForm::SpeedButton1Click()
