@@ -20,8 +20,7 @@ TShowPayDetailForm::TShowPayDetailForm(QWidget *owner) : TSelectPayDetailForm(ow
     PrintTitle = QStringLiteral("设置费用单报表(主从表报表模版)");
     button_Ok->setText(QStringLiteral("审核[F3]"));
     // The entry's commands stay out of sight, so their keys find no visible button.
-    for (QWidget *b : std::initializer_list<QWidget *>{Button_New, button_add, button_edit, button_delete, button_save,
-                                                      button_cancel, button_Ok, Button_Copy, CheckBox1}) {
+    for (QWidget *b : entryCommands()) {
         b->move(b->x(), 1000);
         b->hide();
     }
@@ -33,6 +32,11 @@ TShowPayDetailForm::TShowPayDetailForm(QWidget *owner) : TSelectPayDetailForm(ow
 }
 
 TShowPayDetailForm::~TShowPayDetailForm() = default;
+
+QList<QWidget *> TShowPayDetailForm::entryCommands() const
+{
+    return {Button_New, button_add, button_edit, button_delete, button_save, button_cancel, button_Ok, Button_Copy, CheckBox1};
+}
 
 void TShowPayDetailForm::FormCreate()
 {
@@ -62,8 +66,7 @@ void TShowPayDetailForm::FormShow()
     LineName = ChargeMode ? QStringLiteral("收费明细") : QStringLiteral("付费明细");
     setWindowTitle(ChargeMode ? QStringLiteral("收费单据显示窗口") : QStringLiteral("付费单据显示窗口"));
     ShowBillFrame();
-    for (QWidget *b : std::initializer_list<QWidget *>{Button_New, button_add, button_edit, button_delete, button_save,
-                                                      button_cancel, button_Ok, Button_Copy, CheckBox1})
+    for (QWidget *b : entryCommands())
         b->hide();
     try {
         LayoutBillFrame();

@@ -31,5 +31,7 @@ protected:
     TSlotLayoutDescriptor LineSlotDescriptor() const override;
 
 private:
+    /// The entry's commands, kept out of sight: the frame's own show brings them back.
+    QList<QWidget *> entryCommands() const;
     void colourLineEditors();
 };
