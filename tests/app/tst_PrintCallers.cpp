@@ -6,12 +6,11 @@
 #include "PayMoneyFormUnit.h"
 #include "QueryPayMoneyFormUnit.h"
 #include "QuerySellMoneyItemFormUnit.h"
-#include "QXFindFormUnit.h"
+#include "QXAppTestSupport.h"
 #include "QXNDBGridUnit.h"
 #include "QXTreeViewUnit.h"
 #include "QXMainWindowFixture.h"
 #include "ReportCatalogueUnit.h"
-#include "SelectItemFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "SelectSumPayMoneyYearFormUnit.h"
@@ -86,7 +85,6 @@ private slots:
 private:
     /// The next chooser is read into `seen` and closed.
     void expectChooser(TChooserSeen &seen);
-    void expectAllData();
     TQXMainWindowFixture fixture;
 };
 
@@ -118,19 +116,8 @@ void tst_PrintCallers::init()
 
 void tst_PrintCallers::cleanup()
 {
-    if (fixture.form) {
-        for (QWidget *w : fixture.form->findChildren<TPayMoneyForm *>())
-            delete w;
-        for (QWidget *w : fixture.form->findChildren<TMoneyItemForm *>())
-            delete w;
-        for (QWidget *w : fixture.form->findChildren<TSumPayMoneyQueryForm *>())
-            delete w;
-        for (QWidget *w : fixture.form->findChildren<TQueryPayMoneyForm *>())
-            delete w;
-        for (QWidget *w : fixture.form->findChildren<TQuerySellMoneyItemForm *>())
-            delete w;
-    }
-    const QStringList failures = fixture.finish<TEmployeeForm>();
+    const QStringList failures = fixture.finish<TPayMoneyForm, TMoneyItemForm, TSumPayMoneyQueryForm, TQueryPayMoneyForm,
+                                                TQuerySellMoneyItemForm, TEmployeeForm>();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
@@ -142,16 +129,6 @@ void tst_PrintCallers::expectChooser(TChooserSeen &seen)
         seen = {chooser->PrintIndex, chooser->PrintKind, chooser->ListTitle, chooser->MasterDetailTitle, chooser->Titles()};
         QTest::keyClick(chooser, Qt::Key_F12);
         return chooser->result();
-    });
-}
-
-void tst_PrintCallers::expectAllData()
-{
-    fixture.env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [](QDialog *d) {
-        auto *find = qobject_cast<TQXFindForm *>(d);
-        find->show();
-        find->AllDataButton->click();
-        return find->result();
     });
 }
 
@@ -187,7 +164,7 @@ void tst_PrintCallers::chooserShowsTheCallersOwnTitles()
     TMainForm *main = fixture.form.get();
     TChooserSeen seen;
     const auto openBills = [&] {
-        expectAllData();
+        QXExpectAllData(dialogs);
         return fixture.open<TPayMoneyForm>(main->N13, QStringLiteral("PayMoneyForm"));
     };
     // The checkout dialog of the list's bill: `drive` acts in it, then it is answered with the result.
@@ -201,13 +178,7 @@ void tst_PrintCallers::chooserShowsTheCallersOwnTitles()
 
     switch (caller) {
     case TCaller::EmployeeList: {
-        dialogs.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *d) {
-            auto *f = qobject_cast<TSelectItemForm *>(d);
-            f->show();
-            f->RadioGroup->SetItemIndex(0);
-            QTest::mouseClick(f->Button_ok, Qt::LeftButton);
-            return f->result();
-        });
+        QXExpectSortChoice(dialogs, 0);
         auto *w = fixture.open<TEmployeeForm>(main->N11, QStringLiteral("EmployeeForm"));
         QVERIFY(w);
         expectChooser(seen);
@@ -215,7 +186,7 @@ void tst_PrintCallers::chooserShowsTheCallersOwnTitles()
         break;
     }
     case TCaller::ItemList: {
-        expectAllData();
+        QXExpectAllData(dialogs);
         auto *w = fixture.open<TMoneyItemForm>(main->N24, QStringLiteral("MoneyItemForm"));
         QVERIFY(w);
         expectChooser(seen);
@@ -266,7 +237,7 @@ void tst_PrintCallers::chooserShowsTheCallersOwnTitles()
     }
     case TCaller::SettlementList:
     case TCaller::SettlementSheet: {
-        expectAllData();
+        QXExpectAllData(dialogs);
         // The sort offer, closed: the rows keep their order.
         dialogs.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
         auto *w = fixture.open<TSumPayMoneyQueryForm>(main->N17, QStringLiteral("SumPayMoneyQueryForm"));
@@ -288,7 +259,7 @@ void tst_PrintCallers::chooserShowsTheCallersOwnTitles()
     case TCaller::SettledBillList:
     case TCaller::SettledBillViewer: {
         QVERIFY(QXSettlementTest::settleXYInto2008());
-        expectAllData();
+        QXExpectAllData(dialogs);
         auto *w = fixture.open<TQueryPayMoneyForm>(main->N102, QStringLiteral("QueryPayMoneyForm"));
         QVERIFY(w);
         if (caller == TCaller::SettledBillList) {
@@ -316,7 +287,7 @@ void tst_PrintCallers::chooserShowsTheCallersOwnTitles()
             QTest::mouseClick(years->Button_ok, Qt::LeftButton);
             return years->result();
         });
-        expectAllData();
+        QXExpectAllData(dialogs);
         auto *w = fixture.open<TQuerySellMoneyItemForm>(main->N46, QStringLiteral("QuerySellMoneyItemForm"));
         QVERIFY(w);
         if (caller == TCaller::ItemTotalsList) {

@@ -104,21 +104,6 @@ void expectCatalogueSave(TQXScriptedDialogs &dialogs, const QString &title)
     });
 }
 
-/// 新建表格 through its dialog, rows and columns typed.
-void expectNewTable(TQXScriptedDialogs &dialogs, const QString &rows, const QString &columns)
-{
-    dialogs.expectDialog(QStringLiteral("frmNewTable"), [rows, columns](QDialog *d) {
-        auto *f = qobject_cast<TfrmNewTable *>(d);
-        f->show();
-        f->Edit1->selectAll();
-        QTest::keyClicks(f->Edit1, rows);
-        f->Edit2->selectAll();
-        QTest::keyClicks(f->Edit2, columns);
-        QTest::mouseClick(f->OkButton, Qt::LeftButton);
-        return f->result();
-    });
-}
-
 void triggerTool(TCreportForm *form, const char *name)
 {
     QAction *a = form->Action(QString::fromLatin1(name));
@@ -841,7 +826,7 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
             QCOMPARE(f->PrintType, QStringLiteral("MD"));
             QCOMPARE(f->PrintIndex, QStringLiteral("SelectPayDetailForm"));
             TReportEditControl *c = f->ReportControl1;
-            expectNewTable(env->dialogs(), QStringLiteral("3"), QStringLiteral("2"));
+            QXExpectNewTable(env->dialogs(), QStringLiteral("3"), QStringLiteral("2"));
             triggerTool(f, "tbNewTable");
             QCOMPARE(c->LineCount(), 3);
             QCOMPARE(c->Line(0)->CellCount(), 2);
@@ -883,7 +868,7 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
         f->show();
         f->SetZoom(100);
         [&] {
-            expectNewTable(env->dialogs(), QStringLiteral("1"), QStringLiteral("2"));
+            QXExpectNewTable(env->dialogs(), QStringLiteral("1"), QStringLiteral("2"));
             triggerTool(f, "tbNewTable");
             f->SetZoom(100);
             TReportEditControl *c = f->ReportControl1;

@@ -7,12 +7,12 @@
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
 #include "QXTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "SelectAttachmentFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -50,18 +50,6 @@ inline void QXExpectAttachmentEdit(TQXScriptedDialogs &dialogs, const QString &n
                                    const std::function<void(TEditAttachmentForm *)> &drive)
 {
     QXExpectWindow<TEditAttachmentForm>(dialogs, name, drive);
-}
-
-/// The next file dialog of that name gets the path and is confirmed; an empty path cancels it.
-inline void QXExpectFileDialog(TQXScriptedDialogs &dialogs, const QString &name, const QString &path)
-{
-    dialogs.expectDialog(name, [path](QDialog *d) {
-        auto *f = qobject_cast<QFileDialog *>(d);
-        if (!f || path.isEmpty())
-            return int(QDialog::Rejected);
-        f->selectFile(path);
-        return int(QDialog::Accepted);
-    });
 }
 
 /// The view-or-export choice: the options offered, and the one clicked (1 or 2; 0 closes the window).

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "QXTestSupport.h"
+#include "ReportDesignDialogsUnit.h"
 #include "ReportEditControlUnit.h"
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -40,4 +43,19 @@ inline void QXInsertField(QListWidget *list, QToolButton *button, const QString 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found.first()).center());
     QCOMPARE(list->currentItem(), found.first());
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+/// 新建表格 through its dialog, rows and columns typed and confirmed.
+inline void QXExpectNewTable(TQXScriptedDialogs &dialogs, const QString &rows, const QString &columns)
+{
+    dialogs.expectDialog(QStringLiteral("frmNewTable"), [rows, columns](QDialog *d) {
+        auto *f = qobject_cast<TfrmNewTable *>(d);
+        f->show();
+        f->Edit1->selectAll();
+        QTest::keyClicks(f->Edit1, rows);
+        f->Edit2->selectAll();
+        QTest::keyClicks(f->Edit2, columns);
+        QTest::mouseClick(f->OkButton, Qt::LeftButton);
+        return f->result();
+    });
 }

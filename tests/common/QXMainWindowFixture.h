@@ -57,15 +57,13 @@ public:
         return QXActiveChild<TWindow>(form.get(), name);
     }
 
-    /// Frees the windows of that class, the main window and the data module; returns the failures of the
-    /// scripted boxes.
-    template <class TWindow>
+    /// Frees the windows of those classes (in the order given), the main window and the data module; returns the
+    /// failures of the scripted boxes.
+    template <class... TWindows>
     QStringList finish()
     {
-        if (form) {
-            for (QWidget *w : form->findChildren<TWindow *>())
-                delete w;
-        }
+        if (form)
+            (qDeleteAll(form->findChildren<TWindows *>()), ...);
         form.reset();
         DM = nullptr;
         dm.reset();

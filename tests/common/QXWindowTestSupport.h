@@ -5,6 +5,7 @@
 #include "QXTestSupport.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -35,5 +36,17 @@ inline void QXExpectFolderChooser(TQXTestEnvironment &env, const QString &folder
             QTest::mouseClick(f->button_ok, Qt::LeftButton);
         }
         return f->result();
+    });
+}
+
+/// The next file dialog of that name gets the path and is confirmed; an empty path cancels it.
+inline void QXExpectFileDialog(TQXScriptedDialogs &dialogs, const QString &name, const QString &path)
+{
+    dialogs.expectDialog(name, [path](QDialog *d) {
+        auto *f = qobject_cast<QFileDialog *>(d);
+        if (!f || path.isEmpty())
+            return int(QDialog::Rejected);
+        f->selectFile(path);
+        return int(QDialog::Accepted);
     });
 }

@@ -58,7 +58,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -554,12 +553,7 @@ void tst_WorkingDay::printBillWithNewTemplate(TSelectPayDetailForm *w)
                 designer->resize(1200, 900);
                 designer->show();
                 [&] {
-                    env->dialogs().expectDialog(QStringLiteral("frmNewTable"), [](QDialog *t) {
-                        auto *table = qobject_cast<TfrmNewTable *>(t);
-                        table->Edit1->setText(QStringLiteral("3"));
-                        table->Edit2->setText(QStringLiteral("3"));
-                        return int(QDialog::Accepted);
-                    });
+                    QXExpectNewTable(env->dialogs(), QStringLiteral("3"), QStringLiteral("3"));
                     designer->Action(QStringLiteral("tbNewTable"))->trigger();
                     designer->SetZoom(100);
                     TReportEditControl *c = designer->ReportControl1;
@@ -660,10 +654,7 @@ void tst_WorkingDay::checkStatistics()
         auto *chooser = qobject_cast<TSelectPrintTableForm *>(d);
         chooser->show();
         QXExpectChoice(env->dialogs(), 1);
-        env->dialogs().expectDialog(QStringLiteral("SaveDialog"), [&](QDialog *s) {
-            static_cast<QFileDialog *>(s)->selectFile(xls);
-            return int(QDialog::Accepted);
-        });
+        QXExpectFileDialog(env->dialogs(), QStringLiteral("SaveDialog"), xls);
         env->dialogs().expectWarning(QStringLiteral("数据成功导出到"));
         chooser->Button_Excel->click();
         return 0;
@@ -781,10 +772,7 @@ void tst_WorkingDay::backupChangeRestore()
     QVERIFY(childNamed(types->QXTreeView->RootNode(), QStringLiteral("临时")));
     closeListed(types, types->button_close);
 
-    env->dialogs().expectDialog(QStringLiteral("OpenDialog1"), [this](QDialog *d) {
-        static_cast<QFileDialog *>(d)->selectFile(archive);
-        return int(QDialog::Accepted);
-    });
+    QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenDialog1"), archive);
     env->dialogs().expectQuestion(QStringLiteral("是否用文件：\"") + archive + QStringLiteral("\" 恢复数据库"), true);
     env->dialogs().expectWarning(QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件"));
     MainForm->N54->trigger();

@@ -4,6 +4,7 @@
 #include "CreportFormUnit.h"
 #include "QXAppTestSupport.h"
 #include "QXDesignerTestSupport.h"
+#include "QXWindowTestSupport.h"
 #include "QXDatabaseUnit.h"
 #include "QXFun.h"
 #include "QXQueryUnit.h"
@@ -17,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QPageSize>
 #include <QLineEdit>
@@ -35,26 +35,6 @@ public:
     QPrinter *Printer() override { return nullptr; }
     bool WritesPdfOnly() const override { return false; }
 };
-
-void expectFile(TQXScriptedDialogs &dialogs, const QString &name, const QString &file)
-{
-    dialogs.expectDialog(name, [file](QDialog *d) {
-        if (file.isEmpty())
-            return int(QDialog::Rejected);
-        qobject_cast<QFileDialog *>(d)->selectFile(file);
-        return int(QDialog::Accepted);
-    });
-}
-
-void expectNewTable(TQXScriptedDialogs &dialogs, const QString &rows, const QString &columns)
-{
-    dialogs.expectDialog(QStringLiteral("frmNewTable"), [rows, columns](QDialog *d) {
-        auto *f = qobject_cast<TfrmNewTable *>(d);
-        f->Edit1->setText(rows);
-        f->Edit2->setText(columns);
-        return int(QDialog::Accepted);
-    });
-}
 
 void dragCells(TReportEditControl *control, const TReportCell *from, const TReportCell *to)
 {
@@ -241,7 +221,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
     // Save as a .Rep file: the designer now belongs to it.
     const QString file = env->root() + QStringLiteral("/bill.Rep");
     QXExpectChoice(env->dialogs(), 2);
-    expectFile(env->dialogs(), QStringLiteral("SaveDialog1"), file);
+    QXExpectFileDialog(env->dialogs(), QStringLiteral("SaveDialog1"), file);
     trigger(*form, "mnSaveAs");
     QVERIFY(QFileInfo(file).isFile());
     QVERIFY(!form->Modified());
@@ -288,7 +268,7 @@ void tst_CreportFormUnit::damagedFileIsRefused()
     const QByteArray before = form->ReportControl1->SaveToBytes();
 
     QXExpectChoice(env->dialogs(), 2);
-    expectFile(env->dialogs(), QStringLiteral("OpenDialog1"), bad);
+    QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenDialog1"), bad);
     env->dialogs().expectBox(TQXBoxKind::Information, ReportBadFormatText);
     trigger(*form, "mnOpen");
     QCOMPARE(form->FileName(), good);
@@ -351,11 +331,11 @@ void tst_CreportFormUnit::leavingAsksToSave()
 void tst_CreportFormUnit::leavingWithCancelledSaveAsStaysOpen()
 {
     std::unique_ptr<TCreportForm> form = openDesigner();
-    expectNewTable(env->dialogs(), QStringLiteral("2"), QStringLiteral("2"));
+    QXExpectNewTable(env->dialogs(), QStringLiteral("2"), QStringLiteral("2"));
     trigger(*form, "tbNewTable");
     env->dialogs().expectBox(TQXBoxKind::Warning, QStringLiteral("保存报表按“是”"), QMessageBox::Yes);
     QXExpectChoice(env->dialogs(), 2);
-    expectFile(env->dialogs(), QStringLiteral("SaveDialog1"), QString());
+    QXExpectFileDialog(env->dialogs(), QStringLiteral("SaveDialog1"), QString());
     form->reject();
     QVERIFY(form->isVisible());
     QVERIFY(form->Modified());
@@ -372,7 +352,7 @@ void tst_CreportFormUnit::leavingWithCancelledSaveAsStaysOpen()
 void tst_CreportFormUnit::closeTemplateKeepsModified()
 {
     std::unique_ptr<TCreportForm> form = openDesigner();
-    expectNewTable(env->dialogs(), QStringLiteral("3"), QStringLiteral("3"));
+    QXExpectNewTable(env->dialogs(), QStringLiteral("3"), QStringLiteral("3"));
     trigger(*form, "tbNewTable");
     env->dialogs().expectBox(TQXBoxKind::Question, QStringLiteral("确实要关闭报表吗？"), QMessageBox::Cancel);
     trigger(*form, "tbCloseTemplate");
@@ -403,7 +383,7 @@ void tst_CreportFormUnit::newTableOnATable()
     QFile::copy(file, env->dataDir() + QStringLiteral("/BX240101000000"));
     form->LoadTemplateById();
     QVERIFY(form->CatalogueMode());
-    expectNewTable(env->dialogs(), QStringLiteral("4"), QStringLiteral("4"));
+    QXExpectNewTable(env->dialogs(), QStringLiteral("4"), QStringLiteral("4"));
     env->dialogs().expectWarning(ReportCloseFirstText);
     trigger(*form, "mnNewTable");
     QCOMPARE(form->ReportControl1->LineCount(), 2);
@@ -495,7 +475,7 @@ void tst_CreportFormUnit::catalogueSaveAsTwiceRenamesOneRow()
     std::unique_ptr<TCreportForm> form = openDesigner();
     form->PrintIndex = QStringLiteral("EmployeeFormMaster");
     form->PrintType = QStringLiteral("M");
-    expectNewTable(env->dialogs(), QStringLiteral("2"), QStringLiteral("3"));
+    QXExpectNewTable(env->dialogs(), QStringLiteral("2"), QStringLiteral("3"));
     trigger(*form, "tbNewTable");
     const auto saveAs = [&](const QString &title) {
         QXExpectChoice(env->dialogs(), 1);
@@ -600,7 +580,7 @@ void tst_CreportFormUnit::openedFileGivesTheTitle()
     }
     std::unique_ptr<TCreportForm> form = openDesigner();
     QXExpectChoice(env->dialogs(), 2);
-    expectFile(env->dialogs(), QStringLiteral("OpenDialog1"), file);
+    QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenDialog1"), file);
     trigger(*form, "mnOpen");
     QCOMPARE(form->TemplateTitle, title);
     QVERIFY(form->FileMode());
@@ -831,14 +811,14 @@ void tst_CreportFormUnit::cellPictures()
     QXClickCell(c, c->Line(0)->Cell(0));
     QXClickCell(c, cell, Qt::ShiftModifier);
     // Only the last selected cell takes the picture.
-    expectFile(env->dialogs(), QStringLiteral("OpenPictureDialog1"), picture);
+    QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenPictureDialog1"), picture);
     trigger(*form, "tbLoadPicture");
     QVERIFY(cell->HasPicture());
     QCOMPARE(cell->Picture().size(), QSize(8, 6));
     QVERIFY(!c->Line(0)->Cell(0)->HasPicture());
     c->repaint();
     // A file that is no picture changes nothing.
-    expectFile(env->dialogs(), QStringLiteral("OpenPictureDialog1"), text);
+    QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenPictureDialog1"), text);
     trigger(*form, "tbLoadPicture");
     QVERIFY(cell->HasPicture());
     trigger(*form, "tbClearPicture");
