@@ -72,6 +72,12 @@ private slots:
         QCOMPARE(readFile(stored), QByteArray("#!/bin/sh\necho hi\n"));
         QCOMPARE(QFileInfo(stored).permissions() & kAnyExec, QFileDevice::Permissions());
         QCOMPARE(QDir(InstallDir + QStringLiteral("/DataFile")).entryList(QDir::Files), QStringList{id});
+        // A copy stored over an old one that was made executable is not executable either.
+        QVERIFY(QFile::setPermissions(stored, QFileInfo(stored).permissions() | kAnyExec));
+        writeFile(src(QStringLiteral("note.txt")), "plain");
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("note.txt"))), TAttachmentResult::arOk);
+        QCOMPARE(readFile(stored), QByteArray("plain"));
+        QCOMPARE(QFileInfo(stored).permissions() & kAnyExec, QFileDevice::Permissions());
     }
 
     void replaceKeepsOldCopyWhenCopyFails()

@@ -206,7 +206,8 @@ void tst_BackupDataUnit::badArchivesChangeNothing()
         QVERIFY(f.open(QIODevice::ReadOnly));
         writeBytes(file, f.read(f.size() / 2));
     } else if (kind == QLatin1String("foreign")) {
-        writeBytes(file, QByteArray("PK\x03\x04 not our archive at all", 30));
+        static const char foreign[] = "PK\x03\x04 not our archive at all";
+        writeBytes(file, QByteArray(foreign, int(sizeof foreign) - 1));
     } else if (kind == QLatin1String("foreign database")) {
         // A sound SQLite file under our name, but without our tables.
         const QString src = work + QStringLiteral("/src");

@@ -69,6 +69,7 @@ private slots:
     void repairRebuildsADamagedIndex();
     void repairStopsWithoutACopy();
     void deleteASettlementDate();
+    void deleteASettlementOfAnEarlierYear();
     void deleteADataYear();
     void deleteEverything();
     void refusalsOfTheDeletionWindow();
@@ -207,6 +208,28 @@ void tst_MaintenanceForms::deleteASettlementDate()
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT GROUP_CONCAT(BILL_RECORD_ID) FROM QX_2024_SELL_MASTER_TABLE"), QStringLiteral("B2"));
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT GROUP_CONCAT(DISTINCT BILL_RECORD_ID) FROM QX_2024_SELL_DETAIL_TABLE"), QStringLiteral("B2"));
     QCOMPARE(count("SELECT COUNT(*) FROM QX_2023_SELL_DETAIL_TABLE"), 2);
+}
+
+void tst_MaintenanceForms::deleteASettlementOfAnEarlierYear()
+{
+    // The working date is in 2024; the settlement of 2023 takes its archived bills from the 2023 tables.
+    makeMainForm();
+    settle();
+    runDeletion([this](TDeleteDataForm *w) {
+        chooseOption(w, 0);
+        env->dialogs().expectDialog(QStringLiteral("TDateForm"), [](QDialog *d) {
+            static_cast<TDateForm *>(d)->SetCalendarDate(QDate(2023, 5, 1));
+            return int(QDialog::Accepted);
+        });
+        env->dialogs().expectQuestion(QStringLiteral("是否删除：2023-05-01日的日结收费数据"), true);
+        env->dialogs().expectWarning(QStringLiteral("数据成功删除"));
+        QTest::mouseClick(w->Button_ok, Qt::LeftButton);
+    });
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_SELL_SUM_MASTER_TABLE WHERE SUM_RECORD_ID = '2023050101'"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_2023_SELL_MASTER_TABLE"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_2023_SELL_DETAIL_TABLE"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_2024_SELL_MASTER_TABLE"), 2);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_2024_SELL_DETAIL_TABLE"), 4);
 }
 
 void tst_MaintenanceForms::deleteADataYear()

@@ -179,13 +179,17 @@ void tst_BillNumberUnit::openBillNumberIsPassedOver()
 
 void tst_BillNumberUnit::overflowRefused()
 {
-    reserveRow(QStringLiteral("202405019999"));
+    // The last serial of the width is given once; the one after it is refused.
+    reserveRow(QStringLiteral("202405019998"));
+    const TBillNumberReservation last = session(0).NewBill();
+    QVERIFY2(last.Ok, qPrintable(last.Message));
+    QCOMPARE(last.BillId, QStringLiteral("202405019999"));
     TBillNumberSession s = session(0);
     const TBillNumberReservation r = s.NewBill();
     QVERIFY(!r.Ok);
     QCOMPARE(r.Message, BillNumberFullText);
     QCOMPARE(s.NewBillStarted(), false);
-    QCOMPARE(reserved(), QStringList{"202405019999"});
+    QCOMPARE(reserved(), (QStringList{"202405019998", "202405019999"}));
     QCOMPARE(s.Copy().Message, BillNumberFullText);
 }
 

@@ -24,6 +24,7 @@ private slots:
     void serialsPerDateKey();
     void fullSerialIsRefused();
     void rearchivedBillOverwritesItsHeader();
+    void perItemRounding_data();
     void perItemRounding();
     void lineWithoutCostPrice();
     void failureLeavesEveryTable_data();
@@ -34,6 +35,7 @@ private:
     TBillSettlementRequest request(const QString &note = QString()) const;
     TBillSettlementResult settle(const QString &note = QStringLiteral("第一次"));
     std::unique_ptr<TQXTestEnvironment> env;
+    QString roundMode;
 };
 
 void tst_BillSettlementUnit::init()
@@ -42,6 +44,7 @@ void tst_BillSettlementUnit::init()
     QVERIFY2(env->isValid(), qPrintable(env->error()));
     TQXClock::setFixed(QDateTime(QDate(2009, 1, 5), QTime(10, 20, 30)));
     WorkDate = QStringLiteral("2009-01-05");
+    roundMode = QStringLiteral("四舍五入");
 }
 
 void tst_BillSettlementUnit::cleanup()
@@ -60,7 +63,7 @@ TBillSettlementRequest tst_BillSettlementUnit::request(const QString &) const
     r.DateKey = QStringLiteral("20090105");
     r.UserName = QStringLiteral("李四");
     r.Bill.Decimals = 2;
-    r.Bill.RoundMode = QStringLiteral("四舍五入");
+    r.Bill.RoundMode = roundMode;
     return r;
 }
 
@@ -180,14 +183,26 @@ void tst_BillSettlementUnit::rearchivedBillOverwritesItsHeader()
     QCOMPARE(GetSqlNumber(QXDatabaseName, QStringLiteral("SELECT COUNT(*) FROM QX_2008_SELL_DETAIL_TABLE WHERE MONEY_ITEM_ID = 'OLD'")), 0.0);
 }
 
+void tst_BillSettlementUnit::perItemRounding_data()
+{
+    // Cost 3 x 3.3753 = 10.1259 and gain 3 x 5 - 10.1259 = 4.8741, rounded by the bills' mode.
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("costAndGain");
+    QTest::newRow("四舍五入") << "四舍五入" << "10.13|4.87";
+    QTest::newRow("三舍四入 lifts the gain") << "三舍四入" << "10.13|4.88";
+}
+
 void tst_BillSettlementUnit::perItemRounding()
 {
-    // Cost 3 x 3.3753 = 10.1259 -> 10.13; gain 3 x 5 - 10.1259 = 4.8741 -> 4.87; the raw sums stay raw.
+    QFETCH(QString, mode);
+    QFETCH(QString, costAndGain);
+    roundMode = mode;
     QVERIFY(insertBill(QStringLiteral("B1"), QStringLiteral("1"), QStringLiteral("收款单"), QStringLiteral("已结账"), {10.1259, 15, 0, 15, 15}));
     QVERIFY(insertLine(QStringLiteral("B1"), 1, QStringLiteral("A1"), QStringLiteral("甲"), {3.3753, 3, 5, 15.005, 0.0025, 15}));
     QCOMPARE(int(settle().Outcome), int(TBillSettlementOutcome::Settled));
+    // The raw sums stay raw.
     QCOMPARE(rows(QStringLiteral("QX_SELL_SUM_DETAIL_TABLE")).first().section(QLatin1Char('|'), 6, 11),
-             QStringLiteral("10.13|4.87|3|15.005|0.0025|15"));
+             costAndGain + QStringLiteral("|3|15.005|0.0025|15"));
     QCOMPARE(GetSqlText(QXDatabaseName, QStringLiteral("SELECT BILL_SELL_COST_MONEY FROM QX_SELL_SUM_MASTER_TABLE")), QStringLiteral("10.1259"));
 }
 

@@ -71,6 +71,8 @@ private slots:
     void cleanup();
     void checkoutFromTheList_data();
     void checkoutFromTheList();
+    void checkoutOfAChangedRowFails_data();
+    void checkoutOfAChangedRowFails();
     void checkoutRules_data();
     void checkoutRules();
     void checkedOutBillNeedsTheManagementRight();
@@ -248,6 +250,45 @@ void tst_POSPayFormUnit::checkoutFromTheList()
     list->DBGrid1ApplyCellAttr(nullptr, canvas, TGridDrawState());
     const bool owes = written && MoneyTextToFloat(owe) != 0;
     QCOMPARE(canvas.BrushColor == QColorFromTColor(15654399) && canvas.FontColor == QColor(255, 0, 0), owes);
+}
+
+void tst_POSPayFormUnit::checkoutOfAChangedRowFails_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("rowAfter");
+    QTest::newRow("row gone") << "DELETE FROM QX_SELL_MASTER_TABLE" << "";
+    QTest::newRow("renumbered") << "UPDATE QX_SELL_MASTER_TABLE SET BILL_ID = '202403010009'" << "202403010009/未结账/李四";
+    QTest::newRow("type changed") << "UPDATE QX_SELL_MASTER_TABLE SET BILL_TYPE = '退款单'" << "202403010001/未结账/李四";
+}
+
+void tst_POSPayFormUnit::checkoutOfAChangedRowFails()
+{
+    // The list still shows the bill as it was read; the row has gone or changed under it since.
+    QFETCH(QString, change);
+    QFETCH(QString, rowAfter);
+    makeMainForm(false, true);
+    insertBill(QStringLiteral("B240301000001"), QStringLiteral("202403010001"), QStringLiteral("收款单"), QStringLiteral("未结账"),
+               100, 0);
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    QVERIFY(ExecSql(QXDatabaseName, change));
+    env->dialogs().expectDialog(QStringLiteral("POSPayForm"), [&](QDialog *d) {
+        auto *p = qobject_cast<TPOSPayForm *>(d);
+        p->show();
+        p->QXEdit2->setText(QStringLiteral("100"));
+        env->dialogs().expectWarning(CheckoutSaveErrorText);
+        QTest::keyClick(p->QXEdit2, Qt::Key_F2);
+        const bool stayedOpen = p->isVisible();
+        if (stayedOpen)
+            QTest::keyClick(p->QXEdit2, Qt::Key_Escape);
+        return stayedOpen ? p->result() : -1;
+    });
+    list->button_check->click();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(sql("SELECT BILL_ID || '/' || STATUS || '/' || IFNULL(VERIFY_NAME, '') FROM QX_SELL_MASTER_TABLE"), rowAfter);
+    QCOMPARE(list->Query->RecordCount(), 1);
+    QCOMPARE(text(list->Query, "STATUS"), QStringLiteral("未结账"));
+    QCOMPARE(text(list->Query, "BILL_SELL_PAY_MONEY").toDouble(), 0.0);
 }
 
 void tst_POSPayFormUnit::checkoutRules_data()

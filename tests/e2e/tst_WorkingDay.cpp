@@ -455,7 +455,9 @@ void tst_WorkingDay::enterBills()
         auto *w = qobject_cast<TSelectPayDetailForm *>(d);
         w->show();
         QApplication::setActiveWindow(w);
-        QTest::qWaitForWindowActive(w);
+        [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
+        if (QTest::currentTestFailed())
+            return int(QDialog::Rejected);
         // A new bill (F3) or a new line (F5), unless a line is being entered already.
         const auto line = [&](bool newBill, const QString &code, const QString &number) {
             if (w->Query->State() != TDataSetState::dsInsert)

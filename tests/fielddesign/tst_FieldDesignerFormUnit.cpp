@@ -57,11 +57,11 @@ void seedMoneyItem()
 TFieldDesignerForm *designerOf(QDialog *d)
 {
     auto *designer = qobject_cast<TFieldDesignerForm *>(d);
-    if (designer) {
-        designer->show();
-        QTest::qWaitForWindowExposed(designer);
-    }
-    return designer;
+    if (!designer)
+        return nullptr;
+    designer->show();
+    // A designer that never shows is no designer to drive.
+    return QTest::qWaitForWindowExposed(designer) ? designer : nullptr;
 }
 
 TColumnChooserForm *chooserOf(QDialog *d)

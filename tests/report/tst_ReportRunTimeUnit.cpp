@@ -170,6 +170,8 @@ private slots:
     void formatsNumbers();
     void templateWithoutDetailIsOnePage();
     void listRunsOverPagesWithSerialsAndSums();
+    void rowEndingAtThePageBottomStays_data();
+    void rowEndingAtThePageBottomStays();
     void lastRowMovesForTheLastPageFooter();
     void emptyDataSetSaysNoData();
     void emptyDataSetWithPaddingGivesOnePaddedPage();
@@ -302,6 +304,36 @@ void tst_ReportRunTimeUnit::listRunsOverPagesWithSerialsAndSums()
     // The next report numbers from 1 again.
     QCOMPARE(engine.BuildReport(), 3);
     QCOMPARE(pageTexts(engine.Pages().at(0))[2][0], QStringLiteral("1"));
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::rowEndingAtThePageBottomStays_data()
+{
+    // Slack is the room left below the tenth row and the page footer of the first page.
+    QTest::addColumn<int>("slack");
+    QTest::addColumn<int>("firstPageRows");
+    QTest::newRow("one pixel short") << -1 << 9;
+    QTest::newRow("exactly full") << 0 << 10;
+    QTest::newRow("a row's height less one to spare") << 19 << 10;
+    QTest::newRow("room for one more") << 20 << 11;
+}
+
+void tst_ReportRunTimeUnit::rowEndingAtThePageBottomStays()
+{
+    QFETCH(int, slack);
+    QFETCH(int, firstPageRows);
+    TReportTestScope scope;
+    TReportControl margins;
+    // Header 2 lines, ten rows and the page footer, 20 pixels each, between the margins.
+    const int full = margins.TopMarginPx() + 40 + 10 * 20 + 20 + margins.BottomMarginPx();
+    const auto rows = itemRows(25);
+    TReportRunTime engine;
+    QVERIFY(prepareList(engine, rows.get(), full + slack));
+    QVERIFY(engine.BuildReport() >= 2);
+    const QList<QStringList> first = pageTexts(engine.Pages().at(0));
+    QCOMPARE(first.size(), 2 + firstPageRows + 1);
+    QCOMPARE(first[1 + firstPageRows][0], QString::number(firstPageRows));
+    QCOMPARE(pageTexts(engine.Pages().at(1))[2][0], QString::number(firstPageRows + 1));
     QX_VERIFY_DIALOGS(scope);
 }
 

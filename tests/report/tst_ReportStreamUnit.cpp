@@ -350,6 +350,7 @@ void tst_ReportStreamUnit::damagedStreams_data()
     QTest::newRow("slave does not name the owner") << "built" << 0 << 0;
     QTest::newRow("slave above its owner") << "built" << 0 << 0;
     QTest::newRow("slave that owns cells") << "built" << 0 << 0;
+    QTest::newRow("slave on its owner's line") << "built" << 0 << 0;
     QTest::newRow("page width 0") << "page" << 0 << 0;
     QTest::newRow("cell width out of range") << "cell0.1" << 12 << 2000000000;
     QTest::newRow("cell height out of range") << "cell0.1" << 52 << 2000000000;
@@ -389,6 +390,9 @@ void tst_ReportStreamUnit::damagedStreams()
             s.lines[2][0].owner = {};
             s.lines[2][0].owned = {{0, 0}};
             s.lines[0][0].owner = {2, 0};
+        } else if (tag == "slave on its owner's line") {
+            s.lines[1][0].owned = {{1, 1}};
+            s.lines[1][1].owner = {1, 0};
         } else {
             s.lines[1][0].owner = {0, 0};
             s.lines[0][0].owned = {{1, 0}, {2, 0}};

@@ -80,6 +80,7 @@ private slots:
     void missingFileNamesItsPath();
     void printsToPdfAndKeepsTheCallersRecord();
     void chooserActsOnTheChosenRowAndDeleteKeepsTheFile();
+    void tenTemplatesAtMost_data();
     void tenTemplatesAtMost();
     void wholePageSwitchIsRemembered();
     void excelFileFromTheList();
@@ -270,9 +271,18 @@ void tst_SelectPrintTableForm::chooserActsOnTheChosenRowAndDeleteKeepsTheFile()
     QX_VERIFY_DIALOGS(*env);
 }
 
+void tst_SelectPrintTableForm::tenTemplatesAtMost_data()
+{
+    QTest::addColumn<int>("existing");
+    QTest::newRow("the tenth is accepted") << 9;
+    QTest::newRow("an eleventh is refused") << 10;
+    QTest::newRow("more than ten stored, ten shown") << 11;
+}
+
 void tst_SelectPrintTableForm::tenTemplatesAtMost()
 {
-    for (int i = 0; i < 11; ++i)
+    QFETCH(int, existing);
+    for (int i = 0; i < existing; ++i)
         InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("BX%1").arg(i), QStringLiteral("模版%1").arg(i), QStringLiteral("M")});
     int designs = 0;
     SetReportDesignerFactory([&](const TReportDesignRequest &) { ++designs; });
@@ -280,10 +290,11 @@ void tst_SelectPrintTableForm::tenTemplatesAtMost()
     chooser.PrintIndex = QStringLiteral("W");
     chooser.TemplateDir = DatabaseDir;
     runChooser(chooser, [&] {
-        QCOMPARE(chooser.Titles().size(), 10);
-        env->dialogs().expectWarning(QStringLiteral("不能超过10个报表"));
+        QCOMPARE(chooser.Titles().size(), qMin(existing, 10));
+        if (existing >= 10)
+            env->dialogs().expectWarning(QStringLiteral("不能超过10个报表"));
         chooser.Button_Add->click();
-        QCOMPARE(designs, 0);
+        QCOMPARE(designs, existing >= 10 ? 0 : 1);
     });
     QX_VERIFY_DIALOGS(*env);
 }

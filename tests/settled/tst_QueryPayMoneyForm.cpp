@@ -62,13 +62,14 @@ private slots:
     void yearsFromTheMainMenu();
     void cancelledFindShowsNothing();
     void yearMenu();
+    void yearMenuNeedsTheAddRight();
     void viewerShowsTheSettledBill();
     void viewerWithoutYearTables();
     void viewerPrintsTheBillToPdf();
     void findPopups();
 
 private:
-    void makeMainForm();
+    void makeMainForm(bool addRight = true);
     /// X and Y settled into 2008 (Z stays open).
     void settle2008();
     TQueryPayMoneyForm *openFromMenu();
@@ -131,7 +132,7 @@ void tst_QueryPayMoneyForm::yearDialogChecks()
     QCOMPARE(dialog.result(), 2);
 }
 
-void tst_QueryPayMoneyForm::makeMainForm()
+void tst_QueryPayMoneyForm::makeMainForm(bool addRight)
 {
     TQXClock::setFixed(QDateTime(QDate(2009, 1, 5), QTime(10, 20, 30)));
     dm = std::make_unique<TDM>();
@@ -145,7 +146,8 @@ void tst_QueryPayMoneyForm::makeMainForm()
     QVERIFY(ExecSql(QXDatabaseName,
                     "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES ('A01', '张三', '否', '有效')"));
     QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
-                                    "VALUES ('A01', 1, 3, '是', '是', '是')"));
+                                    "VALUES ('A01', 1, 3, ?, '是', '是')",
+                    {addRight ? QStringLiteral("是") : QStringLiteral("否")}));
     CurrentUserID = QStringLiteral("A01");
     CurrentUserName = QStringLiteral("张三");
     WorkDate = QStringLiteral("2009-01-05");
@@ -413,6 +415,30 @@ void tst_QueryPayMoneyForm::yearMenu()
     QCOMPARE(w->QXTreeView->topLevelItemCount(), 1);
     QVERIFY(GetSqlText(QXDatabaseName, QStringLiteral("SELECT SUM_YEAR FROM QX_SUM_YEAR_TABLE WHERE SUM_YEAR = '2009'")).isEmpty());
     QVERIFY(BillTableExists(QStringLiteral("QX_2008_SELL_MASTER_TABLE")));
+}
+
+void tst_QueryPayMoneyForm::yearMenuNeedsTheAddRight()
+{
+    // Without the add right no year is added, renamed or deleted, and no year dialog opens.
+    makeMainForm(false);
+    settle2008();
+    QXExpectAllData(env->dialogs());
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    const QStringList yearsBefore = QXSettlementTest::rows(QStringLiteral("QX_SUM_YEAR_TABLE"), QStringLiteral("SUM_YEAR"));
+    env->dialogs().expectWarning(QStringLiteral("您没有编辑权限，不能增加新的数据年份"));
+    w->N1->trigger();
+    env->dialogs().expectWarning(QStringLiteral("您没有编辑权限，不能修改数据年份"));
+    w->N3->trigger();
+    env->dialogs().expectWarning(QStringLiteral("您没有编辑权限，不能修改数据年份"));
+    w->N5->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(QXSettlementTest::rows(QStringLiteral("QX_SUM_YEAR_TABLE"), QStringLiteral("SUM_YEAR")), yearsBefore);
+    QCOMPARE(w->QXTreeView->topLevelItemCount(), 1);
+    QCOMPARE(w->QXTreeView->topLevelItem(0)->text(0), QStringLiteral("2008年"));
+    QCOMPARE(w->DataYear, QStringLiteral("2008"));
+    QCOMPARE(bills(w), QStringList({"BX|35|0", "BY|10|0"}));
 }
 
 void tst_QueryPayMoneyForm::viewerWithoutYearTables()

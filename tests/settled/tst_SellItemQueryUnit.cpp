@@ -128,7 +128,8 @@ void tst_SellItemQueryUnit::runsAgainstAYear()
     QVERIFY(SellItemYearReadable(QString()));
     CreateYearTables(QStringLiteral("2008"));
     QVERIFY(SellItemYearReadable(QStringLiteral("2008")));
-    for (const auto &[id, billId, type] : {std::tuple{"B1", "01", "收款单"}, std::tuple{"B2", "02", "退款单"}})
+    for (const auto &[id, billId, type] : {std::tuple{"B1", "01", "收款单"}, std::tuple{"B2", "02", "退款单"},
+                                              std::tuple{"B3", "03", "收款单"}})
         QVERIFY(ExecSql(QXDatabaseName,
                         "INSERT INTO QX_2008_SELL_MASTER_TABLE (SUM_RECORD_ID, BILL_RECORD_ID, BILL_ID, BILL_TYPE) VALUES ('S', ?, ?, ?)",
                         {QString::fromUtf8(id), QString::fromUtf8(billId), QString::fromUtf8(type)}));
@@ -139,6 +140,8 @@ void tst_SellItemQueryUnit::runsAgainstAYear()
     QVERIFY(addLine("B1", 3, "002001", "X1", "其它", 1, 7, 0));
     // An item without a cost price stores none: no cost, and its whole amount due is gain.
     QVERIFY(addLine("B1", 4, "002001", "X1", "其它", 1, 3, QVariant(QMetaType(QMetaType::Double))));
+    // T1 renamed before the third bill: a row of its own, with its own lines.
+    QVERIFY(addLine("B3", 1, "001001", "T1", "Tom", 1, 6, 2));
 
     const QStringList fields{"MONEY_ITEM_ID", "MONEY_ITEM_NAME", "NDETAIL_SELL_NUMBER", "NDETAIL_SELL_MONEY",
                              "DETAIL_SELL_COST_MONEY", "DETAIL_SELL_GAIN_MONEY"};
@@ -147,14 +150,14 @@ void tst_SellItemQueryUnit::runsAgainstAYear()
     q.SetSQL(all.Sql);
     q.SetParams(all.Params);
     q.Open();
-    QCOMPARE(rowsOf(q, fields), QStringList({"N1||1|5|1|4", "T1|Tom's|1|10|4|6", "X1|其它|2|10|0|10"}));
+    QCOMPARE(rowsOf(q, fields), QStringList({"N1||1|5|1|4", "T1|Tom|1|6|2|4", "T1|Tom's|1|10|4|6", "X1|其它|2|10|0|10"}));
 
     const TSellItemStatement category = BuildSellItemStatement({"2008", QString(), "001", 1, QString()});
     q.Close();
     q.SetSQL(category.Sql);
     q.SetParams(category.Params);
     q.Open();
-    QCOMPARE(q.RecordCount(), 2);
+    QCOMPARE(q.RecordCount(), 3);
 
     const TSellItemLineStatement tom = BuildSellItemLineStatement(category, "T1", "Tom's", QString());
     q.Close();
@@ -162,6 +165,13 @@ void tst_SellItemQueryUnit::runsAgainstAYear()
     q.SetParams(tom.Params);
     q.Open();
     QCOMPARE(rowsOf(q, {"BILL_ID", "BILL_TYPE", "DETAIL_SELL_NUMBER"}), QStringList({"01|收款单|2", "02|退款单|-1"}));
+
+    const TSellItemLineStatement renamed = BuildSellItemLineStatement(category, "T1", "Tom", QString());
+    q.Close();
+    q.SetSQL(renamed.Sql);
+    q.SetParams(renamed.Params);
+    q.Open();
+    QCOMPARE(rowsOf(q, {"BILL_ID", "MONEY_ITEM_NAME", "DETAIL_SELL_NUMBER"}), QStringList({"03|Tom|1"}));
 
     const TSellItemLineStatement unnamed = BuildSellItemLineStatement(category, "N1", QString(), QString());
     q.Close();
