@@ -282,6 +282,15 @@ void TCreportForm::createControls()
     ReportControl1 = new TReportEditControl(FSheet);
     ScrollBox1->setWidget(FSheet);
     connect(ReportControl1, &TReportEditControl::sheetChanged, this, [this] { changed(); });
+    connect(ReportControl1, &TReportEditControl::cellSelected, this,
+            [this](TReportCell *cell) { QXGuard([&] { showAlignment(cell); }); });
+    // The control went back to 100 % by itself: the zoom shown and the sheet's scroll range follow.
+    connect(ReportControl1, &TReportEditControl::zoomRestored, this, [this](int percent) {
+        QXGuard([&] {
+            FZoom = percent;
+            centre();
+        });
+    });
 
     auto *tools = new QHBoxLayout;
     auto *rows = new QVBoxLayout;
@@ -963,6 +972,18 @@ void TCreportForm::AlignClick()
         return;
     ReportControl1->SetCellAlign(h, v);
     changed();
+}
+
+void TCreportForm::showAlignment(const TReportCell *cell)
+{
+    const int h = cell->HorzAlign();
+    const int v = cell->VertAlign();
+    LeftAlignButton->setChecked(h == 0);
+    CenterAlignButton->setChecked(h == 1);
+    RightAlignButton->setChecked(h == 2);
+    TopAlignButton->setChecked(v == 0);
+    MiddleAlignButton->setChecked(v == 1);
+    BottomAlignButton->setChecked(v == 2);
 }
 
 void TCreportForm::DisplayFormatChosen(const QString &entry)

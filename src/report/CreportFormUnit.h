@@ -160,6 +160,8 @@ private:
     void createActions();
     void setCaption(const QString &caption);
     void centre();
+    /// The alignment buttons show the cell's alignment, so that one group's click keeps the other's.
+    void showAlignment(const TReportCell *cell);
     void changed();
     /// The last selected cell, or a warning box with this text and caption (none: no box).
     TReportCell *needCell(const QString &text = QString(), const QString &caption = QString());

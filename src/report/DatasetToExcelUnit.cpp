@@ -77,7 +77,7 @@ QString TDatasetToExcel::Refusal(const TExcelFieldArray &totals, const TExcelFie
     // format the BOF declares, or the readers drop the rows past it or refuse the file.
     const qint64 rows = qint64(listRows(headings)) + 1 + records + listRows(totals);
     if (rows > MaxRows)
-        return QStringLiteral("数据有%1行,超过Excel文件最多%2行的限制,不能导出").arg(records).arg(MaxRows);
+        return QStringLiteral("数据连同标题和合计共需%1行,超过Excel文件最多%2行的限制,不能导出").arg(rows).arg(MaxRows);
     return QString();
 }
 

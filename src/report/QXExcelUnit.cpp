@@ -4,18 +4,50 @@
 #include "QXFun.h"
 #include "QXGbkUnit.h"
 
+#include "QXGuardUnit.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 
 namespace {
 
+void sayWhereTheWorkbookIs(const QString &fileName)
+{
+    WarningBox(QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 \n数据已导出到：")
+               + QDir::toNativeSeparators(fileName));
+}
+
+// QDesktopServices only tells whether xdg-open started; xdg-open's exit code tells whether a program
+// took the file. It may wait for that program, so its end is heard later, not waited for.
 bool openWithDesktop(const QUrl &url)
 {
-    return QDesktopServices::openUrl(url);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty() || !url.isLocalFile())
+        return QDesktopServices::openUrl(url);
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString fileName = url.toLocalFile();
+    QObject::connect(process, &QProcess::finished, process, [process, fileName](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            QXGuard([&] { sayWhereTheWorkbookIs(fileName); });
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, fileName](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        QXGuard([&] { sayWhereTheWorkbookIs(fileName); });
+    });
+    process->start(program, {fileName});
+    return true;
 }
 
 TQXUrlOpener &opener()
@@ -110,7 +142,7 @@ bool TQXExcel::Export(const TExcelFieldArray &fields, const TExcelFieldArray &he
     FWorkbookFileName = fileName;
 
     if (!opener()(QUrl::fromLocalFile(fileName))) {
-        WarningBox(QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 "));
+        sayWhereTheWorkbookIs(fileName);
         return false;
     }
     return true;

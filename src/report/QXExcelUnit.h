@@ -30,7 +30,8 @@ public:
 
     /// Refuses (warning box) a missing or closed data set, an empty report name, no records and more rows
     /// than the file holds; otherwise writes the workbook into the private folder and opens it.
-    /// True when the workbook was handed to the spreadsheet program.
+    /// True when the workbook was handed to the desktop; when no program takes it, now or once
+    /// xdg-open ends, a warning says where the workbook was written.
     bool Export(const TExcelFieldArray &fields, const TExcelFieldArray &headings = {},
                 const TExcelFieldArray &totals = {});
     /// The workbook written by the last export ('' before the first).

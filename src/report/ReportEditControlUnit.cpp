@@ -107,10 +107,12 @@ void TReportEditControl::ControlSizeChanged()
     setFixedSize(std::max(1, ControlWidth()), std::max(1, ControlHeight()));
 }
 
-void TReportEditControl::SelectionMarkChanged(TReportCell *cell, bool)
+void TReportEditControl::SelectionMarkChanged(TReportCell *cell, bool selected)
 {
     if (cell)
         InvalidatePageRect(cell->CellRect());
+    if (cell && selected)
+        emit cellSelected(cell);
 }
 
 QWidget *TReportEditControl::MessageOwner() const
@@ -219,6 +221,7 @@ void TReportEditControl::mousePressEvent(QMouseEvent *event)
             // A click on a zoomed page only brings it back to 100 %.
             SetScale(100);
             update();
+            emit zoomRestored(100);
             return;
         }
         if (FEditor)

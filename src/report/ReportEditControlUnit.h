@@ -43,6 +43,10 @@ public:
 signals:
     /// The sheet was changed by the mouse or by typing (the designer marks it as modified).
     void sheetChanged();
+    /// A click on the zoomed page brought it back to this zoom (the designer fits its sheet to it).
+    void zoomRestored(int percent);
+    /// A cell joined the selection; it is now LastSelectedCell.
+    void cellSelected(TReportCell *cell);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -105,7 +105,10 @@ void TMarginForm::SetupClick()
 
 void TMarginForm::OkClick()
 {
-    ReportControl1.UpdatePageSizeFromPrinter();
+    // A printer without a page of its own (a PDF printer whose paper nobody chose) takes the template's
+    // paper as set up: the template's page stays.
+    if (ReportPrinterPage())
+        ReportControl1.UpdatePageSizeFromPrinter();
     ReportControl1.SetMargin(LeftMargin->value(), TopMargin->value(), RightMargin->value(), BottomMargin->value());
     ReportControl1.SaveToFile(FFileName);
     ReportControl1.ResetContent();

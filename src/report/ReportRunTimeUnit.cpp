@@ -610,8 +610,13 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
         }
         if (T + H + D + F + B > P || Z == R) {
             // The last row does not fit (or, on the last page, leaves no room for the last-page
-            // footer): it moves to the next page with its serial number.
-            const bool takeOff = Z < R || (T + H + D + L + B > P && !filled);
+            // footer): it moves to the next page with its serial number. A last-page footer that
+            // leaves no room even for one row gets a page of its own after the rows instead.
+            bool takeOff = Z < R || (T + H + D + L + B > P && !filled);
+            const bool footerPage = takeOff && Z == R && !rows.empty() && T + H + D + F + B <= P
+                && T + H + rows.back().Height + L + B > P;
+            if (footerPage)
+                takeOff = false;
             if (takeOff && !rows.empty()) {
                 takeOffLastRow();
                 --FSerial;
@@ -619,7 +624,7 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
             }
             if (rows.empty())
                 return fail(ReportNoDataText);
-            const bool last = Z == R;
+            const bool last = Z == R && !footerPage;
             FPageSums.fill(0);
             for (const TRowCopy &row : rows) {
                 for (const auto &v : row.Values) {
@@ -646,7 +651,14 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
             rows.clear();
             D = 0;
             ++pageNumber;
-            if (last)
+            if (footerPage) {
+                FPageSums.fill(0);
+                if (savePages)
+                    savePage(header.lines, none, lastFooter.lines, static_cast<int>(header.lines.size()), pageNumber,
+                             totalPages);
+                ++pageNumber;
+            }
+            if (last || footerPage)
                 break;
         }
 

@@ -319,8 +319,9 @@ bool TReportStreamAccess::readCell(TStreamReader &in, quint16 magic, TReportCell
 {
     const int g = GeometryLimit;
     const int h = ComputedLimit;
-    if (!(in.readBoundedInt(c.FLeftMargin, -g, g, "text inset") && in.readInt(c.FCellIndex)
-          && in.readBoundedInt(c.FCellLeft, -h, h, "cell left") && in.readBoundedInt(c.FCellWidth, -g, g, "cell width")
+    // A negative width or inset pushes the rest of its line off the page: damage, not layout.
+    if (!(in.readBoundedInt(c.FLeftMargin, 0, g, "text inset") && in.readInt(c.FCellIndex)
+          && in.readBoundedInt(c.FCellLeft, -h, h, "cell left") && in.readBoundedInt(c.FCellWidth, 0, g, "cell width")
           && in.readRect(c.FCellRect) && in.readRect(c.FTextRect)
           && in.readBoundedInt(c.FDragCellHeight, -g, g, "cell drag height")
           && in.readBoundedInt(c.FMinCellHeight, -h, h, "cell height")
@@ -389,10 +390,10 @@ bool ReadReportStream(const QByteArray &data, qint64 offset, TReportPageSettings
     int lineCount = 0;
     if (!(in.readInt(p.ScalePercent) && in.readBoundedInt(p.PageWidth, 1, g, "page width")
           && in.readBoundedInt(p.PageHeight, 1, g, "page height")
-          && in.readBoundedInt(p.LeftMarginPx, -g, g, "margin") && in.readBoundedInt(p.TopMarginPx, -g, g, "margin")
-          && in.readBoundedInt(p.RightMarginPx, -g, g, "margin") && in.readBoundedInt(p.BottomMarginPx, -g, g, "margin")
-          && in.readBoundedInt(p.LeftMarginMm, -g, g, "margin") && in.readBoundedInt(p.TopMarginMm, -g, g, "margin")
-          && in.readBoundedInt(p.RightMarginMm, -g, g, "margin") && in.readBoundedInt(p.BottomMarginMm, -g, g, "margin")
+          && in.readBoundedInt(p.LeftMarginPx, 0, g, "margin") && in.readBoundedInt(p.TopMarginPx, 0, g, "margin")
+          && in.readBoundedInt(p.RightMarginPx, 0, g, "margin") && in.readBoundedInt(p.BottomMarginPx, 0, g, "margin")
+          && in.readBoundedInt(p.LeftMarginMm, 0, g, "margin") && in.readBoundedInt(p.TopMarginMm, 0, g, "margin")
+          && in.readBoundedInt(p.RightMarginMm, 0, g, "margin") && in.readBoundedInt(p.BottomMarginMm, 0, g, "margin")
           && in.readByte(p.CarriedByte) && in.readInt(p.CarriedIntA) && in.readInt(p.CarriedIntB)
           && in.readInt(lineCount)))
         return refuse();
@@ -423,7 +424,7 @@ bool ReadReportStream(const QByteArray &data, qint64 offset, TReportPageSettings
             TReportCell *cell = line->AppendCell(std::make_unique<TReportCell>(line.get()));
             if (!TReportStreamAccess::readCell(in, magic, *cell))
                 return refuse();
-            widths += std::abs(cell->CellWidth());
+            widths += cell->CellWidth();
             CellRefs &r = refs[i][static_cast<std::size_t>(j)];
             int k = 0;
             if (!(in.readInt(r.owner.line) && in.readInt(r.owner.cell) && in.readInt(k)))

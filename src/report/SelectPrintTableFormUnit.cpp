@@ -317,6 +317,17 @@ void TSelectPrintTableForm::Button_DeleteClick()
 void TSelectPrintTableForm::Button_ExcelClick()
 {
     QXExcel->setID(ExcelID);
+    {
+        // What neither export can write is refused before any dialog.
+        TDatasetToExcel check;
+        check.setDataset(QXExcel->DataSet());
+        check.setID(ExcelID);
+        const QString refusal = check.Refusal(ExcelTotals);
+        if (!refusal.isEmpty()) {
+            WarningBox(refusal);
+            return;
+        }
+    }
     const int choice = SelectOneOfTwoOnTop(QStringLiteral("导出成Excel文件"), QStringLiteral("导出到Excel中"),
                                            QStringLiteral("操作选择"));
     if (choice == 2) {

@@ -24,6 +24,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -77,6 +79,9 @@ private slots:
     void customPaper();
     void cellPictures();
     void zoomStaysInBounds();
+    void wholePageReachableAfterTheClickThatRestores100_data();
+    void wholePageReachableAfterTheClickThatRestores100();
+    void alignmentButtonsStartFromTheCell();
 
 private:
     std::unique_ptr<TCreportForm> openDesigner();
@@ -216,7 +221,7 @@ void tst_CreportFormUnit::designATableSaveAndLoadBack()
 
     QTest::mouseClick(form->RightAlignButton, Qt::LeftButton);
     QCOMPARE(cell->HorzAlign(), 2);
-    QCOMPARE(cell->VertAlign(), 3);
+    QCOMPARE(cell->VertAlign(), 1);
 
     // Save as a .Rep file: the designer now belongs to it.
     const QString file = env->root() + QStringLiteral("/bill.Rep");
@@ -842,6 +847,119 @@ void tst_CreportFormUnit::zoomStaysInBounds()
     trigger(*form, "tbFit");
     QCOMPARE(form->Zoom(), std::min(int((600 - 171) / double(form->ReportControl1->SavedPageWidth()) * 100),
                                     int((700 - 160) / double(form->ReportControl1->SavedPageHeight()) * 100)));
+}
+
+namespace {
+
+/// Scrolls the sheet to its far end (or back to its start) and clicks the cell where it shows; false
+/// when the cell cannot be brought into the sheet's view.
+bool clickThroughTheSheet(TCreportForm &form, TReportCell *cell, bool farEnd)
+{
+    QScrollArea *box = form.ScrollBox1;
+    QCoreApplication::processEvents();
+    for (QScrollBar *bar : {box->horizontalScrollBar(), box->verticalScrollBar()})
+        bar->setValue(farEnd ? bar->maximum() : bar->minimum());
+    QCoreApplication::processEvents();
+    TReportEditControl *control = form.ReportControl1;
+    const QRect r = control->WindowRect(cell->CellRect());
+    const QPoint inView = control->mapTo(box->viewport(), r.center());
+    if (!box->viewport()->rect().contains(inView))
+        return false;
+    QTest::mouseClick(box->viewport()->childAt(inView), Qt::LeftButton, Qt::NoModifier,
+                      box->viewport()->childAt(inView)->mapFrom(box->viewport(), inView));
+    return control->LastSelectedCell() == cell;
+}
+
+} // namespace
+
+void tst_CreportFormUnit::wholePageReachableAfterTheClickThatRestores100_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("fitted into a small window") << QSize(640, 480) << 0;
+    QTest::newRow("zoomed in") << QSize(900, 700) << 250;
+    QTest::newRow("smallest zoom in a tall window") << QSize(1000, 1300) << 10;
+}
+
+void tst_CreportFormUnit::wholePageReachableAfterTheClickThatRestores100()
+{
+    // A table over the whole A4 page; the page zoomed, then clicked, which only restores 100 %.
+    QFETCH(QSize, window);
+    QFETCH(int, zoom);
+    std::unique_ptr<TCreportForm> form = openDesigner();
+    TReportEditControl *c = form->ReportControl1;
+    QXExpectNewTable(env->dialogs(), QStringLiteral("48"), QStringLiteral("6"));
+    trigger(*form, "mnNewTable");
+    QVERIFY(c->Line(47)->Cell(5)->CellRect().Bottom > c->PageHeight() - c->BottomMarginPx() - 25);
+    form->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    form->resize(window);
+    QTRY_COMPARE(form->size(), window);
+    if (zoom > 0)
+        form->SetZoom(zoom);
+    else
+        trigger(*form, "tbFit");
+    QVERIFY(form->Zoom() != 100);
+    TReportCell *first = c->Line(0)->Cell(0);
+    TReportCell *last = c->Line(47)->Cell(5);
+    QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->WindowRect(c->Line(1)->Cell(1)->CellRect()).center());
+    QCOMPARE(c->ReportScale(), 100);
+    QCOMPARE(form->Zoom(), 100);
+    QCoreApplication::processEvents();
+    if (window.height() < 1000)
+        QVERIFY(form->ScrollBox1->verticalScrollBar()->isVisible());
+
+    // Every corner of the table is reached by scrolling, then a click selects it.
+    QVERIFY(clickThroughTheSheet(*form, last, true));
+    QVERIFY(clickThroughTheSheet(*form, first, false));
+    // The zoom buttons step from the zoom shown.
+    trigger(*form, "tbZoomOut");
+    QCOMPARE(form->Zoom(), 90);
+    trigger(*form, "tbZoomIn");
+    trigger(*form, "tbZoomIn");
+    QCOMPARE(form->Zoom(), 110);
+    QCOMPARE(c->ReportScale(), 110);
+}
+
+void tst_CreportFormUnit::alignmentButtonsStartFromTheCell()
+{
+    std::unique_ptr<TCreportForm> form = openDesigner();
+    TReportEditControl *c = form->ReportControl1;
+    QXExpectNewTable(env->dialogs(), QStringLiteral("4"), QStringLiteral("3"));
+    trigger(*form, "mnNewTable");
+    form->SetZoom(100);
+
+    // A new cell is left-aligned and centred vertically: so are the buttons.
+    QXClickCell(c, c->Line(0)->Cell(1));
+    QVERIFY(form->LeftAlignButton->isChecked());
+    QVERIFY(!form->RightAlignButton->isChecked());
+    QVERIFY(form->MiddleAlignButton->isChecked());
+    QVERIFY(!form->TopAlignButton->isChecked() && !form->BottomAlignButton->isChecked());
+
+    // Right-aligning a column keeps it centred vertically.
+    dragCells(c, c->Line(0)->Cell(1), c->Line(3)->Cell(1));
+    QCOMPARE(c->SelectCells().size(), std::size_t(4));
+    QTest::mouseClick(form->RightAlignButton, Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(c->Line(i)->Cell(1)->HorzAlign(), 2);
+        QCOMPARE(c->Line(i)->Cell(1)->VertAlign(), 1);
+    }
+
+    // A bottom-aligned cell shows bottom; going back to the column shows right and middle again.
+    QXClickCell(c, c->Line(2)->Cell(2));
+    QTest::mouseClick(form->BottomAlignButton, Qt::LeftButton);
+    QCOMPARE(c->Line(2)->Cell(2)->HorzAlign(), 0);
+    QCOMPARE(c->Line(2)->Cell(2)->VertAlign(), 2);
+    QXClickCell(c, c->Line(1)->Cell(1));
+    QVERIFY(form->RightAlignButton->isChecked() && !form->LeftAlignButton->isChecked());
+    QVERIFY(form->MiddleAlignButton->isChecked() && !form->BottomAlignButton->isChecked());
+    QXClickCell(c, c->Line(2)->Cell(2));
+    QVERIFY(form->LeftAlignButton->isChecked());
+    QVERIFY(form->BottomAlignButton->isChecked() && !form->MiddleAlignButton->isChecked());
+    // Centring that cell keeps it at the bottom.
+    QTest::mouseClick(form->CenterAlignButton, Qt::LeftButton);
+    QCOMPARE(c->Line(2)->Cell(2)->HorzAlign(), 1);
+    QCOMPARE(c->Line(2)->Cell(2)->VertAlign(), 2);
 }
 
 QTEST_MAIN(tst_CreportFormUnit)

@@ -17,6 +17,8 @@ private slots:
     void refusals();
     void writesTheWorkbookAndOpensIt();
     void openerFailure();
+    void desktopProgramFailsLater_data();
+    void desktopProgramFailsLater();
     void writeFailure();
     void fileBaseName_data();
     void fileBaseName();
@@ -56,7 +58,7 @@ void tst_QXExcel::refusals_data()
     QTest::newRow("blank report name") << 2 << QStringLiteral("  ") << QStringLiteral("没有报表名称");
     QTest::newRow("no records") << 3 << QStringLiteral("员工资料") << QStringLiteral("没有数据");
     QTest::newRow("more rows than the file holds") << 4 << QStringLiteral("员工资料")
-                                                    << QStringLiteral("数据有16384行,超过Excel文件最多16384行的限制,不能导出");
+                                                    << QStringLiteral("数据连同标题和合计共需16385行,超过Excel文件最多16384行的限制,不能导出");
 }
 
 void tst_QXExcel::refusals()
@@ -138,8 +140,58 @@ void tst_QXExcel::openerFailure()
     env->dialogs().expectWarning(QStringLiteral("必须安装Microsoft Excel"));
     QVERIFY(!excel.Export(FixtureFields()));
     QX_VERIFY_DIALOGS(*env);
-    QCOMPARE(env->dialogs().shown().constLast().text, QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 "));
+    QCOMPARE(env->dialogs().shown().constLast().text,
+             QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 \n数据已导出到：") + excel.WorkbookFileName());
+    QVERIFY(QFileInfo::exists(excel.WorkbookFileName()));
     QCOMPARE(m_opened.size(), 1);
+}
+
+void tst_QXExcel::desktopProgramFailsLater_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("no program for the file") << 3;
+    QTest::newRow("the program fails") << 4;
+    QTest::newRow("a program takes the file") << 0;
+}
+
+void tst_QXExcel::desktopProgramFailsLater()
+{
+    // xdg-open starts, then ends with its exit code; the desktop's own opener is in force.
+    QFETCH(int, exitCode);
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(QStringLiteral("opened"));
+    {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n").arg(marker).arg(exitCode).toUtf8());
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    TQXExcel::SetOpener(nullptr);
+
+    TQXTestRows rows;
+    FillFixture(rows);
+    TQXExcel excel;
+    excel.setDataSet(&rows);
+    excel.setReportName(QStringLiteral("员工资料"));
+    const QString expected = QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 \n数据已导出到：");
+    if (exitCode != 0)
+        env->dialogs().expectWarning(expected);
+    const bool handedOver = excel.Export(FixtureFields());
+    qputenv("PATH", path);
+    QVERIFY(handedOver);
+    QTRY_VERIFY(QFileInfo::exists(marker));
+    QCOMPARE(QString::fromUtf8(ReadWholeFile(marker)).trimmed(), excel.WorkbookFileName());
+    if (exitCode != 0) {
+        QTRY_COMPARE(env->dialogs().shown().size(), 1);
+        QCOMPARE(env->dialogs().shown().constLast().text, expected + excel.WorkbookFileName());
+    } else {
+        QTest::qWait(300);
+        QVERIFY(env->dialogs().shown().isEmpty());
+    }
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(QFileInfo::exists(excel.WorkbookFileName()));
 }
 
 void tst_QXExcel::writeFailure()

@@ -158,6 +158,18 @@ public:
     bool WritesPdfOnly() const override { return false; }
 };
 
+/// A machine whose only printer is the PDF printer.
+class TPdfOnlyPrinters : public TReportPrinterService
+{
+public:
+    TPdfOnlyPrinters() : m_printer(QPrinter::HighResolution) { m_printer.setOutputFormat(QPrinter::PdfFormat); }
+    QPrinter *Printer() override { return &m_printer; }
+    bool WritesPdfOnly() const override { return true; }
+
+private:
+    QPrinter m_printer;
+};
+
 } // namespace
 
 class tst_ReportRunTimeUnit : public QObject
@@ -173,6 +185,8 @@ private slots:
     void rowEndingAtThePageBottomStays_data();
     void rowEndingAtThePageBottomStays();
     void lastRowMovesForTheLastPageFooter();
+    void tallLastPageFooterGetsAPageOfItsOwn_data();
+    void tallLastPageFooterGetsAPageOfItsOwn();
     void emptyDataSetSaysNoData();
     void emptyDataSetWithPaddingGivesOnePaddedPage();
     void rowTallerThanThePageSaysNoData();
@@ -194,6 +208,7 @@ private slots:
     void previewPrintsKeepingBindings();
     void reportPropertiesRebuildThePreview();
     void reportPropertiesDialog();
+    void pdfPrinterKeepsTheTemplatePaper();
 };
 
 void tst_ReportRunTimeUnit::rewritesReferences_data()
@@ -356,6 +371,53 @@ void tst_ReportRunTimeUnit::lastRowMovesForTheLastPageFooter()
     QCOMPARE(second[4], texts({"合计", "", "60.00", ""}));
     // Without a master binding its field stays empty.
     QCOMPARE(second[0][1], QString());
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::tallLastPageFooterGetsAPageOfItsOwn_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("rowsPerPage");
+    QTest::newRow("one page of rows") << 3 << QList<int>{3};
+    QTest::newRow("rows over two pages") << 12 << QList<int>{10, 2};
+}
+
+void tst_ReportRunTimeUnit::tallLastPageFooterGetsAPageOfItsOwn()
+{
+    // A total line 200 pixels high (room for signatures): with the 40-pixel header the last-page
+    // footer leaves no room for even one row, so it follows the rows on a page of its own.
+    QFETCH(int, count);
+    QFETCH(QList<int>, rowsPerPage);
+    TReportTestScope scope;
+    const auto rows = itemRows(count);
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    TReportControl control;
+    QVERIFY(control.LoadFromBytes(makeTemplate(listTemplate())));
+    control.Line(4)->SetDragHeight(200);
+    control.UpdateLines();
+    QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+
+    const int total = static_cast<int>(rowsPerPage.size()) + 1;
+    QCOMPARE(engine.BuildReport(), total);
+    QCOMPARE(engine.PageCount(), total);
+    int serial = 0;
+    for (int p = 0; p < total - 1; ++p) {
+        const QList<QStringList> page = pageTexts(engine.Pages().at(p));
+        QCOMPARE(page.size(), 2 + rowsPerPage[p] + 1);
+        for (int r = 0; r < rowsPerPage[p]; ++r)
+            QCOMPARE(page[2 + r][1], QStringLiteral("项目%1").arg(++serial));
+        QCOMPARE(page.last()[0], QStringLiteral("本页小计"));
+        QCOMPARE(page.last()[3], QStringLiteral("第 %1/%2 页").arg(p + 1).arg(total));
+    }
+    QCOMPARE(serial, count);
+    const QList<QStringList> last = pageTexts(engine.Pages().back());
+    QCOMPARE(last.size(), 2 + 2);
+    QCOMPARE(last[0][3], QStringLiteral("第 %1-%1 页").arg(total));
+    QCOMPARE(last[2], (QStringList{QStringLiteral("本页小计"), QString(), QString(), QStringLiteral("第 %1/%1 页").arg(total)}));
+    const double sum = count * (count + 1) / 2.0 + count * 0.5;
+    QCOMPARE(last[3][2], ReportFormatNumber(sum, QStringLiteral("0,.00")));
     QX_VERIFY_DIALOGS(scope);
 }
 
@@ -1039,6 +1101,53 @@ void tst_ReportRunTimeUnit::reportPropertiesDialog()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), templ);
     QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::pdfPrinterKeepsTheTemplatePaper()
+{
+    // The preview's 打印设置 confirmed without a change: the A4 page the template set stays, also on
+    // a PDF printer whose paper nobody chose.
+    TReportTestScope scope;
+    SetReportPrinterPageProvider({});
+    TPdfOnlyPrinters printers;
+    const TPrinterScope printerScope(&printers);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("BX000000000003"));
+    {
+        TReportControl control;
+        QVERIFY(control.LoadFromBytes(makeTemplate(listTemplate(), 1123)));
+        control.SetPaper(9, 1, 2970, 2100);
+        control.SaveToFile(file);
+    }
+    const auto rows = itemRows(60);
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    engine.SetReportFile(file);
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QSize shown;
+    scope.dialogs().expectDialog(QStringLiteral("TPreviewForm"), [&](QDialog *dialog) {
+        auto *preview = qobject_cast<TPreviewForm *>(dialog);
+        if (!preview)
+            return 0;
+        scope.dialogs().expectDialog(QStringLiteral("TMarginForm"), [&](QDialog *d) {
+            auto *form = qobject_cast<TMarginForm *>(d);
+            if (!form)
+                return 0;
+            QTest::mouseClick(form->OkButton, Qt::LeftButton);
+            return form->Result();
+        });
+        QTest::mouseClick(preview->ButtonSetup, Qt::LeftButton);
+        shown = QSize(preview->ReportControl()->PageWidth(), preview->ReportControl()->PageHeight());
+        return 0;
+    });
+    QVERIFY(engine.Preview(1));
+    QX_VERIFY_DIALOGS(scope);
+    QCOMPARE(shown, QSize(794, 1123));
+    TReportControl saved;
+    QVERIFY(saved.LoadFromFile(file));
+    QCOMPARE(QSize(saved.PageWidth(), saved.PageHeight()), QSize(794, 1123));
+    QCOMPARE(saved.PaperSize(), 9);
+    QCOMPARE(printers.Printer()->pageLayout().pageSize().id(), QPageSize::A4);
 }
 
 QTEST_MAIN(tst_ReportRunTimeUnit)

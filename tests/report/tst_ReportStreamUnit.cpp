@@ -353,6 +353,10 @@ void tst_ReportStreamUnit::damagedStreams_data()
     QTest::newRow("slave on its owner's line") << "built" << 0 << 0;
     QTest::newRow("page width 0") << "page" << 0 << 0;
     QTest::newRow("cell width out of range") << "cell0.1" << 12 << 2000000000;
+    QTest::newRow("negative cell width") << "cell0.1" << 12 << -40;
+    QTest::newRow("negative text inset") << "cell0.1" << 0 << -5;
+    QTest::newRow("negative left margin") << "page" << 8 << -77;
+    QTest::newRow("negative bottom margin in millimetres") << "page" << 36 << -15;
     QTest::newRow("cell height out of range") << "cell0.1" << 52 << 2000000000;
     QTest::newRow("required height out of range") << "cell0.0" << 56 << 2000000000;
     QTest::newRow("negative cell height out of range") << "cell0.1" << 52 << -2000000000;

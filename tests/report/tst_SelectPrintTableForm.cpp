@@ -1,6 +1,7 @@
 // The template chooser over the catalogue: refusals, the designer reached through its factory, printing
 // with a catalogued template to PDF, deletes that keep or remove the file, and the designer's two
 // catalogue windows.
+#include "ExcelTestSupport.h"
 #include "QXClockUnit.h"
 #include "QXExcelUnit.h"
 #include "QXFileUnit.h"
@@ -84,6 +85,7 @@ private slots:
     void tenTemplatesAtMost();
     void wholePageSwitchIsRemembered();
     void excelFileFromTheList();
+    void excelRowLimitComesBeforeAnyDialog();
     void catalogueWindowRenamesAndDeletesWithTheFile();
 
 private:
@@ -343,6 +345,32 @@ void tst_SelectPrintTableForm::excelFileFromTheList()
     });
     QVERIFY(QFileInfo(file).size() > 0);
     QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_SelectPrintTableForm::excelRowLimitComesBeforeAnyDialog()
+{
+    // 16,384 records, the caption row and the totals row: three rows past what the sheet holds. The
+    // refusal names the rows needed and comes before the choice and the save dialog.
+    TQXTestRows rows;
+    rows.fields = {{QStringLiteral("N"), TQXRowFieldType::Integer}};
+    rows.generatedCount = 16384;
+    rows.generator = [](int row, int) { return QVariant(row); };
+    TSelectPrintTableForm chooser;
+    chooser.PrintIndex = QStringLiteral("W");
+    chooser.Button_Excel->setEnabled(true);
+    chooser.QXExcel->setDataSet(&rows);
+    chooser.QXExcel->setReportName(QStringLiteral("号码"));
+    chooser.ExcelID = true;
+    chooser.ExcelFields = {{QStringLiteral("N"), QString(), QStringLiteral("号码")}};
+    chooser.ExcelTotals = {{QStringLiteral("合计")}};
+    runChooser(chooser, [&] {
+        env->dialogs().expectWarning(QStringLiteral("超过Excel文件最多16384行的限制"));
+        chooser.Button_Excel->click();
+    });
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(env->dialogs().shown().size(), 1);
+    QCOMPARE(env->dialogs().shown().constLast().text,
+             QStringLiteral("数据连同标题和合计共需16386行,超过Excel文件最多16384行的限制,不能导出"));
 }
 
 void tst_SelectPrintTableForm::catalogueWindowRenamesAndDeletesWithTheFile()
