@@ -59,7 +59,10 @@ bool IsAttachmentPictureName(const QString &title)
 
 bool IsExecutableAttachment(const QString &title, const QString &storedPath)
 {
-    static const char *const kinds[] = {".desktop", ".sh", ".run", ".appimage", ".exe", ".bat"};
+    // Windows programs and scripts that this desktop's type list may not know.
+    static const char *const kinds[] = {".desktop", ".sh", ".run", ".appimage", ".exe", ".bat", ".cmd", ".com",
+                                        ".ps1", ".psm1", ".vbs", ".vbe", ".jse", ".wsf", ".scr", ".pif", ".msi",
+                                        ".msp", ".jar"};
     const QString lower = title.toLower();
     for (const char *kind : kinds)
         if (lower.endsWith(QLatin1String(kind)))

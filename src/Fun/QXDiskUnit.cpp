@@ -32,10 +32,11 @@ int fsyncRetrying(int fd)
     return rc;
 }
 
-// Opens read-only, never blocking on a FIFO and never following a last-component link.
+// Opens read-only, never blocking on a FIFO; a file's last-component link is not followed (a folder named
+// through a link is the folder the names went into).
 bool syncPath(const QString &path, bool folder)
 {
-    const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (folder ? O_DIRECTORY : 0);
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (folder ? O_DIRECTORY : O_NOFOLLOW);
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0)
         return false;

@@ -166,7 +166,7 @@ private slots:
         QTest::newRow("ps1") << QStringLiteral("task.ps1") << QByteArray("Write-Host 1") << true;
         QTest::newRow("python without #!") << QStringLiteral("tool.py") << QByteArray("import os") << true;
         QTest::newRow("shared library") << QStringLiteral("libx.so") << QByteArray("x") << true;
-        QTest::newRow("windows program by content") << QStringLiteral("readme") << QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8)
+        QTest::newRow("windows program by content") << QStringLiteral("program") << QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8)
                                                      << true;
         QTest::newRow("pdf") << QStringLiteral("report.pdf") << QByteArray("%PDF-1.4") << false;
         QTest::newRow("spreadsheet") << QStringLiteral("sheet.xls") << QByteArray("x") << false;
