@@ -3,9 +3,10 @@
 
 #include "QXClockUnit.h"
 #include "QXConfigUnit.h"
+#include "QXDatabaseUnit.h"
 #include "QXDialogServiceUnit.h"
-#include "QXFileUnit.h"
 #include "QXDiskUnit.h"
+#include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXGuardUnit.h"
 #include "QXInstallUnit.h"
@@ -249,18 +250,21 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     const TRestoreFailure checked = checkStagedDatabase(staging);
     if (checked != TRestoreFailure::None)
         return checked;
-    QList<TSwapStep> steps;
-    if (!planSwap(staging, data.path(), steps))
-        return TRestoreFailure::Swap;
     // The new files are on the disk before any old one moves.
-    for (const TSwapStep &step : std::as_const(steps)) {
-        if (!step.staged.isEmpty() && !SyncFile(QDir(staging).filePath(step.staged)))
+    for (const QString &n : QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!SyncFile(QDir(staging).filePath(n)))
             return TRestoreFailure::Swap;
     }
     if (!SyncFolder(staging))
         return TRestoreFailure::Swap;
 
+    // Planned with the database closed: its journal goes with the connection.
     CloseQXDatabase();
+    QList<TSwapStep> steps;
+    if (!planSwap(staging, data.path(), steps)) {
+        OpenQXDatabase(data.path());
+        return TRestoreFailure::Swap;
+    }
     bool swapped = swapIn(staging, data.path(), kept, steps);
     if (swapped) {
         try {

@@ -29,13 +29,16 @@ QString companyRow()
     return GetSqlText(QXDatabaseName, "SELECT GROUP_CONCAT(NAME_ID || '=' || AUTO_ID, ';') FROM SYS_ID_TABLE WHERE NAME_ID LIKE '测试%'");
 }
 
-// A fingerprint of a folder: every entry's name with its content hash, its link target or its own entries.
+// A fingerprint of a folder: every entry's name with its content hash, its link target or its own entries. The
+// open database's rollback journal comes and goes with the connection and is left out.
 QString folderPrint(const QString &dir)
 {
     QStringList l;
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QFileInfo &fi : QDir(dir).entryInfoList(all, QDir::Name)) {
-        if (fi.isSymLink()) {
+        if (fi.fileName() == QLatin1String("qxcharge.db-journal")) {
+            continue;
+        } else if (fi.isSymLink()) {
             l << fi.fileName() + QStringLiteral("->") + fi.symLinkTarget();
         } else if (fi.isDir()) {
             l << fi.fileName() + QStringLiteral("/{") + folderPrint(fi.filePath()) + QLatin1Char('}');
