@@ -1,21 +1,24 @@
 // Stored copies of attachments.
 #include "QXAttachmentUnit.h"
 
+#include "QXDiskUnit.h"
 #include "QXFileUnit.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <memory>
 
 bool IsAttachmentRecordId(const QString &recordId)
 {
-    static const QRegularExpression form(QStringLiteral("^[A-Z]{1,3}[0-9]{12}$"));
+    // The whole string: "$" alone would let a trailing newline through.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]{1,3}[0-9]{12}")));
     return form.match(recordId).hasMatch();
 }
 
@@ -56,49 +59,74 @@ bool IsAttachmentPictureName(const QString &title)
 
 bool IsExecutableAttachment(const QString &title, const QString &storedPath)
 {
-    static const char *const kinds[] = {".desktop", ".sh", ".run", ".appimage", ".exe", ".bat"};
+    // Windows programs and scripts that this desktop's type list may not know.
+    static const char *const kinds[] = {".desktop", ".sh", ".run", ".appimage", ".exe", ".bat", ".cmd", ".com",
+                                        ".ps1", ".psm1", ".vbs", ".vbe", ".jse", ".wsf", ".scr", ".pif", ".msi",
+                                        ".msp", ".jar"};
     const QString lower = title.toLower();
     for (const char *kind : kinds)
         if (lower.endsWith(QLatin1String(kind)))
             return true;
-    QFile file(storedPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(storedPath, file))
         return false;
-    const QByteArray head = file.read(4);
-    return head.startsWith("#!") || head == QByteArray("\x7f" "ELF", 4);
+    const QByteArray head = file.peek(4);
+    if (head.startsWith("#!") || head == QByteArray("\x7f" "ELF", 4))
+        return true;
+    // What the desktop would take the file for, by its name and its content.
+    static const char *const launched[] = {
+        "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
+        "application/x-shellscript", "application/x-executable-script", "text/x-script",
+        "application/java-archive", "application/x-java-archive", "application/x-java-jnlp-file",
+        "application/x-msi", "application/x-ms-dos-executable", "application/x-msdownload",
+        "application/x-ms-ne-executable", "application/vnd.microsoft.portable-executable", "application/x-msdos-program",
+        "application/x-bat", "text/x-msdos-batch", "application/x-ms-shortcut", "text/vbscript", "text/x-vbscript",
+        "application/x-powershell", "text/x-python", "text/x-python3", "application/x-perl", "application/x-ruby",
+        "application/x-php", "text/x-tcl", "application/x-desktop", "application/vnd.appimage",
+        "application/x-iso9660-appimage"};
+    const QMimeType mime = QMimeDatabase().mimeTypeForFileNameAndData(title, &file);
+    for (const char *kind : launched)
+        if (mime.inherits(QLatin1String(kind)))
+            return true;
+    return false;
 }
 
 namespace {
 
 const QFileDevice::Permissions kCopyPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Writes source to target through a temporary file in target's folder, committed only when all of it was copied.
+// Writes source to target through a temporary file in target's folder, renamed over target only when all of it
+// was copied and flushed. The rename replaces a link at target itself: nothing is written through a link. Only
+// a regular file is a source (a FIFO would block for good, a device never end).
 bool copyOver(const QString &sourcePath, const QString &targetPath)
 {
-    QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly))
+    QFile source;
+    if (!OpenRegularFile(sourcePath, source))
         return false;
-    QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly))
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    // A short name: the target's own name may already be as long as a name can be.
+    QTemporaryFile target(QDir(folder).filePath(QStringLiteral(".qx-XXXXXX")));
+    if (!target.open())
         return false;
     char buffer[65536];
     for (;;) {
         const qint64 got = source.read(buffer, sizeof buffer);
-        if (got < 0) {
-            target.cancelWriting();
+        if (got < 0)
             return false;
-        }
         if (got == 0)
             break;
-        if (target.write(buffer, got) != got) {
-            target.cancelWriting();
+        if (target.write(buffer, got) != got)
             return false;
-        }
     }
-    if (!target.commit())
+    // A copy is never executable, whatever it replaced.
+    if (!target.setPermissions(kCopyPermissions) || !SyncOpenFile(target))
         return false;
-    // QSaveFile keeps the old copy's mode; a copy is never executable, whatever it replaced.
-    QFile::setPermissions(targetPath, kCopyPermissions);
+    target.close();
+    if (target.error() != QFileDevice::NoError || EntryKind(targetPath) == TEntryKind::ekFolder
+        || !ReplaceEntry(target.fileName(), targetPath))
+        return false;
+    target.setAutoRemove(false);
+    SyncFolder(folder);
     return true;
 }
 
@@ -108,7 +136,7 @@ TAttachmentResult storedCopy(const QString &recordId, QString *stored)
     *stored = AttachmentFilePath(recordId);
     if (stored->isEmpty())
         return TAttachmentResult::arBadId;
-    return QFileInfo(*stored).isFile() ? TAttachmentResult::arOk : TAttachmentResult::arMissing;
+    return EntryKind(*stored) == TEntryKind::ekRegular ? TAttachmentResult::arOk : TAttachmentResult::arMissing;
 }
 
 } // namespace
@@ -153,8 +181,12 @@ TAttachmentResult ViewAttachmentFile(const QString &recordId, const QString &tit
     if (const TAttachmentResult found = storedCopy(recordId, &stored); found != TAttachmentResult::arOk)
         return found;
     const QString name = AttachmentTitleFromPath(title);
-    const QString folder = AttachmentViewFolder();
-    if (name.isEmpty() || folder.isEmpty())
+    const QString viewFolder = AttachmentViewFolder();
+    if (name.isEmpty() || viewFolder.isEmpty())
+        return TAttachmentResult::arCopyFailed;
+    // A folder per record: two attachments with the same title never share a copy.
+    const QString folder = QDir(viewFolder).filePath(recordId);
+    if (EntryKind(folder) != TEntryKind::ekFolder && !QDir(viewFolder).mkdir(recordId))
         return TAttachmentResult::arCopyFailed;
     const QString target = QDir(folder).filePath(name);
     if (!copyOver(stored, target))

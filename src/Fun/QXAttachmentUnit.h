@@ -20,8 +20,10 @@ void RemoveAttachmentFiles(const QStringList &recordIds);
 QString AttachmentTitleFromPath(const QString &path);
 /// .BMP, .JPG or .JPEG, in any case.
 bool IsAttachmentPictureName(const QString &title);
-/// A title of an executable type (.desktop, .sh, .run, .AppImage, .exe, .bat, any case), or a stored copy that
-/// starts with an ELF header or "#!". Such a file is never handed to the desktop.
+/// A title of an executable type (.desktop, .sh, .exe, .bat, .cmd, .com, .ps1, .vbs, .jar, .msi and the like, any
+/// case), a stored copy that starts with an ELF header or "#!", or one the desktop's type list takes, by title and
+/// content, for a program, shared library, script, Java archive or Windows installer. Such a file is never handed
+/// to the desktop.
 bool IsExecutableAttachment(const QString &title, const QString &storedPath);
 
 enum class TAttachmentResult { arOk, arBadId, arNoFolder, arMissing, arCopyFailed, arExecutable, arNotOpened };

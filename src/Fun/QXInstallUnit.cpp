@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -92,7 +94,63 @@ bool copyShippedFiles(const QString &dataDir, QString *error)
     return true;
 }
 
+// Table name -> column names, as the shipped scripts make them (read once, from a database in memory).
+const QHash<QString, QSet<QString>> &shippedSchema()
+{
+    static const QHash<QString, QSet<QString>> schema = [] {
+        QHash<QString, QSet<QString>> tables;
+        const QString name = QStringLiteral("QXShippedSchema");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (db.open()) {
+                for (const QString &file : ShippedSqlScripts()) {
+                    QFile f(file);
+                    if (!f.open(QIODevice::ReadOnly))
+                        continue;
+                    for (const QString &stmt : SplitSqlScript(QString::fromUtf8(f.readAll())))
+                        QSqlQuery(db).exec(stmt);
+                }
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                      "WHERE m.type = 'table'"));
+                while (q.next())
+                    tables[q.value(0).toString()].insert(q.value(1).toString());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return tables;
+    }();
+    return schema;
+}
+
 } // namespace
+
+bool IsSoundShippedDatabase(const QString &connectionName)
+{
+    const QHash<QString, QSet<QString>> &schema = shippedSchema();
+    if (schema.isEmpty())
+        return false;
+    QSqlDatabase db = QXDatabase(connectionName);
+    QHash<QString, QSet<QString>> found;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                   "WHERE m.type = 'table'")))
+            return false;
+        while (q.next())
+            found[q.value(0).toString()].insert(q.value(1).toString());
+    }
+    for (auto it = schema.cbegin(); it != schema.cend(); ++it) {
+        const auto table = found.constFind(it.key());
+        if (table == found.cend() || !table->contains(it.value()))
+            return false;
+    }
+    QSqlQuery check(db);
+    return check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next()
+           && check.value(0).toString() == QStringLiteral("ok") && !check.next();
+}
 
 bool CreateDataDirectory(const QString &dataDir, QString *error)
 {

@@ -9,6 +9,10 @@ QStringList ShippedSqlScripts();
 /// Splits a script into statements on ';' outside quotes and comments.
 QStringList SplitSqlScript(const QString &script);
 
+/// True when the database on that connection holds every table of the shipped scripts with every one of its
+/// columns and passes SQLite's integrity check: a database of another program or version is not ours.
+bool IsSoundShippedDatabase(const QString &connectionName);
+
 /// Creates the data directory with its database and shipped files. Refuses to overwrite an existing
 /// database. Returns false with *error set on failure; a half-made database is removed.
 bool CreateDataDirectory(const QString &dataDir, QString *error);

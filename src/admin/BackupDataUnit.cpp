@@ -3,9 +3,13 @@
 
 #include "QXClockUnit.h"
 #include "QXConfigUnit.h"
+#include "QXDatabaseUnit.h"
 #include "QXDialogServiceUnit.h"
+#include "QXDiskUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
+#include "QXGuardUnit.h"
+#include "QXInstallUnit.h"
 #include "QXNewFun.h"
 #include "QXPackTableUnit.h"
 #include "QXThreadUnit.h"
@@ -16,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -38,84 +43,131 @@ QString documentsFolder()
     return QDir(InstallDir).filePath(QStringLiteral("DataFile"));
 }
 
-// The database unpacked in the staging folder: ours, and sound.
+// The database unpacked in the staging folder: ours (the shipped tables with their columns), and sound.
 TRestoreFailure checkStagedDatabase(const QString &staging)
 {
-    if (!QFileInfo(QDir(staging).filePath(QXDatabaseFileName)).isFile())
+    if (EntryKind(QDir(staging).filePath(QXDatabaseFileName)) != TEntryKind::ekRegular)
         return TRestoreFailure::NoDatabase;
-    TRestoreFailure result = TRestoreFailure::DatabaseDamaged;
+    bool sound = false;
     try {
         OpenQXDatabase(staging, RestoreCheckConnection);
-        QSqlQuery q(QXDatabase(RestoreCheckConnection));
-        const bool sound = q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()
-                           && q.value(0).toString() == QStringLiteral("ok");
-        q.finish();
-        QSqlQuery t(QXDatabase(RestoreCheckConnection));
-        // Another program's SQLite file is not our database.
-        const bool ours = t.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                                                "('SYS_USER_TABLE', 'SYS_RIGHT_TABLE', 'SYS_PROGRAM_TABLE', 'SYS_ID_TABLE')"))
-                          && t.next() && t.value(0).toInt() == 4;
-        t.finish();
-        if (sound && ours)
-            result = TRestoreFailure::None;
-        else if (sound)
-            result = TRestoreFailure::NoDatabase;
+        sound = IsSoundShippedDatabase(RestoreCheckConnection);
     } catch (const std::exception &) {
     }
     CloseQXDatabase(RestoreCheckConnection);
-    return result;
+    return sound ? TRestoreFailure::None : TRestoreFailure::DatabaseDamaged;
 }
 
-struct TMoved
+// A restore's files kept beside the data directory until the next start has opened the restored data:
+// files/ holds the replaced entries, the list names every entry the swap touches ("R" replaced, "N" new),
+// and the mark says that the swap went through.
+const QString KeptPrefix = QStringLiteral(".qxrestore-kept-");
+const QString KeptList = QStringLiteral("list");
+const QString KeptMark = QStringLiteral("swapped");
+const QString KeptFiles = QStringLiteral("files");
+
+QString keptFolder(const QString &dataDir)
 {
-    QString from;
-    QString to;
+    const QFileInfo data(QDir::cleanPath(dataDir));
+    return QDir(data.path()).filePath(KeptPrefix + data.fileName());
+}
+
+bool writeSynced(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(bytes) == bytes.size() && SyncOpenFile(f);
+}
+
+// Puts the replaced entries back and takes the new ones away; the kept folder goes only when all went back.
+bool undoSwap(const QString &dataDir, const QString &kept)
+{
+    QFile list(QDir(kept).filePath(KeptList));
+    if (!list.open(QIODevice::ReadOnly))
+        return QDir(kept).removeRecursively(); // the swap had not begun
+    const QDir data(dataDir);
+    const QDir files(QDir(kept).filePath(KeptFiles));
+    bool ok = true;
+    const QList<QByteArray> lines = list.readAll().split('\n');
+    list.close();
+    // New entries first, so that a name is free when its old entry comes back.
+    for (const QByteArray &line : lines) {
+        const QString name = QString::fromUtf8(line.mid(2));
+        if (line.startsWith("N\t") && !name.isEmpty()) {
+            const TEntryKind kind = EntryKind(data.filePath(name));
+            if (kind == TEntryKind::ekRegular)
+                ok = QFile::remove(data.filePath(name)) && ok;
+        }
+    }
+    for (const QByteArray &line : lines) {
+        const QString name = QString::fromUtf8(line.mid(2));
+        // An entry not yet moved aside is still in its place.
+        if (line.startsWith("R\t") && !name.isEmpty() && EntryKind(files.filePath(name)) != TEntryKind::ekNone)
+            ok = ReplaceEntry(files.filePath(name), data.filePath(name)) && ok;
+    }
+    ok = SyncFolder(dataDir) && ok;
+    if (ok)
+        QDir(kept).removeRecursively();
+    return ok;
+}
+
+struct TSwapStep
+{
+    QString target;  // name in the data folder
+    QString staged;  // name in the staging folder; '' for an entry that is only moved aside
+    bool replaces = false;
 };
 
-// Puts the staged files in place; on failure every move is undone.
-bool swapIn(const QString &staging, const QString &dataDir, const QString &oldFolder)
+// What the swap will do, decided before anything moves; false when an entry to be replaced is neither a
+// regular file nor a link (a folder of that name would be moved aside and later deleted with its contents).
+bool planSwap(const QString &staging, const QString &dataDir, QList<TSwapStep> &steps)
 {
     const QDir data(dataDir);
-    QHash<QString, QString> existing; // lower-case name -> name in the data folder
-    for (const QString &n : data.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    QHash<QString, QString> existing; // lower-case name -> entry in the data folder, of any kind
+    for (const QString &n : data.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         existing.insert(QXBackup::LowerAscii(n), n);
-    QList<TMoved> done;
-    auto undo = [&done] {
-        for (auto it = done.crbegin(); it != done.crend(); ++it) {
-            QFile::remove(it->from);
-            QFile::rename(it->to, it->from);
-        }
-    };
-    auto move = [&done](const QString &from, const QString &to) {
-        if (!QFile::rename(from, to))
+    QSet<QString> planned;
+    auto add = [&](const QString &target, const QString &staged) {
+        const TEntryKind kind = EntryKind(data.filePath(target));
+        if (kind != TEntryKind::ekNone && kind != TEntryKind::ekRegular && kind != TEntryKind::ekLink)
             return false;
-        done.append(TMoved{from, to});
+        steps.append(TSwapStep{target, staged, kind != TEntryKind::ekNone});
+        planned.insert(target);
         return true;
     };
-    if (!QDir().mkpath(oldFolder))
-        return false;
-    // A journal left beside the old database must not be applied to the new one.
-    for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        const QString name = QXDatabaseFileName + suffix;
-        if (QFile::exists(data.filePath(name)) && !move(data.filePath(name), QDir(oldFolder).filePath(name))) {
-            undo();
-            return false;
-        }
-    }
     const QStringList staged = QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &n : staged) {
-        const QString targetName = existing.value(QXBackup::LowerAscii(n), n);
-        const QString target = data.filePath(targetName);
-        if (QFileInfo::exists(target) && !move(target, QDir(oldFolder).filePath(targetName))) {
-            undo();
+        if (!add(existing.value(QXBackup::LowerAscii(n), n), n))
             return false;
-        }
-        if (!move(QDir(staging).filePath(n), target)) {
-            undo();
+    }
+    // A journal left beside the old database must not be applied to the new one.
+    for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString name = existing.value(QXBackup::LowerAscii(QXDatabaseFileName + suffix));
+        if (!name.isEmpty() && !planned.contains(name) && !add(name, QString()))
             return false;
-        }
     }
     return true;
+}
+
+// Moves the replaced entries into the kept folder and the staged files into their place, each a rename of the
+// entry itself; the list is on the disk before the first move, the mark after the last.
+bool swapIn(const QString &staging, const QString &dataDir, const QString &kept, const QList<TSwapStep> &steps)
+{
+    const QDir data(dataDir);
+    const QDir files(QDir(kept).filePath(KeptFiles));
+    QByteArray list;
+    for (const TSwapStep &step : steps)
+        list += (step.replaces ? "R\t" : "N\t") + step.target.toUtf8() + '\n';
+    if (!QDir().mkpath(files.path()) || !writeSynced(QDir(kept).filePath(KeptList), list) || !SyncFolder(kept)
+        || !SyncFolder(QFileInfo(kept).path()))
+        return false;
+    for (const TSwapStep &step : steps) {
+        if (step.replaces && !ReplaceEntry(data.filePath(step.target), files.filePath(step.target)))
+            return false;
+        if (!step.staged.isEmpty() && !ReplaceEntry(QDir(staging).filePath(step.staged), data.filePath(step.target)))
+            return false;
+    }
+    return SyncFolder(dataDir) && SyncFolder(files.path()) && writeSynced(QDir(kept).filePath(KeptMark), QByteArray())
+           && SyncFolder(kept);
 }
 
 } // namespace
@@ -158,8 +210,7 @@ QString BackupTargetFolder(const QString &folder, const QString &dataDir, const 
 
 bool BackupDataFolder(const QString &dataDir, const QString &archiveName)
 {
-    if (QFileInfo::exists(archiveName) && !QFile::remove(archiveName))
-        return false;
+    // An earlier archive of that name is replaced only once the new one is complete and on the disk.
     TQXBackupFile archive;
     return archive.Backup(withSeparator(QDir::cleanPath(dataDir)), archiveName, true);
 }
@@ -170,18 +221,17 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     QDir parent = data;
     if (!parent.cdUp())
         return TRestoreFailure::Swap;
+    const QString kept = keptFolder(data.path());
+    // An earlier restore not yet confirmed by a start keeps its files; a second one would mix them.
+    if (EntryKind(kept) != TEntryKind::ekNone)
+        return TRestoreFailure::Swap;
     const QString token = QUuid::createUuid().toString(QUuid::Id128);
     const QString staging = parent.filePath(QStringLiteral(".qxrestore-") + token);
-    const QString oldFolder = parent.filePath(QStringLiteral(".qxrestore-old-") + token);
     struct Cleanup
     {
-        QString a, b;
-        ~Cleanup()
-        {
-            QDir(a).removeRecursively();
-            QDir(b).removeRecursively();
-        }
-    } cleanup{staging, oldFolder};
+        QString folder;
+        ~Cleanup() { QDir(folder).removeRecursively(); }
+    } cleanup{staging};
     if (!QDir().mkpath(staging))
         return TRestoreFailure::Swap;
 
@@ -200,24 +250,71 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     const TRestoreFailure checked = checkStagedDatabase(staging);
     if (checked != TRestoreFailure::None)
         return checked;
+    // The new files are on the disk before any old one moves.
+    for (const QString &n : QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!SyncFile(QDir(staging).filePath(n)))
+            return TRestoreFailure::Swap;
+    }
+    if (!SyncFolder(staging))
+        return TRestoreFailure::Swap;
 
+    // Planned with the database closed: its journal goes with the connection.
     CloseQXDatabase();
-    const bool swapped = swapIn(staging, data.path(), oldFolder);
-    try {
-        OpenQXDatabase(data.path());
-    } catch (const std::exception &) {
-        if (!swapped)
-            throw;
-        // The new files cannot be used: the old ones go back.
-        CloseQXDatabase();
-        for (const QString &n : QDir(oldFolder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            QFile::remove(data.filePath(n));
-            QFile::rename(QDir(oldFolder).filePath(n), data.filePath(n));
-        }
+    QList<TSwapStep> steps;
+    if (!planSwap(staging, data.path(), steps)) {
         OpenQXDatabase(data.path());
         return TRestoreFailure::Swap;
     }
-    return swapped ? TRestoreFailure::None : TRestoreFailure::Swap;
+    bool swapped = swapIn(staging, data.path(), kept, steps);
+    if (swapped) {
+        try {
+            OpenQXDatabase(data.path());
+        } catch (const std::exception &) {
+            CloseQXDatabase();
+            swapped = false;
+        }
+    }
+    if (!swapped) {
+        // The old files go back.
+        undoSwap(data.path(), kept);
+        OpenQXDatabase(data.path());
+        return TRestoreFailure::Swap;
+    }
+    return TRestoreFailure::None;
+}
+
+bool IsRestorePending(const QString &dataDir)
+{
+    return EntryKind(keptFolder(dataDir)) == TEntryKind::ekFolder;
+}
+
+TPendingRestore FinishPendingRestore(const QString &dataDir)
+{
+    const QString kept = keptFolder(dataDir);
+    if (EntryKind(kept) != TEntryKind::ekFolder)
+        return TPendingRestore::None;
+    if (EntryKind(QDir(kept).filePath(KeptMark)) == TEntryKind::ekRegular) {
+        bool sound = false;
+        try {
+            OpenQXDatabase(dataDir, RestoreCheckConnection);
+            sound = IsSoundShippedDatabase(RestoreCheckConnection);
+        } catch (const EQXDatabaseError &e) {
+            CloseQXDatabase(RestoreCheckConnection);
+            // Another process holds the database: nothing is decided now.
+            if (e.primaryCode() == 5 || e.primaryCode() == 6)
+                return TPendingRestore::Busy;
+        } catch (const std::exception &) {
+        }
+        CloseQXDatabase(RestoreCheckConnection);
+        if (sound) {
+            QDir(kept).removeRecursively();
+            SyncFolder(QFileInfo(kept).path());
+            return TPendingRestore::Kept;
+        }
+    }
+    // The swap never finished, or its data cannot be opened: the data from before the restore comes back.
+    undoSwap(QDir::cleanPath(dataDir), kept);
+    return TPendingRestore::Undone;
 }
 
 namespace {

@@ -18,17 +18,29 @@ QString BackupDocumentsName(const QString &folder, const QString &company, const
 /// No archive goes into the data folder itself: the installation folder takes its place.
 QString BackupTargetFolder(const QString &folder, const QString &dataDir, const QString &installDir);
 
-/// Archives every file directly in the data folder into the archive (an old one of that name is replaced).
+/// Archives every file directly in the data folder into the archive. An old archive of that name is replaced
+/// only once the new one is complete and flushed; a failed backup leaves it as it was.
 bool BackupDataFolder(const QString &dataDir, const QString &archiveName);
 
 /// Why a restore failed.
 enum class TRestoreFailure { None, Archive, NoDatabase, DatabaseDamaged, Swap };
 
-/// Unpacks the archive into a staging folder beside the data directory, opens and checks the database there,
-/// and only then puts the unpacked files in place of the data folder's (the connection is closed for the swap
-/// and opened again). On any failure the data folder is left as it was. Files of the data folder that are not
-/// in the archive stay.
+/// Unpacks the archive into a staging folder beside the data directory, checks the database there against the
+/// shipped schema and SQLite's integrity check, flushes it, and only then puts the unpacked files in place of
+/// the data folder's, each entry renamed itself (a link is replaced, never written through; a folder in the way
+/// refuses the restore). The connection is closed for the swap and opened again. The replaced files are kept
+/// beside the data directory until the next start has opened the restored data (FinishPendingRestore). On any
+/// failure the data folder is left as it was. Files of the data folder that are not in the archive stay.
 TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dataDir);
+
+/// True while a restore of this data directory waits for a start to open its data.
+bool IsRestorePending(const QString &dataDir);
+
+enum class TPendingRestore { None, Kept, Undone, Busy };
+/// At start, before the connection: a restored database that opens and is ours keeps its place and the files it
+/// replaced go (Kept); one that does not, or a swap cut short, gives way to the data from before (Undone). Busy:
+/// another process holds the database, nothing was decided.
+TPendingRestore FinishPendingRestore(const QString &dataDir);
 
 /// The identity after a restore: matches no user (longer than any user number).
 inline const QString RestoredUserText = QStringLiteral("restoredXXXX");

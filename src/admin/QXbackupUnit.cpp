@@ -3,6 +3,7 @@
 
 #include "QXClockUnit.h"
 #include "QXDialogServiceUnit.h"
+#include "QXDiskUnit.h"
 #include "QXFun.h"
 #include "QXGbkUnit.h"
 #include "QXGuardUnit.h"
@@ -104,12 +105,6 @@ TEntryState EntryState(const QString &path)
     s.regular = S_ISREG(st.st_mode);
     s.modified = QDateTime::fromSecsSinceEpoch(st.st_mtime);
     return s;
-}
-
-// Renames over whatever stands at the target, a link included, without following it.
-bool ReplaceEntry(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // Where the archive lands: its folder with every link resolved, and its own name (the finished archive
@@ -228,7 +223,8 @@ struct TQXBackupFile::TWriter
     }
     bool closeVolume()
     {
-        const bool ok = file->flush();
+        // On the disk before it takes its name: a pulled stick never holds a named but unwritten volume.
+        const bool ok = SyncOpenFile(*file);
         file->close();
         written.emplace_back(std::move(file), volumeName);
         out = nullptr;
@@ -247,7 +243,8 @@ struct TQXBackupFile::TWriter
                 return false;
             f.setAutoRemove(false);
         }
-        return true;
+        // The new names on the disk before the caller reports the archive written.
+        return written.empty() || SyncFolder(QFileInfo(written.front().second).absolutePath());
     }
 };
 

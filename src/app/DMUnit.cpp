@@ -1,6 +1,7 @@
 // The data module.
 #include "DMUnit.h"
 
+#include "BackupDataUnit.h"
 #include "QXConfigUnit.h"
 #include "QXDatabaseUnit.h"
 #include "QXFileUnit.h"
@@ -36,7 +37,9 @@ void TDM::DataModuleCreate()
 {
     const QString dir = IsAlias(AliasName) ? DataDirectory() : QString();
     // A set alias whose folder or database is gone counts as missing: never make an empty database over a lost one.
-    const bool present = !dir.isEmpty() && QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile();
+    // A restore cut short in its swap may have moved the database aside: the connection puts it back.
+    const bool present = !dir.isEmpty()
+                         && (QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile() || IsRestorePending(dir));
     if (!present) {
         WarningBox(NoDatabaseHelpText());
         NoDatabase = true;
@@ -50,5 +53,9 @@ void TDM::DataModuleDestroy()
 
 void TDM::Connect()
 {
+    // The first start after a restore opens the restored data once; data it cannot open gives way to the data
+    // from before the restore.
+    if (FinishPendingRestore(DataDirectory()) == TPendingRestore::Undone)
+        WarningBox(QStringLiteral("备份的数据库文件恢复失败"));
     OpenQXDatabase(DataDirectory());
 }

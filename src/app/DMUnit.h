@@ -21,7 +21,8 @@ public:
     void DataModuleCreate();
     /// Closes the connection.
     void DataModuleDestroy();
-    /// Opens the connection on the alias's folder; throws EQXDatabaseError when it cannot.
+    /// Finishes or undoes a restore waiting for its first start, then opens the connection on the alias's
+    /// folder; throws EQXDatabaseError when it cannot.
     void Connect();
     /// The alias's folder.
     QString DataDirectory() const;

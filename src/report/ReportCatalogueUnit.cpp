@@ -39,7 +39,8 @@ QVector<TPrintTemplateRow> ReadPrintTemplates(const QString &printIndex, const Q
 
 bool IsPlainPrintId(const QString &printId)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
+    // The whole string: "$" alone would let a trailing newline through.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{1,16}")));
     return plain.match(printId).hasMatch();
 }
 

@@ -2,11 +2,20 @@
 #include "QXAttachmentUnit.h"
 #include "QXFileUnit.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -30,6 +39,12 @@ class tst_QXAttachmentUnit : public QObject {
     QString src(const QString &name) const { return m_dir.filePath(QStringLiteral("src/") + name); }
 
 private slots:
+    void initTestCase()
+    {
+        // The FIFO test's writer may find its reader gone.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+
     void init()
     {
         QDir(m_dir.path()).removeRecursively();
@@ -46,6 +61,7 @@ private slots:
         QTest::newRow("slash") << QStringLiteral("F240101000001/../F240101000002");
         QTest::newRow("lower") << QStringLiteral("f240101000001");
         QTest::newRow("short") << QStringLiteral("F2401");
+        QTest::newRow("trailing newline") << QStringLiteral("F240101000001\n");
         QTest::newRow("empty") << QString();
     }
     void badIdRefusedBeforeAnyPath()
@@ -122,7 +138,7 @@ private slots:
         QString path;
         QCOMPARE(ViewAttachmentFile(id, QStringLiteral("..\\..\\evil.txt"), &path), TAttachmentResult::arOk);
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("evil.txt"));
-        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(AttachmentViewFolder()).absoluteFilePath());
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(AttachmentViewFolder()).absoluteFilePath(id));
         QCOMPARE(readFile(path), QByteArray("view me"));
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -147,6 +163,21 @@ private slots:
         QTest::newRow("shebang") << QStringLiteral("notes.txt") << QByteArray("#!/bin/sh") << true;
         QTest::newRow("plain") << QStringLiteral("notes.txt") << QByteArray("hello") << false;
         QTest::newRow("shell-like") << QStringLiteral("shell.txt") << QByteArray("# !") << false;
+        // By the desktop's type of the file, its name and its content.
+        QTest::newRow("jar") << QStringLiteral("tool.jar") << QByteArray("PK\x03\x04", 4) << true;
+        QTest::newRow("msi") << QStringLiteral("setup.msi") << QByteArray("x") << true;
+        QTest::newRow("cmd") << QStringLiteral("go.CMD") << QByteArray("echo") << true;
+        QTest::newRow("com") << QStringLiteral("old.com") << QByteArray("x") << true;
+        QTest::newRow("vbs") << QStringLiteral("macro.vbs") << QByteArray("MsgBox 1") << true;
+        QTest::newRow("ps1") << QStringLiteral("task.ps1") << QByteArray("Write-Host 1") << true;
+        QTest::newRow("python without #!") << QStringLiteral("tool.py") << QByteArray("import os") << true;
+        QTest::newRow("shared library") << QStringLiteral("libx.so") << QByteArray("x") << true;
+        QTest::newRow("windows program by content") << QStringLiteral("program") << QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8)
+                                                     << true;
+        QTest::newRow("pdf") << QStringLiteral("report.pdf") << QByteArray("%PDF-1.4") << false;
+        QTest::newRow("spreadsheet") << QStringLiteral("sheet.xls") << QByteArray("x") << false;
+        QTest::newRow("zip") << QStringLiteral("files.zip") << QByteArray("PK\x03\x04", 4) << false;
+        QTest::newRow("picture") << QStringLiteral("photo.JPG") << QByteArray("\xff\xd8\xff", 3) << false;
     }
     void executableTitlesAndContents()
     {
@@ -178,6 +209,126 @@ private slots:
         QCOMPARE(OpenAttachmentDocument(text, QStringLiteral("a.txt")), TAttachmentResult::arNotOpened);
         QCOMPARE(OpenAttachmentDocument(QStringLiteral("../x"), QStringLiteral("a.txt")), TAttachmentResult::arBadId);
         SetAttachmentOpener(nullptr);
+    }
+
+    // A link planted in the store under the record id is replaced, never written through.
+    void storeReplacesALinkInItsFolder_data()
+    {
+        QTest::addColumn<bool>("victimExists");
+        QTest::newRow("link to a file") << true;
+        QTest::newRow("dangling link") << false;
+    }
+    void storeReplacesALinkInItsFolder()
+    {
+        QFETCH(bool, victimExists);
+        const QString id = QStringLiteral("F240101000007");
+        const QString victim = m_dir.filePath(QStringLiteral("victim"));
+        if (victimExists) {
+            writeFile(victim, "victim");
+            QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        QVERIFY(QDir().mkpath(InstallDir + QStringLiteral("/DataFile")));
+        QVERIFY(QFile::link(victim, AttachmentFilePath(id)));
+        writeFile(src(QStringLiteral("a.txt")), "stored");
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("a.txt"))), TAttachmentResult::arOk);
+        QVERIFY(!QFileInfo(AttachmentFilePath(id)).isSymLink());
+        QCOMPARE(readFile(AttachmentFilePath(id)), QByteArray("stored"));
+        QCOMPARE(QFileInfo::exists(victim), victimExists);
+        if (victimExists) {
+            QCOMPARE(readFile(victim), QByteArray("victim"));
+            QVERIFY(QFileInfo(victim).permissions() & QFileDevice::ExeOwner);
+        }
+        // Nothing but the copy is left in the store.
+        QCOMPARE(QDir(InstallDir + QStringLiteral("/DataFile")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{id});
+    }
+
+    // Only a regular file is copied: a FIFO would block for good, a device never end.
+    void onlyARegularFileIsASource_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+        QTest::newRow("device") << QStringLiteral("device");
+        QTest::newRow("link to a device") << QStringLiteral("link");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void onlyARegularFileIsASource()
+    {
+        QFETCH(QString, kind);
+        const QString id = QStringLiteral("F240101000008");
+        QString source = src(QStringLiteral("odd"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            source = QStringLiteral("/dev/null");
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), source));
+        else
+            QVERIFY(QDir().mkpath(source));
+        // A writer that turns up later ends a read that waits on the FIFO, so that a blocked copy fails the test
+        // instead of hanging it.
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            if (kind != QLatin1String("fifo"))
+                return;
+            const QDeadlineTimer deadline(5000);
+            while (!done && !deadline.hasExpired()) {
+                const int fd = ::open(QFile::encodeName(source).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    QThread::msleep(200);
+                    (void)!::write(fd, "x", 1);
+                    ::close(fd);
+                    return;
+                }
+                QThread::msleep(20);
+            }
+        });
+        const TAttachmentResult result = StoreAttachmentFile(id, source);
+        done = true;
+        writer.join();
+        QCOMPARE(result, TAttachmentResult::arCopyFailed);
+        QCOMPARE(QDir(InstallDir + QStringLiteral("/DataFile")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // Two attachments with the same title each view their own document.
+    void viewCopiesAreKeptPerRecord()
+    {
+        const QString one = QStringLiteral("F240101000009");
+        const QString two = QStringLiteral("F240101000010");
+        writeFile(src(QStringLiteral("one")), "first record");
+        writeFile(src(QStringLiteral("two")), "second record");
+        QCOMPARE(StoreAttachmentFile(one, src(QStringLiteral("one"))), TAttachmentResult::arOk);
+        QCOMPARE(StoreAttachmentFile(two, src(QStringLiteral("two"))), TAttachmentResult::arOk);
+        QString first, second;
+        QCOMPARE(ViewAttachmentFile(one, QStringLiteral("report.txt"), &first), TAttachmentResult::arOk);
+        QCOMPARE(ViewAttachmentFile(two, QStringLiteral("report.txt"), &second), TAttachmentResult::arOk);
+        QVERIFY(first != second);
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("report.txt"));
+        QCOMPARE(readFile(first), QByteArray("first record"));
+        QCOMPARE(readFile(second), QByteArray("second record"));
+    }
+
+    // A title as long as a file name may be views again and again: the temporary name stays short.
+    void longestTitleViewsTwice_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("249") << 249;
+        QTest::newRow("255") << 255;
+    }
+    void longestTitleViewsTwice()
+    {
+        QFETCH(int, bytes);
+        const QString id = QStringLiteral("F240101000011");
+        const QString title = QString(bytes - 4, QLatin1Char('a')) + QStringLiteral(".txt");
+        writeFile(src(QStringLiteral("long")), "long title");
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("long"))), TAttachmentResult::arOk);
+        for (int round = 0; round < 2; ++round) {
+            QString path;
+            QCOMPARE(ViewAttachmentFile(id, title, &path), TAttachmentResult::arOk);
+            QCOMPARE(QFileInfo(path).fileName(), title);
+            QCOMPARE(readFile(path), QByteArray("long title"));
+        }
     }
 
     void titlesAndPictureNames()

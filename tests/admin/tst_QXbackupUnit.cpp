@@ -1,6 +1,7 @@
 // The backup archive: byte layout, round trips, restore modes and damaged or hostile archives.
 #include "QXbackupUnit.h"
 #include "QXClockUnit.h"
+#include "QXDiskUnit.h"
 #include "QXGbkUnit.h"
 #include "QXGuardUnit.h"
 #include "QXTestSupport.h"
@@ -235,7 +236,18 @@ void tst_QXbackupUnit::volumeLayout()
     QList<int> disks;
     fx.backup.OnNeedDisk = [&](TQXBackupFile *, int disk, bool &) { disks << disk; };
     fx.backup.MaxSize = 20000;
-    QVERIFY(fx.backup.Backup(src, fx.path(QStringLiteral("x.bak")), true));
+    // Each volume is on the disk before any takes its name; the names are, before the backup reports success.
+    QStringList flushes;
+    SetDiskSyncHook([&](const QString &path) {
+        const QString named = entries(fx.tmp.path()).filter(QRegularExpression(QStringLiteral("^x\\.(bak|00[23])$"))).join(',');
+        const QString what = QDir::cleanPath(path) == QDir::cleanPath(fx.tmp.path()) ? QStringLiteral("folder")
+                                                                                      : QFileInfo(path).fileName().left(6);
+        flushes << what + QLatin1Char(':') + named;
+    });
+    const bool written = fx.backup.Backup(src, fx.path(QStringLiteral("x.bak")), true);
+    SetDiskSyncHook(nullptr);
+    QVERIFY(written);
+    QCOMPARE(flushes, (QStringList{"x.bak.:", "x.002.:", "x.003.:", "folder:x.002,x.003,x.bak"}));
     QCOMPARE(disks, (QList<int>{2, 3}));
 
     // A block is begun only while the volume is 16484 bytes short of the limit: one block per volume here.

@@ -192,7 +192,8 @@ void tst_EmployeeAttachments::documents()
         QCOMPARE(opened.size(), 1);
         const QString viewed = opened.constFirst().toLocalFile();
         QCOMPARE(QFileInfo(viewed).fileName(), QStringLiteral("合同.txt"));
-        QCOMPARE(QFileInfo(viewed).absolutePath(), QFileInfo(AttachmentViewFolder()).absoluteFilePath());
+        // In the record's own folder of the private viewing folder.
+        QCOMPARE(QFileInfo(viewed).absolutePath(), QDir(AttachmentViewFolder()).absoluteFilePath(contractId));
         QCOMPARE(QXReadAll(viewed), QByteArray("first"));
 
         // The script is refused, not launched, and can still be exported (over an existing file, unasked).
@@ -228,23 +229,28 @@ void tst_EmployeeAttachments::documents()
                  contractId);
         QCOMPARE(QXReadAll(AttachmentFilePath(contractId)), QByteArray("second"));
 
-        // A copy that fails keeps the old copy and the old title; the row stays in edit and can be cancelled.
-        QXExpectAttachmentEdit(env->dialogs(), QStringLiteral("EditEmployeeFileForm"), [&](TEditAttachmentForm *e) {
-            env->dialogs().expectQuestion(QStringLiteral("\"b.doc\""), true);
-            QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenDialog1"), files.filePath(QStringLiteral("gone.doc")));
-            env->dialogs().expectError(QStringLiteral("电子文档保存过程发生错误"));
-            QXClickTitleButton(e);
-            QCOMPARE(e->EditDataSet->State(), TDataSetState::dsEdit);
-            QCOMPARE(e->QXDBComboEdit1->text(), QStringLiteral("b.doc"));
-            QVERIFY(e->button_cancel->isEnabled());
-            QTest::keyClick(e, Qt::Key_F9);
-            // In browse the title button views or exports; closing the choice does nothing.
-            QXExpectAttachmentChoice(env->dialogs(), 0);
-            QXClickTitleButton(e);
-        });
-        QTest::keyClick(l->DBGrid, Qt::Key_F6);
-        QCOMPARE(QXReadAll(AttachmentFilePath(contractId)), QByteArray("second"));
-        QCOMPARE(l->Query->FieldByName(QStringLiteral("FILE_TITLE_NAME"))->AsString(), QStringLiteral("b.doc"));
+        // A copy that fails keeps the old copy and the old title; the row stays in edit and can be cancelled. A
+        // source that is not a regular file (a link to a device) fails the same way.
+        const QString device = files.filePath(QStringLiteral("device.doc"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), device));
+        for (const QString &bad : {files.filePath(QStringLiteral("gone.doc")), device}) {
+            QXExpectAttachmentEdit(env->dialogs(), QStringLiteral("EditEmployeeFileForm"), [&](TEditAttachmentForm *e) {
+                env->dialogs().expectQuestion(QStringLiteral("\"b.doc\""), true);
+                QXExpectFileDialog(env->dialogs(), QStringLiteral("OpenDialog1"), bad);
+                env->dialogs().expectError(QStringLiteral("电子文档保存过程发生错误"));
+                QXClickTitleButton(e);
+                QCOMPARE(e->EditDataSet->State(), TDataSetState::dsEdit);
+                QCOMPARE(e->QXDBComboEdit1->text(), QStringLiteral("b.doc"));
+                QVERIFY(e->button_cancel->isEnabled());
+                QTest::keyClick(e, Qt::Key_F9);
+                // In browse the title button views or exports; closing the choice does nothing.
+                QXExpectAttachmentChoice(env->dialogs(), 0);
+                QXClickTitleButton(e);
+            });
+            QTest::keyClick(l->DBGrid, Qt::Key_F6);
+            QCOMPARE(QXReadAll(AttachmentFilePath(contractId)), QByteArray("second"));
+            QCOMPARE(l->Query->FieldByName(QStringLiteral("FILE_TITLE_NAME"))->AsString(), QStringLiteral("b.doc"));
+        }
 
         // A cancelled file choice leaves the new row saved without a title, and 保存 refuses it.
         QXExpectAttachmentEdit(env->dialogs(), QStringLiteral("EditEmployeeFileForm"), [&](TEditAttachmentForm *e) {

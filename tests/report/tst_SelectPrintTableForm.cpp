@@ -410,6 +410,7 @@ void tst_SelectPrintTableForm::catalogueWindowRenamesAndDeletesWithTheFile()
     QCOMPARE(window.PrintName, QStringLiteral("单据"));
     // An id that is not a plain name never reaches the file system.
     QCOMPARE(PrintTemplatePath(DatabaseDir, QStringLiteral("../qxcharge.db")), QString());
+    QCOMPARE(PrintTemplatePath(DatabaseDir, QStringLiteral("BX1\n")), QString());
     QX_VERIFY_DIALOGS(*env);
 }
 
