@@ -481,8 +481,7 @@ void tst_POSPayFormUnit::clockSetBackStillNumbers()
         // stamped with the clock's time.
         TQXClock::setFixed(QDateTime(QDate(2024, 3, 3), QTime(9, 0)));
         QTest::keyClick(w, Qt::Key_F3);
-        QCOMPARE(w->MasterDataSet->State(), TDataSetState::dsInsert);
-        QVERIFY(!text(w->MasterDataSet, "BILL_ID").isEmpty());
+        QCOMPARE(text(w->MasterDataSet, "BILL_ID"), QStringLiteral("202403050002"));
         QTest::keyClick(w, Qt::Key_F9);
         env->dialogs().expectWarning(QStringLiteral("单据数据复制完成"));
         w->Button_Copy->click();

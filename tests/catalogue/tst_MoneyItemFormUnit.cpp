@@ -643,7 +643,7 @@ void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser()
     // A list template of the window: a title line, the current item's long note, one detail line per item.
     TReportControl control;
     control.SetPageSize(794, 1123);
-    control.NewTable(3, 2);
+    control.NewTable(2, 3);
     control.Line(0)->Cell(0)->SetCellText(QStringLiteral("项目清单"));
     control.Line(0)->Cell(1)->SetCellText(QStringLiteral("<单位名称>"));
     control.Line(1)->Cell(0)->SetCellText(QStringLiteral("{收费项目说明}"));
