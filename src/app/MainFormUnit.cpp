@@ -6,6 +6,7 @@
 #include "BackupDataUnit.h"
 #include "QXNewFun.h"
 #include "DMUnit.h"
+#include "HelpFormUnit.h"
 #include "MainCommandUnit.h"
 #include "QXClockUnit.h"
 #include "SelectImesFormUnit.h"
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -37,7 +37,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 TMainForm *MainForm = nullptr;
 
@@ -641,9 +640,9 @@ void TMainForm::ChangeWindowColour()
 
 void TMainForm::OpenHelpFile()
 {
-    if (!QFileInfo(HelpFileName).isFile()) {
-        WarningBoxWnd(nullptr, QStringLiteral("没有找到帮助文件: ") + QDir::toNativeSeparators(HelpFileName));
+    // Shown here, not handed to a browser: a machine without one still shows the help. F1 over it opens no second.
+    if (findChild<THelpForm *>())
         return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFileName));
+    THelpForm help(HelpFileName, this);
+    QXExecDialog(&help);
 }

@@ -13,7 +13,9 @@
 #include "ShowFormUnit.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <memory>
 
 namespace {
@@ -95,9 +97,21 @@ int RunQXProgram(const TQXProgramOptions &options)
     return QApplication::exec();
 }
 
+bool LoadQtChineseTranslation()
+{
+    // The application owns the translator, so it lives as long as the texts it translates.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int RunQXCharge(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    LoadQtChineseTranslation();
     QApplication::setOrganizationName(QStringLiteral("QXSOFTWARE"));
     QApplication::setApplicationName(QStringLiteral("qxcharge"));
     // A template file named on the command line opens in the designer when it is created.

@@ -15,6 +15,9 @@ struct TQXProgramOptions
 /// The program block on an existing QApplication: splash, data module, main window, About window,
 /// login or first-run enrolment, message loop. Returns the process exit code.
 int RunQXProgram(const TQXProgramOptions &options = TQXProgramOptions());
+/// Loads Qt's own Chinese texts (standard buttons; file, colour, font and print dialogs) from the system's Qt
+/// translations, whatever the desktop's language. False when they are not installed.
+bool LoadQtChineseTranslation();
 /// Makes the application object and runs the program block.
 int RunQXCharge(int argc, char **argv);
 

@@ -10,6 +10,7 @@
 #include "QXSqlUnit.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -196,15 +197,15 @@ QString TBillNumbering::NewTimeStampId(const QString &prefix, const QString &tab
 {
     if (!IsSqlIdentifier(table) || !IsSqlIdentifier(column))
         throw EQXException(QStringLiteral("表名\"%1\"不正确").arg(table));
-    // Ids given out but not saved yet count as taken too: two ids made in the same second differ.
-    static QHash<QString, QString> lastGiven;
-    const QString key = table + QLatin1Char('.') + column + QLatin1Char('.') + prefix;
-    const QString last = lastGiven.value(key);
+    // Ids given out but not saved yet count as taken too: two ids made in the same second differ. Only the ids
+    // themselves count, not everything before the last one, so a clock set back still finds free values.
+    static QHash<QString, QSet<QString>> given;
+    QSet<QString> &mine = given[table + QLatin1Char('.') + column + QLatin1Char('.') + prefix];
     const QString probe = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, column);
     const QString id = FreeTimeStampId(prefix, [&](const QString &value) {
-        return (!last.isEmpty() && value <= last) || OpenSql(QXDatabaseName, probe, {value}).next();
+        return mine.contains(value) || OpenSql(QXDatabaseName, probe, {value}).next();
     });
-    lastGiven.insert(key, id);
+    mine.insert(id);
     return id;
 }
 

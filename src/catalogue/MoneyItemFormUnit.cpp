@@ -18,6 +18,7 @@
 #include "QXNewFun.h"
 #include "QXQueryUnit.h"
 #include "QXTreeViewUnit.h"
+#include "ReportRunTimeUnit.h"
 #include "SelectAttachmentFormUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
@@ -401,16 +402,46 @@ void TMoneyItemForm::Button_OtherClick()
         applyTermCaptions();
 }
 
+TPrintFieldsArray MoneyItemPrintFields(const TFieldDefinitionList &rows, bool costRight)
+{
+    TPrintFieldsArray l;
+    const auto add = [&l](const QString &name, const QString &caption, bool line = true) {
+        l.append({name, caption, QStringLiteral("D"), true, line});
+    };
+    add(QStringLiteral("MONEY_TYPE_NAME"), MoneyTypeTitle);
+    if (rows.isEmpty()) {
+        add(QStringLiteral("MONEY_ITEM_ID"), FieldCaptions.value(QStringLiteral("MONEY_ITEM_ID")));
+        add(QStringLiteral("MONEY_ITEM_NAME"), FieldCaptions.value(QStringLiteral("MONEY_ITEM_NAME")));
+        add(QStringLiteral("MONEY_ITEM_SELL_PRICE"), QStringLiteral("价格"));
+        add(QStringLiteral("MONEY_ITEM_TEXT_NOTE"), FieldCaptions.value(QStringLiteral("MONEY_ITEM_TEXT_NOTE")));
+        return l;
+    }
+    for (const TFieldDefinition &r : rows) {
+        if (costRight && r.FieldName == QLatin1String("MONEY_ITEM_SELL_PRICE"))
+            add(QStringLiteral("MONEY_ITEM_COST_PRICE"), QStringLiteral("成本价格"));
+        add(r.FieldName, r.DisplayName);
+    }
+    // The long note is one value per item: it may stand in a cell of its own, not in a repeated line.
+    add(QStringLiteral("MONEY_ITEM_NOTE"), MoneyItemNoteCaption, false);
+    add(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"));
+    add(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"));
+    add(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"));
+    add(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"));
+    return l;
+}
+
 void TMoneyItemForm::button_printClick()
 {
+    // Templates read the items with their long notes; the sheet has no room for the note.
+    TMoneyItemPrintRows rows(Query);
+    const TReportDataSetRegistration registration(QStringLiteral("MoneyItemForm.Query"), &rows);
     TSelectPrintTableForm chooser(this);
     chooser.PrintIndex = QStringLiteral("MoneyItemForm");
     chooser.PrintKind = 1;
     chooser.ListTitle = QStringLiteral("设置") + MoneyItemTitle + QStringLiteral("资料报表(报表模版)");
-    for (const TFieldPrintItem &p : BuildPrintFields(FieldRows))
-        chooser.ListPrintFields.append({p.FieldName, p.Caption, QStringLiteral("D"), false, true});
+    chooser.ListPrintFields = MoneyItemPrintFields(FieldRows, Rights.CurrencyRight);
     chooser.MasterDataSetName = QStringLiteral("D,MoneyItemForm.Query");
-    chooser.ExcelFields = ExcelFieldsFromPrintFields(chooser.ListPrintFields, {QStringLiteral("MONEY_ITEM_TEXT_NOTE")});
+    chooser.ExcelFields = ExcelFieldsFromPrintFields(chooser.ListPrintFields, {QStringLiteral("MONEY_ITEM_NOTE")});
     ExecPrintChooser(chooser, Query, MoneyItemTitle + QStringLiteral("资料报表"));
 }
 

@@ -20,6 +20,11 @@ class TQXTreeView;
 class TSelectMoneyTypeForm;
 class TTreeNode;
 
+/// The item list's print fields: the category, one field per definition row (the cost price "成本价格" before the
+/// sell price for a user with the management right), the item's long note MONEY_ITEM_NOTE (a single value only) and
+/// the four audit columns; without rows, the category, id, name, sell price and remark.
+TPrintFieldsArray MoneyItemPrintFields(const TFieldDefinitionList &rows, bool costRight);
+
 class TMoneyItemForm : public TQXDForm
 {
     Q_OBJECT

@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -17,6 +19,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <cmath>
 
 namespace {
@@ -190,6 +193,18 @@ bool ExecReportPageSetup(QWidget *owner)
     return confirmed;
 }
 
+QString ReportPdfFileName(const QString &title)
+{
+    // A title may hold characters a file name cannot: separators and control characters become "_".
+    QString name = title.trimmed();
+    for (QChar &c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QStringLiteral("报表"));
+    return name + QStringLiteral(".pdf");
+}
+
 bool AskReportPdfFile(QPrinter &printer, QWidget *owner, const QString &title)
 {
     QFileDialog dialog(owner);
@@ -197,7 +212,9 @@ bool AskReportPdfFile(QPrinter &printer, QWidget *owner, const QString &title)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(title + QStringLiteral(".pdf"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    dialog.selectFile(ReportPdfFileName(title));
     if (QXExecDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     printer.setOutputFileName(dialog.selectedFiles().constFirst());

@@ -70,8 +70,10 @@ std::optional<QSize> ReportServicePrinterPage();
 /// printer, a choice of paper and orientation for a PDF printer. True when confirmed.
 bool ExecReportPageSetup(QWidget *owner);
 
-/// A PDF-only printer asks for the file it writes ("PdfFileDialog", the title as proposed name); false
-/// when the user cancels.
+/// The file name a report's PDF is proposed under: the title (separators and control characters as "_") + ".pdf".
+QString ReportPdfFileName(const QString &title);
+/// A PDF-only printer asks for the file it writes ("PdfFileDialog", starting in the user's documents folder with
+/// the title as proposed name); false when the user cancels.
 bool AskReportPdfFile(QPrinter &printer, QWidget *owner, const QString &title);
 
 /// Sets the printer's paper from a template's page: paper code (Windows numbering; 256 is a user

@@ -407,6 +407,8 @@ void TQueryPayMoneyForm::N3Click()
     if (auto *n = dynamic_cast<TTreeNode *>(node); n && n->Data)
         n->Data->ID = year;
     DataYear = year;
+    // The grid reads the renamed year's tables too, as the viewer does.
+    OpenYearBills();
 }
 
 void TQueryPayMoneyForm::N5Click()

@@ -2,6 +2,7 @@
 // refusals, the exit guard, charge/pay wording, single instance across processes, login or enrolment.
 #include "DMUnit.h"
 #include "DecimalFormUnit.h"
+#include "HelpFormUnit.h"
 #include "LogonFormUnit.h"
 #include "MainCommandUnit.h"
 #include "MainFormUnit.h"
@@ -16,10 +17,22 @@
 #include "QXPasswordUnit.h"
 #include "QXProgramUnit.h"
 #include "QXTestSupport.h"
+#include "ReportPrinterUnit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QTranslator>
 #include <QRadioButton>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -94,6 +107,9 @@ private slots:
     void refusals_data();
     void refusals();
     void hiddenCommandsOpenTheirDialogs();
+    void helpShowsInsideTheProgram_data();
+    void helpShowsInsideTheProgram();
+    void qtDialogsSpeakChinese();
     void numberingOptionsForAdministrator();
     void passwordChangeOpensForEveryUser();
     void chargeAndPayWording_data();
@@ -285,6 +301,92 @@ void tst_MainFormUnit::hiddenCommandsOpenTheirDialogs()
     QCOMPARE(captions, QStringLiteral("操作选择窗口/设置新的窗口背景图像/清除窗口背景图像"));
     QVERIFY(!form->Image1->isVisible());
     QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_MainFormUnit::helpShowsInsideTheProgram_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+    // No page beside the program (as on a machine where it went missing): the copy inside the program.
+    QTest::newRow("built in") << QString() << QStringLiteral("启晓收费管理系统 帮助") << QStringLiteral("F8 保存");
+    // A page an installation put beside the program is shown instead.
+    QTest::newRow("beside the program") << QStringLiteral("<html><head><title>本单位帮助</title></head><body><p>请致电总务科</p></body></html>")
+                                        << QStringLiteral("本单位帮助") << QStringLiteral("请致电总务科");
+}
+
+void tst_MainFormUnit::helpShowsInsideTheProgram()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    const QString before = HelpFileName;
+    const auto restore = qScopeGuard([before] { HelpFileName = before; });
+    makeMainForm();
+    HelpFileName = env->root() + QStringLiteral("/qxcharge-help.html");
+    if (!page.isEmpty()) {
+        QFile file(HelpFileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(page.toUtf8());
+    }
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QString title;
+    QString text;
+    env->dialogs().expectDialog(QStringLiteral("HelpForm"), [&](QDialog *d) {
+        auto *help = qobject_cast<THelpForm *>(d);
+        help->show();
+        title = help->windowTitle();
+        text = help->HelpBrowser->toPlainText();
+        // F1 over the help opens no second one.
+        QTest::keyClick(help->HelpBrowser, Qt::Key_F1);
+        QTest::mouseClick(help->button_close, Qt::LeftButton);
+        return help->result();
+    });
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(title, caption);
+    QVERIFY2(text.contains(shown), qPrintable(text));
+}
+
+void tst_MainFormUnit::qtDialogsSpeakChinese()
+{
+    // Qt's own texts come from the system's Qt translations (qt6-translations-l10n), loaded at start.
+    const auto unload = qScopeGuard([] {
+        for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    });
+    QVERIFY(LoadQtChineseTranslation());
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QCOMPARE(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("保存"));
+
+    // A report printed to PDF asks for its file in Chinese, in the documents folder, under the report's title.
+    QString folder;
+    QString name;
+    QStringList buttons;
+    env->dialogs().expectDialog(QStringLiteral("PdfFileDialog"), [&](QDialog *d) {
+        auto *f = qobject_cast<QFileDialog *>(d);
+        f->setOption(QFileDialog::DontUseNativeDialog);
+        f->show();
+        folder = f->directory().absolutePath();
+        name = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        for (QPushButton *b : f->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->findChildren<QPushButton *>())
+            buttons << b->text();
+        return int(QDialog::Rejected);
+    });
+    QPrinter printer;
+    QVERIFY(!AskReportPdfFile(printer, nullptr, QStringLiteral("收费项目/资料报表")));
+    QX_VERIFY_DIALOGS(*env);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(folder, QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).absolutePath());
+    QCOMPARE(name, QStringLiteral("收费项目_资料报表.pdf"));
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({QStringLiteral("保存(&S)"), QStringLiteral("取消")}));
 }
 
 void tst_MainFormUnit::numberingOptionsForAdministrator()

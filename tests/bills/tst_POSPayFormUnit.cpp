@@ -81,6 +81,7 @@ private slots:
     void checkoutAndCopyFromTheEntry();
     void copyWithATypedNumber();
     void failedCopyLeavesNothing();
+    void clockSetBackStillNumbers();
 
 private:
     void makeMainForm(bool currency, bool autoNumbers, bool mustPayInFull = false);
@@ -505,6 +506,29 @@ void tst_POSPayFormUnit::failedCopyLeavesNothing()
     QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("1"));
     QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_ID_TABLE"), QStringLiteral("0"));
     QCOMPARE(list->Query->RecordCount(), 1);
+}
+
+void tst_POSPayFormUnit::clockSetBackStillNumbers()
+{
+    makeMainForm(true, true);
+    insertBill(QStringLiteral("B240301000001"), QStringLiteral("202403010001"), QStringLiteral("收款单"), QStringLiteral("已结账"), 30, 30);
+    insertLine(QStringLiteral("B240301000001"), 1, QStringLiteral("A001"), 3, 30);
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, [&](TSelectPayDetailForm *w) {
+        env->dialogs().expectWarning(QStringLiteral("单据数据复制完成"));
+        w->Button_Copy->click();
+        // The computer's clock goes back two days while the program runs: 新单 and 单据复制 still get ids,
+        // stamped with the clock's time.
+        TQXClock::setFixed(QDateTime(QDate(2024, 3, 3), QTime(9, 0)));
+        QTest::keyClick(w, Qt::Key_F3);
+        QCOMPARE(text(w->MasterDataSet, "BILL_ID"), QStringLiteral("202403050002"));
+        QTest::keyClick(w, Qt::Key_F9);
+        env->dialogs().expectWarning(QStringLiteral("单据数据复制完成"));
+        w->Button_Copy->click();
+        QCOMPARE(text(w->MasterDataSet, "BILL_RECORD_ID"), QStringLiteral("B240303090000"));
+    });
+    QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_MASTER_TABLE"), QStringLiteral("3"));
 }
 
 QTEST_MAIN(tst_POSPayFormUnit)

@@ -103,6 +103,7 @@ private slots:
     void moveNeedsTheAddRight();
     void settingsForAnAdministrator();
     void fieldDesignerFromSettings();
+    void printsThroughTheTemplateChooser_data();
     void printsThroughTheTemplateChooser();
 
 private:
@@ -612,21 +613,42 @@ void tst_MoneyItemFormUnit::fieldDesignerFromSettings()
     IsAdministrator = false;
 }
 
+void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser_data()
+{
+    QTest::addColumn<bool>("costRight");
+    QTest::addColumn<QStringList>("fields");
+    // Name, caption and where a template may use it: "M" a single value, "D" a repeated line.
+    const QStringList head{"MONEY_TYPE_NAME:收费类别:MD", "MONEY_ITEM_ID:收费项目:MD", "MONEY_ITEM_NAME:名称:MD",
+                           "MONEY_ITEM_UNIT:单位:MD"};
+    const QStringList tail{"MONEY_ITEM_SELL_PRICE:价格:MD",   "MONEY_ITEM_TEXT_NOTE:备注:MD", "MONEY_ITEM_NOTE:收费项目说明:M",
+                           "CREATE_NAME:建档人员:MD",          "CREATE_DATE:建档日期:MD",      "EDIT_NAME:修改人员:MD",
+                           "EDIT_DATE:修改日期:MD"};
+    QTest::newRow("plain user") << false << head + tail;
+    QTest::newRow("management right") << true << head + QStringList{"MONEY_ITEM_COST_PRICE:成本价格:MD"} + tail;
+}
+
 void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser()
 {
+    QFETCH(bool, costRight);
+    QFETCH(QStringList, fields);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
+    if (costRight)
+        QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_RIGHT_TABLE SET CURRENCY_RIGHT = '是' WHERE USE_ID = ?", {User}));
     addMoneyItem(QStringLiteral("R1"), QStringLiteral("001001"), QStringLiteral("G01"), QStringLiteral("普通挂号"));
     addMoneyItem(QStringLiteral("R2"), QStringLiteral("002"), QStringLiteral("Z01"), QStringLiteral("床位费"));
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE QX_MONEY_ITEM_TABLE SET CREATE_NAME = '李四', MONEY_ITEM_COST_PRICE = 7.5"));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_MONEY_ITEM_NOTE_TABLE VALUES ('R1', '挂号须知'), ('R2', '住院须知')"));
     CompanyName = QStringLiteral("启晓医院");
-    // A list template of the window: a title line, one detail line per item.
+    // A list template of the window: a title line, the current item's long note, one detail line per item.
     TReportControl control;
     control.SetPageSize(794, 1123);
-    control.NewTable(2, 2);
+    control.NewTable(2, 3);
     control.Line(0)->Cell(0)->SetCellText(QStringLiteral("项目清单"));
     control.Line(0)->Cell(1)->SetCellText(QStringLiteral("<单位名称>"));
-    control.Line(1)->Cell(0)->SetCellText(QStringLiteral("[名称]"));
-    control.Line(1)->Cell(1)->SetCellText(QStringLiteral("*"));
+    control.Line(1)->Cell(0)->SetCellText(QStringLiteral("{收费项目说明}"));
+    control.Line(2)->Cell(0)->SetCellText(QStringLiteral("[名称]"));
+    control.Line(2)->Cell(1)->SetCellText(QStringLiteral("[建档人员]"));
     control.UpdateLines();
     InsertPrintTemplate({QStringLiteral("MoneyItemForm"), QStringLiteral("BX1"), QStringLiteral("项目清单"), QStringLiteral("M")});
     QFile file(PrintTemplatePath(DatabaseDir, QStringLiteral("BX1")));
@@ -640,7 +662,11 @@ void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser()
     TMoneyItemForm *w = openFromMenu();
     QVERIFY(w);
     QCOMPARE(shownIds(w).size(), 2);
-    env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [this](QDialog *d) {
+    w->Query->Last();
+    const QString currentNote = w->Query->FieldByName(QStringLiteral("MONEY_ITEM_ID"))->AsString() == QLatin1String("Z01")
+                                    ? QStringLiteral("住院须知")
+                                    : QStringLiteral("挂号须知");
+    env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [&](QDialog *d) {
         auto *chooser = qobject_cast<TSelectPrintTableForm *>(d);
         chooser->show();
         [&] {
@@ -660,14 +686,18 @@ void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser()
             QCOMPARE(chooser->TemplateDir, DatabaseDir);
             QStringList names;
             for (const TPrintFields &f : chooser->ListPrintFields)
-                names << f.FieldName;
-            QVERIFY(names.contains(QStringLiteral("MONEY_ITEM_NAME")));
-            QVERIFY(names.contains(QStringLiteral("MONEY_ITEM_TEXT_NOTE")));
+                names << f.FieldName + QLatin1Char(':') + f.FieldCaption + QLatin1Char(':') + (f.InMaster ? QStringLiteral("M") : QString())
+                             + (f.InDetail ? QStringLiteral("D") : QString());
+            QCOMPARE(names, fields);
+            // The sheet takes every print field but the long note.
             QStringList excel;
             for (const TExcelFieldName &f : chooser->ExcelFields)
-                excel << f.FieldName;
-            QVERIFY(excel.contains(QStringLiteral("MONEY_ITEM_NAME")));
-            QVERIFY(!excel.contains(QStringLiteral("MONEY_ITEM_TEXT_NOTE")));
+                excel << f.FieldName + QLatin1Char(':') + f.FieldCaption;
+            QStringList expected;
+            for (const QString &f : fields)
+                if (!f.startsWith(QLatin1String("MONEY_ITEM_NOTE:")))
+                    expected << f.section(QLatin1Char(':'), 0, 1);
+            QCOMPARE(excel, expected);
             QVERIFY(chooser->Button_Excel->isVisible());
             QCOMPARE(chooser->QXExcel->ReportName(), QStringLiteral("收费项目资料报表"));
             QCOMPARE(chooser->Titles(), QStringList{QStringLiteral("项目清单")});
@@ -679,7 +709,8 @@ void tst_MoneyItemFormUnit::printsThroughTheTemplateChooser()
     SetReportPrinterService(nullptr);
     QX_VERIFY_DIALOGS(*env);
     const QString text = QXPdfText(pdf);
-    for (const QString &expected : {QStringLiteral("项目清单"), QStringLiteral("启晓医院"), QStringLiteral("普通挂号"), QStringLiteral("床位费")})
+    for (const QString &expected : {QStringLiteral("项目清单"), QStringLiteral("启晓医院"), QStringLiteral("普通挂号"), QStringLiteral("床位费"),
+                                    QStringLiteral("李四"), currentNote})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
 }
 

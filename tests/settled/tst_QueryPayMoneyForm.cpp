@@ -63,6 +63,7 @@ private slots:
     void cancelledFindShowsNothing();
     void yearMenu();
     void yearMenuNeedsTheAddRight();
+    void renamedYearReadsItsTables();
     void viewerShowsTheSettledBill();
     void viewerWithoutYearTables();
     void viewerPrintsTheBillToPdf();
@@ -391,11 +392,13 @@ void tst_QueryPayMoneyForm::yearMenu()
     QCOMPARE(w->QXTreeView->topLevelItem(1)->text(0), QStringLiteral("2010年"));
     QCOMPARE(w->DataYear, QStringLiteral("2008"));
 
-    // Renaming 2008 to 2009: the node's caption and id follow; a find then reads the 2009 tables.
+    // Renaming 2008 to 2009: the node's caption and id follow, and the list reads the 2009 tables at once.
     QString preset;
     answerYear(QStringLiteral("2009"), &preset);
+    env->dialogs().expectWarning(QStringLiteral("数据年份:2009\r\n没有该年份的日结后的费用记录"));
     w->N3->trigger();
     QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(w->Query->RecordCount(), 0);
     QCOMPARE(preset, QStringLiteral("2008年"));
     QCOMPARE(w->QXTreeView->topLevelItem(0)->text(0), QStringLiteral("2009年"));
     QCOMPARE(w->QXTreeView->GetNodeID(w->QXTreeView->topLevelItem(0)), QStringLiteral("2009"));
@@ -439,6 +442,50 @@ void tst_QueryPayMoneyForm::yearMenuNeedsTheAddRight()
     QCOMPARE(w->QXTreeView->topLevelItem(0)->text(0), QStringLiteral("2008年"));
     QCOMPARE(w->DataYear, QStringLiteral("2008"));
     QCOMPARE(bills(w), QStringList({"BX|35|0", "BY|10|0"}));
+}
+
+void tst_QueryPayMoneyForm::renamedYearReadsItsTables()
+{
+    makeMainForm();
+    settle2008();
+    // 2007's tables hold bill X alone, with its two lines.
+    CreateYearTables(QStringLiteral("2007"));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_2007_SELL_MASTER_TABLE SELECT * FROM QX_2008_SELL_MASTER_TABLE WHERE BILL_RECORD_ID = 'BX'"));
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_2007_SELL_DETAIL_TABLE SELECT * FROM QX_2008_SELL_DETAIL_TABLE WHERE BILL_RECORD_ID = 'BX'"));
+    QXExpectAllData(env->dialogs());
+    TQueryPayMoneyForm *w = openFromMenu();
+    QVERIFY(w);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(bills(w), QStringList({"BX|35|0", "BY|10|0"}));
+
+    env->dialogs().expectDialog("SetSumYearForm", [](QDialog *d) {
+        auto *dialog = static_cast<TSetSumYearForm *>(d);
+        dialog->show();
+        dialog->QXEdit2->setText(QStringLiteral("2007"));
+        dialog->Button_ok->click();
+        return d->result();
+    });
+    w->N3->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(w->QXTreeView->topLevelItem(0)->text(0), QStringLiteral("2007年"));
+    QCOMPARE(bills(w), QStringList({"BX|35|0"}));
+    QCOMPARE(w->DBGrid1->model()->rowCount(), 1);
+
+    // The viewer reads the same year: X with its two lines, and no error.
+    w->Query->Last();
+    env->dialogs().expectDialog(QStringLiteral("ShowPayDetailForm"), [](QDialog *d) {
+        auto *v = static_cast<TShowPayDetailForm *>(d);
+        v->show();
+        [&] {
+            QCOMPARE(v->DataYear, QStringLiteral("2007"));
+            QCOMPARE(v->MasterDataSet->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString(), QStringLiteral("BX"));
+            QCOMPARE(v->Query->RecordCount(), 2);
+        }();
+        QTest::keyClick(v, Qt::Key_F12);
+        return d->result();
+    });
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
 }
 
 void tst_QueryPayMoneyForm::viewerWithoutYearTables()
