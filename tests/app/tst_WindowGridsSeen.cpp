@@ -20,8 +20,11 @@
 #include "SumPayMoneyQueryFormUnit.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 namespace {
@@ -65,6 +68,9 @@ private slots:
     void gridShowsItsColumnsAndFooters_data();
     void gridShowsItsColumnsAndFooters();
     void owedAmountsShowAsMoney();
+    void storedLayoutKeepsRawColumnsOut();
+    void conditionLineAfterAllData();
+    void treesShowFolderAndFileIcons();
     void lastRowShowsAboveTheFooters();
     void rightButtonRestoresTheLayout_data();
     void rightButtonRestoresTheLayout();
@@ -366,6 +372,73 @@ void tst_WindowGridsSeen::owedAmountsShowAsMoney()
     QX_VERIFY_DIALOGS(*fixture.env);
     QCOMPARE(sheetOwe, QStringLiteral("0.00"));
     QVERIFY(sheetRight);
+}
+
+void tst_WindowGridsSeen::storedLayoutKeepsRawColumnsOut()
+{
+    // A layout saved while the settled-bill list showed the year table's own columns puts them first, wide.
+    const QStringList saved{"SUM_RECORD_ID", "BILL_RECORD_ID", "NBILL_SELL_COST_MONEY", "BILL_TEXT_FIELD1", "BILL_TYPE",
+                            "BILL_ID",       "BILL_DATE",      "BILL_SELL_MONEY",       "BILL_SELL_PAY_MONEY", "BILL_SELL_OWE_MONEY"};
+    for (int i = 0; i < saved.size(); ++i)
+        QVERIFY(ExecSql(QXDatabaseName,
+                        "INSERT INTO SYS_SELL_PAY_MONEY_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, FIELD_ORDER) "
+                        "VALUES (?, 'QueryPayMoneyForm', 'DBGrid1', ?, 90, ?)",
+                        {User, saved.at(i), i}));
+    MoneyAccountingFormat = false;
+    TQXGridSeen seen;
+    QVERIFY(seeWindow(TWindow::SettledBillList, seen, QStringLiteral("settled-saved-layout")));
+    for (const QString &raw : {"SUM_RECORD_ID", "BILL_RECORD_ID", "NBILL_SELL_COST_MONEY", "BILL_TEXT_FIELD1"})
+        QVERIFY2(!seen.Captions.contains(raw), qPrintable(seen.dump()));
+    for (const QString &shown : {"单据类别", "单据编号", "单据日期", "单据金额", "已付金额", "未付金额"})
+        QVERIFY2(seen.Captions.contains(shown), qPrintable(seen.dump()));
+    QCOMPARE(seen.footer("单据类别"), QStringLiteral("合计"));
+}
+
+void tst_WindowGridsSeen::conditionLineAfterAllData()
+{
+    // 全部数据 in the settlement list's find: the condition line reads as the settled-bill list's does.
+    QXExpectAllData(fixture.env->dialogs());
+    fixture.env->dialogs().expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
+    auto *w = fixture.open<TSumPayMoneyQueryForm>(fixture.form->N17, QStringLiteral("SumPayMoneyQueryForm"));
+    QVERIFY(w);
+    QCOMPARE(w->Label1->text(), QStringLiteral("查找条件："));
+    QXExpectAllData(fixture.env->dialogs());
+    fixture.env->dialogs().expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
+    QTest::mouseClick(w->button_find, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*fixture.env);
+    QCOMPARE(w->Label1->text(), QStringLiteral("查找条件："));
+}
+
+void tst_WindowGridsSeen::treesShowFolderAndFileIcons()
+{
+    // The category tree of the item list and the year list of the settled-bill list (whose images follow the
+    // level) show the style's icons; no image files ship.
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_MONEY_TYPE_TABLE (MONEY_TYPE_ID, PRIOR_ID, MONEY_TYPE_NAME, ORDER_ID) "
+                                    "VALUES ('001001', '001', '内科', 1), ('002', '', '住院', 2)"));
+    QXExpectAllData(fixture.env->dialogs());
+    auto *items = fixture.open<TMoneyItemForm>(fixture.form->N24, QStringLiteral("MoneyItemForm"));
+    QVERIFY(items);
+    items->QXTreeView->expandItem(items->QXTreeView->topLevelItem(0));
+    QApplication::processEvents();
+    items->grab().save(QStringLiteral("/tmp/seen-tree.png"));
+    QList<QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator it(items->QXTreeView); *it; ++it)
+        nodes << *it;
+    QVERIFY(!nodes.isEmpty());
+    // Each node shows one of the style's folder, opened-folder and file icons.
+    QList<QImage> standard;
+    for (const QStyle::StandardPixmap p : {QStyle::SP_DirClosedIcon, QStyle::SP_DirOpenIcon, QStyle::SP_FileIcon})
+        standard << items->QXTreeView->style()->standardIcon(p).pixmap(16).toImage();
+    for (QTreeWidgetItem *n : nodes) {
+        QVERIFY2(!n->icon(0).isNull(), qPrintable(n->text(0)));
+        QVERIFY2(standard.contains(n->icon(0).pixmap(16).toImage()), qPrintable(n->text(0)));
+    }
+
+    QXExpectAllData(fixture.env->dialogs());
+    auto *settled = fixture.open<TQueryPayMoneyForm>(fixture.form->N102, QStringLiteral("QueryPayMoneyForm"));
+    QVERIFY(settled);
+    QVERIFY(settled->QXTreeView->topLevelItemCount() > 0);
+    QVERIFY(!settled->QXTreeView->topLevelItem(0)->icon(0).isNull());
 }
 
 void tst_WindowGridsSeen::lastRowShowsAboveTheFooters()

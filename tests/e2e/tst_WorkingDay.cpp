@@ -334,6 +334,7 @@ void tst_WorkingDay::buildCatalogue()
         QXExpectWindow<TEditMoneyItemForm>(env->dialogs(), QStringLiteral("EditMoneyItemForm"), [&](TEditMoneyItemForm *e) {
             QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
             QCOMPARE(e->Label240->Caption(), category);
+            QCOMPARE(e->Label240->geometry(), QRect(15, 8, 777, 16));
             QXRetypeText(e->QXDBEdit_MONEY_ITEM_ID, code);
             QXRetypeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
             QTest::keyClick(e, Qt::Key_F8);
