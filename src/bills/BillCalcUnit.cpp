@@ -45,6 +45,13 @@ void addFloat(TQXQuery *query, const char *name)
         query->AddCalcField(QLatin1String(name), TQXFieldType::ftFloat);
 }
 
+/// An amount kept as the text RoundToText gave it, so it shows its decimals, right-aligned as numbers are.
+void addRoundedText(TQXQuery *query, const char *name)
+{
+    if (!query->FindField(QLatin1String(name)))
+        query->AddCalcField(QLatin1String(name), TQXFieldType::ftString)->SetRightAligned(true);
+}
+
 QVariant textValue(const QString &t)
 {
     return t.isEmpty() ? QVariant() : QVariant(t);
@@ -96,9 +103,11 @@ QString RealSellPriceText(const QString &numberText, const QString &shouldText, 
 
 void AddBillHeaderCalcFields(TQXQuery *query)
 {
-    for (const char *name : {"BILL_SELL_OWE_MONEY", "NBILL_SELL_COST_MONEY", "NBILL_SELL_MONEY", "NBILL_SELL_KICKBACK_MONEY",
-                             "NBILL_SELL_SHOULD_MONEY", "NBILL_SELL_PAY_MONEY", "NBILL_SELL_OWE_MONEY"})
+    for (const char *name : {"NBILL_SELL_COST_MONEY", "NBILL_SELL_MONEY", "NBILL_SELL_KICKBACK_MONEY", "NBILL_SELL_SHOULD_MONEY",
+                             "NBILL_SELL_PAY_MONEY"})
         addFloat(query, name);
+    for (const char *name : {"BILL_SELL_OWE_MONEY", "NBILL_SELL_OWE_MONEY"})
+        addRoundedText(query, name);
 }
 
 void CalcBillHeaderFields(TQXQuery *query, const TBillMoneyFormat &bill, bool fillOwedCopy)
@@ -123,7 +132,7 @@ void AddBillLineCalcFields(TQXQuery *query)
 {
     for (const TShownPair &p : LineShown)
         addFloat(query, p.shown);
-    addFloat(query, "DETAIL_REAL_SELL_PRICE");
+    addRoundedText(query, "DETAIL_REAL_SELL_PRICE");
 }
 
 void CalcBillLineFields(TQXQuery *query, bool refund, const TBillMoneyFormat &item)

@@ -114,14 +114,12 @@ TBillListColumns BuildBillListColumns(const TFieldDefinitionList &headerRows, co
     TFieldsData status = column(QStringLiteral("STATUS"), QStringLiteral("状态"), QStringLiteral("C"), QStringLiteral("B"));
     status.DisplayWidth = 8;
     status.SqlColumn = BillStatusOpen + QLatin1Char(';') + BillStatusCheckedOut;
-    status.FooterField = status.FieldName;
     status.FooterKind = QStringLiteral("合计");
     addListColumn(l, status);
 
     TFieldsData type = column(QStringLiteral("BILL_TYPE"), QStringLiteral("单据类别"), QStringLiteral("C"), QStringLiteral("B"));
     type.DisplayWidth = 8;
     type.SqlColumn = (options.ChargeMode ? BillTypeCharge : BillTypePay) + QLatin1Char(';') + BillTypeRefund;
-    type.FooterField = type.FieldName;
     type.FooterKind = QStringLiteral("@Count");
     addListColumn(l, type);
 
@@ -132,7 +130,6 @@ TBillListColumns BuildBillListColumns(const TFieldDefinitionList &headerRows, co
         if (c.FieldName == QLatin1String("MONEY_ITEM_UNIT"))
             c.FindKind = QStringLiteral("T");
         if (c.FieldName.contains(QLatin1String("NBILL_"))) {
-            c.FooterField.clear();
             c.FooterKind.clear();
             c.Shown = false;
         }
@@ -234,13 +231,10 @@ TBillLineColumns BuildBillLineColumns(const TFieldDefinitionList &lineRows, bool
     for (int i = 0; i < rowColumns.size(); ++i) {
         TFieldsData c = rowColumns[i];
         if (c.FieldName == QLatin1String("DETAIL_RECORD_ID")) {
-            c.FooterField = c.FieldName;
             c.FooterKind = QStringLiteral("合计");
         } else if (c.FieldName == QLatin1String("MONEY_ITEM_ID")) {
-            c.FooterField = c.FieldName;
             c.FooterKind = QStringLiteral("@Count");
         } else if (c.FieldName == QLatin1String("DETAIL_SELL_PRICE")) {
-            c.FooterField.clear();
             c.FooterKind.clear();
         }
         moneyCells(c, LineMoneyColumns, moneyAccountingFormat);
@@ -251,7 +245,6 @@ TBillLineColumns BuildBillLineColumns(const TFieldDefinitionList &lineRows, bool
     if (!hasRow(lineRows, QStringLiteral("NDETAIL_SELL_MONEY"))) {
         // Out of view, its footer sum kept for the header total.
         TFieldsData money = column(QStringLiteral("NDETAIL_SELL_MONEY"), QString(), QStringLiteral("N"), QString());
-        money.FooterField = money.FieldName;
         money.FooterKind = QStringLiteral("@Sum");
         money.DisplayWidth = -1;
         l.ColumnSettings.append(money);
@@ -300,7 +293,7 @@ void ShowDefinedBillFields(TQXQuery *query, const TFieldDefinitionList &rows, co
 
 const QStringList &BillListAlwaysShownFields()
 {
-    static const QStringList fields{QStringLiteral("STATUS"),      QStringLiteral("BILL_ID"),
+    static const QStringList fields{QStringLiteral("STATUS"),      QStringLiteral("BILL_TYPE"), QStringLiteral("BILL_ID"),
                                     QStringLiteral("VERIFY_NAME"), QStringLiteral("VERIFY_DATE"),
                                     QStringLiteral("BILL_SELL_PAY_MONEY"), QStringLiteral("BILL_SELL_OWE_MONEY"),
                                     QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE"),

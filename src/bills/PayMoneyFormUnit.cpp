@@ -109,6 +109,7 @@ void TPayMoneyForm::createControls()
         DBGrid1ApplyCellAttr(field, canvas, state);
     };
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { QXGuard([this] { DBGrid1DblClick(); }); });
+    DBGrid1->RestoreLayoutOnRightButton();
     {
         QPalette p = DBGrid1->palette();
         p.setColor(QPalette::Base, QColorFromTColor(15654399));

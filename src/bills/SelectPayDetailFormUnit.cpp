@@ -181,6 +181,8 @@ void TSelectPayDetailForm::createControls()
         e->setGeometry(63, 1000, 135, 20);
         e->setEditType(TEditTypes::etFloat);
         e->setMaxLength(12);
+        // Amounts line up with the display editors under them.
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         e->hide();
         SetQXTag(e, 500);
         m_editors.insert(QLatin1String(name), e);
@@ -297,6 +299,7 @@ void TSelectPayDetailForm::FormCreate()
     DBGrid->LayoutTable = LineLayoutTable;
     DBGrid->UserID = CurrentUserID;
     DBGrid->SaveColumnOrder = true;
+    DBGrid->RestoreLayoutOnRightButton();
     HeaderTabCounter = 0;
     LineTabCounter = 0;
 

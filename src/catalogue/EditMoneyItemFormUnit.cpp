@@ -46,6 +46,8 @@ void TEditMoneyItemForm::createControls()
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, Panel4);
     Label240 = new TQX3DLabel(Panel4);
     Label240->setObjectName(QStringLiteral("Label240"));
+    // Centred over its strip, whatever the length of its text.
+    Label240->setAutoSize(false);
     Label240->setGeometry(15, 8, 777, 16);
     Label240->setAlignment(Qt::AlignCenter);
     Panel1->setFixedHeight(144);

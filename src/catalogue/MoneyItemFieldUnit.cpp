@@ -86,8 +86,6 @@ TFieldsData column(const QString &name, const QString &caption, int width, const
     c.Required = required;
     c.Shown = shown;
     c.FooterKind = footer;
-    if (!footer.isEmpty() && footer.startsWith(QLatin1Char('@')))
-        c.FooterField = name;
     return c;
 }
 

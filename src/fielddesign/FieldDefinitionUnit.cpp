@@ -379,8 +379,6 @@ void AppendColumnSettings(TFieldsDataArray &columns, const TFieldDefinitionList 
                 if (f.first == r.FieldName)
                     c.FooterKind = f.second;
         }
-        if (!c.FooterKind.isEmpty())
-            c.FooterField = r.FieldName;
         columns.append(c);
     }
 }

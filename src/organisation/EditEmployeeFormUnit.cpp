@@ -42,6 +42,8 @@ void TEditEmployeeForm::createControls()
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, QXPanel1);
     Label24 = new TQX3DLabel(QXPanel1);
     Label24->setObjectName(QStringLiteral("Label24"));
+    // Centred over its strip, whatever the length of its text.
+    Label24->setAutoSize(false);
     Label24->setGeometry(15, 8, 777, 16);
     Label24->setAlignment(Qt::AlignCenter);
     Panel1->setFixedHeight(146);

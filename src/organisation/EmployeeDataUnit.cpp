@@ -70,8 +70,6 @@ TFieldsData column(const char *name, const char *caption, int width, const char 
     c.Required = required;
     c.Shown = shown;
     c.FooterKind = footer;
-    if (footer.startsWith(QLatin1Char('@')))
-        c.FooterField = c.FieldName;
     return c;
 }
 

@@ -3,6 +3,7 @@
 
 #include "SettledListUnit.h"
 
+#include "BillFieldUnit.h"
 #include "BillListUnit.h"
 #include "BillPickerUnit.h"
 #include "BillTablesUnit.h"
@@ -56,13 +57,10 @@ TBillListColumns BuildSettledBillColumns(const TFieldDefinitionList &headerRows,
             c.Shown = false;
             c.FindKind.clear();
             c.FooterKind.clear();
-            c.FooterField.clear();
         } else if (c.FieldName == QLatin1String("BILL_TYPE")) {
             c.FooterKind = QStringLiteral("合计");
-            c.FooterField = c.FieldName;
         } else if (c.FieldName == QLatin1String("BILL_ID") && c.DataKind != QLatin1String("N")) {
             c.FooterKind = QStringLiteral("@Count");
-            c.FooterField = c.FieldName;
         }
     }
     l.ListPrintFields = withoutStatus(l.ListPrintFields);
@@ -161,8 +159,7 @@ void TQueryPayMoneyForm::FormShow()
     runFind(true);
     QXTreeView->LoadChildren(nullptr);
     if (QXTreeView->topLevelItemCount() == 0) {
-        Query->SetSQL(StandbyBillQuery);
-        Query->OpenQuery();
+        openStandby();
         return;
     }
     QTreeWidgetItem *first = QXTreeView->topLevelItem(0);
@@ -200,6 +197,16 @@ void TQueryPayMoneyForm::openStandby()
     Query->CloseQuery();
     Query->SetSQL(StandbyBillQuery);
     Query->OpenQuery();
+    showDefinedFields();
+}
+
+void TQueryPayMoneyForm::showDefinedFields()
+{
+    // A year table's fields come in table order, all shown: order and show them as the open-bill list does, so
+    // its key columns and spare fields stay out of view whatever a saved layout holds.
+    OrderFieldsLikeColumns(Query, FieldsData);
+    ShowDefinedBillFields(Query, MasterFields, BillListAlwaysShownFields());
+    DBGrid1->ReapplyColumnSettings();
 }
 
 void TQueryPayMoneyForm::OpenYearBills()
@@ -227,6 +234,7 @@ void TQueryPayMoneyForm::OpenYearBills()
         Query->CloseQuery();
         Query->SetSQL(head + OrderClause);
         Query->OpenQuery();
+        showDefinedFields();
     } catch (...) {
         openStandby();
         WarningBox(QStringLiteral("数据年份:") + DataYear + QStringLiteral("\r\n没有该年份的日结后的费用记录"));

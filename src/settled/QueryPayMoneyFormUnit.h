@@ -75,6 +75,7 @@ private:
     /// The find window; false when it was closed without OK. onShow: a cancel shows nothing.
     bool runFind(bool onShow);
     void openStandby();
+    void showDefinedFields();
     /// The selected year node for a change or delete; nullptr once the refusal is shown.
     QTreeWidgetItem *yearNodeToChange();
     void openViewer(bool fromButton);

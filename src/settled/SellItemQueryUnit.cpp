@@ -37,7 +37,6 @@ QString joinClause(const QString &detail, const QString &master)
 void footer(TFieldsData &c, const QString &kind)
 {
     c.FooterKind = kind;
-    c.FooterField = kind.isEmpty() ? QString() : c.FieldName;
 }
 
 TFieldsData findOnly(const QString &name, const TFieldsData &from)

@@ -74,7 +74,6 @@ void SettledMoneyCells(TFieldsData &column)
     column.DigitCells = 11;
     column.DisplayWidth = 21;
     column.FooterKind = QStringLiteral("@Sum");
-    column.FooterField = column.FieldName;
 }
 
 void ExecSettledListPrint(QWidget *owner, const QString &printIndex, const QString &listTitle,

@@ -79,19 +79,16 @@ TSettlementSheetColumns BuildSettlementSheetColumns(const TFieldDefinitionList &
             c.DisplayWidth = -2;
         } else if (c.DataKind == QLatin1String("N") && !c.FieldName.contains(QLatin1String("PRICE"))) {
             c.FooterKind = QStringLiteral("@Sum");
-            c.FooterField = c.FieldName;
             printed = true;
         }
         if (c.FieldName == QLatin1String("MONEY_ITEM_ID")) {
             c.FooterKind = QStringLiteral("合计");
-            c.FooterField = c.FieldName;
             c.FindKind = QStringLiteral("T");
             printed = true;
         } else if (c.FieldName == QLatin1String("NDETAIL_SELL_NUMBER")) {
             c.FindKind.clear();
         } else if (c.FieldName == QLatin1String("MONEY_ITEM_NAME")) {
             c.FooterKind = QStringLiteral("@Count");
-            c.FooterField = c.FieldName;
             c.FindKind = QStringLiteral("T");
             printed = true;
         } else if (ItemMoneyColumns.contains(c.FieldName)) {
@@ -110,7 +107,6 @@ TSettlementSheetColumns BuildSettlementSheetColumns(const TFieldDefinitionList &
         c.Caption = QString::fromUtf8(caption);
         c.DataKind = QStringLiteral("N");
         c.FooterKind = QStringLiteral("@Sum");
-        c.FooterField = c.FieldName;
         c.Shown = true;
         if (currencyRight)
             SettledMoneyCells(c);
@@ -183,7 +179,7 @@ void TShowSumPayMoneyForm::FormCreate()
     LabelSumRecordID->clear();
     LabelSumDate->clear();
     // Text, so the amount shows with the decimals it was rounded to.
-    Query->AddCalcField(QStringLiteral("BILL_SELL_OWE_MONEY"), TQXFieldType::ftString);
+    Query->AddCalcField(QStringLiteral("BILL_SELL_OWE_MONEY"), TQXFieldType::ftString)->SetRightAligned(true);
     Query->OnCalcFields = [this](TQXQuery *q) { QueryCalcFields(q); };
     // The stored columns in their order; the show moves the defined ones to the front.
     for (const char *name : {"SUM_RECORD_ID", "DETAIL_RECORD_ID", "MONEY_TYPE_ID", "MONEY_ITEM_ID", "MONEY_ITEM_NAME",

@@ -44,7 +44,6 @@ void moneyCells(TFieldsData &c, bool on)
 void sumFooter(TFieldsData &c)
 {
     c.FooterKind = QStringLiteral("@Sum");
-    c.FooterField = c.FieldName;
 }
 
 void addPrinted(TBillListColumns &l, const TFieldsData &c)
@@ -62,12 +61,10 @@ TBillListColumns BuildSettlementListColumns(const TFieldDefinitionList &headerRo
     TFieldsData id = column(QStringLiteral("SUM_RECORD_ID"), QStringLiteral("日结编号"), QStringLiteral("C"), QStringLiteral("T"));
     id.DisplayWidth = 12;
     id.FooterKind = QStringLiteral("合计");
-    id.FooterField = id.FieldName;
     addPrinted(l, id);
     TFieldsData date = column(QStringLiteral("SUM_DATE"), QStringLiteral("日结日期"), QStringLiteral("D"), QStringLiteral("D"));
     date.DisplayWidth = 10;
     date.FooterKind = QStringLiteral("@Count");
-    date.FooterField = date.FieldName;
     addPrinted(l, date);
     l.SortCaptions << QStringLiteral("日结日期");
     l.SortFields << (options.DateDescending ? QStringLiteral("SUM_DATE DESC,SUM_RECORD_ID") : QStringLiteral("SUM_DATE,SUM_RECORD_ID"));
@@ -210,13 +207,10 @@ void TSumPayMoneyQueryForm::runFind(bool onShow)
         }
         return;
     }
-    if (FindFormDialog->IsAllData()) {
-        FindCondition.clear();
-        showCondition(QString());
-    } else {
-        FindCondition = QStringLiteral("(") + FindFormDialog->GetConditions().join(QString()) + QStringLiteral(")");
-        showCondition(QStringLiteral("查找条件：") + FindFormDialog->GetConditionText());
-    }
+    FindCondition = FindFormDialog->IsAllData()
+                        ? QString()
+                        : QStringLiteral("(") + FindFormDialog->GetConditions().join(QString()) + QStringLiteral(")");
+    showCondition(QStringLiteral("查找条件：") + FindFormDialog->GetConditionText());
     if (!onShow) {
         OrderClause.clear();
         Query->CloseQuery();

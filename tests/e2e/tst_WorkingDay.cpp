@@ -334,6 +334,7 @@ void tst_WorkingDay::buildCatalogue()
         QXExpectWindow<TEditMoneyItemForm>(env->dialogs(), QStringLiteral("EditMoneyItemForm"), [&](TEditMoneyItemForm *e) {
             QCOMPARE(e->EditDataSet->State(), TDataSetState::dsInsert);
             QCOMPARE(e->Label240->Caption(), category);
+            QCOMPARE(e->Label240->geometry(), QRect(15, 8, 777, 16));
             QXRetypeText(e->QXDBEdit_MONEY_ITEM_ID, code);
             QXRetypeText(e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE, price);
             QTest::keyClick(e, Qt::Key_F8);
@@ -530,8 +531,8 @@ void tst_WorkingDay::enterBills()
 
     // The list shows the three bills, their statuses, the handler carried from bill to bill, and the footers.
     QCOMPARE(shownRows(list->Query, {"BILL_TYPE", "STATUS", "NBILL_SELL_MONEY", "BILL_SELL_OWE_MONEY", "BILL_EMPLOYEE_NAME"}),
-             QStringList({"收款单|已结账|40|0|" + CashierName, "退款单|已结账|30|0|" + CashierName,
-                          "收款单|已结账|60|10|" + CashierName}));
+             QStringList({"收款单|已结账|40|0.00|" + CashierName, "退款单|已结账|30|0.00|" + CashierName,
+                          "收款单|已结账|60|10.00|" + CashierName}));
     QCOMPARE(GetFooterSum(list->DBGrid1, QStringLiteral("BILL_SELL_MONEY")).toDouble(), 70.0);
     settleTheDay(list);
     QVERIFY(!QTest::currentTestFailed());
@@ -683,7 +684,7 @@ void tst_WorkingDay::checkStatistics()
     QCOMPARE(settled->QXTreeView->topLevelItemCount(), 1);
     QCOMPARE(settled->QXTreeView->topLevelItem(0)->text(0), QStringLiteral("2024年"));
     QCOMPARE(shownRows(settled->Query, {"BILL_TYPE", "NBILL_SELL_MONEY", "BILL_SELL_OWE_MONEY"}),
-             QStringList({"收款单|40|0", "退款单|30|0", "收款单|60|10"}));
+             QStringList({"收款单|40|0.00", "退款单|30|0.00", "收款单|60|10.00"}));
     QCOMPARE(GetFooterSum(settled->DBGrid1, QStringLiteral("BILL_SELL_MONEY")).toDouble(), 70.0);
 
     // The last bill in the read-only viewer, then the first one walked to.

@@ -159,6 +159,7 @@ void tst_EmployeeAttachments::documents()
         shown = true;
         QCOMPARE(l->windowTitle(), QStringLiteral("员工电子文档保存浏览窗口"));
         QCOMPARE(l->Label_Header->Caption(), QStringLiteral("00004 赵六"));
+        QCOMPARE(l->Label_Header->geometry(), QRect(8, 6, 769, 16));
         QCOMPARE(l->button_find->text(), QStringLiteral("浏览电子文档"));
         QVERIFY(!l->Button_Print->isVisible() && !l->button_Ok->isVisible());
         QVERIFY(l->button_add->isEnabled());
@@ -216,6 +217,7 @@ void tst_EmployeeAttachments::documents()
         QXExpectAttachmentEdit(env->dialogs(), QStringLiteral("EditEmployeeFileForm"), [&](TEditAttachmentForm *e) {
             QCOMPARE(e->windowTitle(), QStringLiteral("员工电子文档保存窗口"));
             QCOMPARE(e->Label_Header->Caption(), QStringLiteral("00004 赵六"));
+            QCOMPARE(e->Label_Header->geometry(), QRect(7, 5, 793, 16));
             QCOMPARE(e->size(), QSize(807, 177));
             QCOMPARE(e->EditDataSet->State(), TDataSetState::dsEdit);
             env->dialogs().expectQuestion(QStringLiteral("以前保存的电子文档\"合同.txt\"将被新选的电子文档替换，是否继续"), true);

@@ -87,6 +87,8 @@ private:
     void addThroughEditWindow(TEmployeeForm *w, const QString &number, const QString &name, QString *strip = nullptr);
 
     TQXMainWindowFixture fixture;
+    /// Where the edit window's department strip sat when addThroughEditWindow read it.
+    QRect stripGeometry;
     std::unique_ptr<TQXTestEnvironment> &env = fixture.env;
     std::unique_ptr<TMainForm> &form = fixture.form;
 };
@@ -125,6 +127,7 @@ void tst_EmployeeFormUnit::addThroughEditWindow(TEmployeeForm *w, const QString 
             return -1;
         if (strip)
             *strip = e->Label24->Caption();
+        stripGeometry = e->Label24->geometry();
         if (!number.isEmpty()) {
             e->QXDBEdit41->selectAll();
             QXTypeText(e->QXDBEdit41, number);
@@ -167,6 +170,8 @@ void tst_EmployeeFormUnit::addInASubDepartmentFromTheMenu()
     QString strip;
     addThroughEditWindow(w, QString(), QStringLiteral("O'Neil"), &strip);
     QCOMPARE(strip, GetDeptFullName(QStringLiteral("001001")));
+    // The path is centred over the whole strip, not sized to its text at the left.
+    QCOMPARE(stripGeometry, QRect(15, 8, 777, 16));
     addThroughEditWindow(w, QString(), QStringLiteral("赵六"));
     QCOMPARE(listed(w->Query), QStringList({"00001/O'Neil", "00002/赵六"}));
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT group_concat(COMPANY_ID || ':' || EMPLOYEE_ORDER_ID || ':' || CREATE_NAME || ':' || "

@@ -206,7 +206,7 @@ void tst_QueryPayMoneyForm::yearsFromTheMainMenu()
     w->QXTreeView->setCurrentItem(w->QXTreeView->topLevelItem(1));
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(w->DataYear, QStringLiteral("2008"));
-    QCOMPARE(bills(w), QStringList({"BX|35|0", "BY|10|0"}));
+    QCOMPARE(bills(w), QStringList({"BX|35|0.00", "BY|10|0.00"}));
 
     // A find reloads the same year.
     env->dialogs().expectDialog("QXFindForm", [](QDialog *d) {
@@ -249,7 +249,7 @@ void tst_QueryPayMoneyForm::viewerShowsTheSettledBill()
     TQueryPayMoneyForm *w = openFromMenu();
     QVERIFY(w);
     QX_VERIFY_DIALOGS(*env);
-    QCOMPARE(bills(w), QStringList({"BX|35|0", "BY|10|0"}));
+    QCOMPARE(bills(w), QStringList({"BX|35|0.00", "BY|10|0.00"}));
     w->Query->Last();
     const QStringList before = QXSettlementTest::snapshot();
 

@@ -15,7 +15,7 @@ constexpr char16_t CtrlX = 24;
 
 Qt::Alignment fieldAlignment(const TQXField *field)
 {
-    return (field && field->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    return (field && field->RightAligned() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 /// Delete and Shift+Insert change the text without a character.

@@ -35,7 +35,12 @@ void TQXGridCellDelegate::paintText(QPainter *painter, const QStyleOptionViewIte
     painter->setPen(canvas.FontColor);
     const QRect textRect = opt.rect.adjusted(2, 0, -2, 0);
     painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
-                      QFontMetrics(canvas.Font).elidedText(opt.text, Qt::ElideRight, textRect.width()));
+                      PaintedText(QFontMetrics(canvas.Font), opt.text, opt.rect.width()));
+}
+
+QString TQXGridCellDelegate::PaintedText(const QFontMetrics &metrics, const QString &text, int cellWidth)
+{
+    return metrics.elidedText(text, Qt::ElideRight, qMax(0, cellWidth - 4));
 }
 
 TQXCellCanvas TQXGridCellDelegate::prepareCanvas(const QStyleOptionViewItem &opt, TQXField *field, int row) const

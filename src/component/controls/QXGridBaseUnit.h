@@ -101,6 +101,8 @@ class TQXGridCellDelegate : public QStyledItemDelegate
 public:
     explicit TQXGridCellDelegate(TQXCustomDBGrid *grid) : QStyledItemDelegate(grid), m_base(grid) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    /// The text a cell of that width shows: elided on one line inside its 2-pixel margins.
+    static QString PaintedText(const QFontMetrics &metrics, const QString &text, int cellWidth);
 
 protected:
     /// Draws the cell's content on its filled background (painter state is restored afterwards).

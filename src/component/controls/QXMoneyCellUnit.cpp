@@ -187,6 +187,15 @@ TQXMoneyCellPlan QXMoneyCellPlan(const TQXMoneyDigits &digits, int digitCells, c
     return plan;
 }
 
+QString QXMoneyPlanText(const TQXMoneyCellPlan &plan)
+{
+    QString digits;
+    for (auto it = plan.cells.crbegin(); it != plan.cells.crend(); ++it)
+        if (!it->digit.isNull())
+            digits += it->digit;
+    return plan.negative && !digits.isEmpty() ? QLatin1Char('-') + digits : digits;
+}
+
 int QXMoneyCellWidth(const QFontMetrics &metrics)
 {
     return metrics.horizontalAdvance(QLatin1Char('0')) + 4;

@@ -70,6 +70,9 @@ struct TQXMoneyCellPlan
 /// width; countWidth is the width of the 11-pixel test (the rectangle's, or the column's for footers).
 TQXMoneyCellPlan QXMoneyCellPlan(const TQXMoneyDigits &digits, int digitCells, const QRect &rect, int cellWidth,
                                  int countWidth);
+/// The digits a plan shows, left to right: "-" before red (negative) digits, "#" cells for an overflow, "" for
+/// blank cells only.
+QString QXMoneyPlanText(const TQXMoneyCellPlan &plan);
 /// The cell width for a font: the width of "0" plus 4.
 int QXMoneyCellWidth(const QFontMetrics &metrics);
 /// Draws a plan: rules at the right edge of every cell, digits (red when negative, else textColor).

@@ -113,10 +113,8 @@ protected:
                       const TQXCellCanvas &canvas) const override
     {
         if (const TFieldsData *money = m_grid->moneyEntry(index.column())) {
-            const TQXMoneyDigits digits = QXMoneyDigitsOf(index.data(TQXQueryModel::ValueRole));
-            const QFontMetrics metrics(canvas.Font);
             const TQXMoneyCellPlan plan =
-                QXMoneyCellPlan(digits, money->DigitCells, opt.rect, QXMoneyCellWidth(metrics), opt.rect.width());
+                m_grid->moneyCellPlan(*money, index.data(TQXQueryModel::ValueRole), opt.rect, canvas.Font);
             QXPaintMoneyCells(painter, opt.rect, plan, canvas.FontColor);
         } else {
             paintText(painter, opt, canvas);
@@ -772,24 +770,64 @@ void TQXNDBGrid::paintFooter(QPainter *painter, const QRect &stripRect)
         painter->fillRect(cell.adjusted(0, 1, -1, -1), pal.color(QPalette::Base));
         painter->setPen(pal.color(QPalette::Mid));
         painter->drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
-        const TFieldsData *entry = footerEntry(c);
-        const QString text = FooterText(c);
-        if (entry && entry->MoneyColumn) {
-            const TQXMoneyCellPlan plan = QXMoneyCellPlan(QXMoneyFooterDigits(text), entry->DigitCells, cell,
-                                                          QXMoneyCellWidth(metrics), width);
-            QXPaintMoneyCells(painter, cell, plan, textColour);
-            continue;
+        const FooterPaint shown = footerPaint(c, cell, metrics);
+        if (shown.kind == FooterPaint::Kind::Money) {
+            QXPaintMoneyCells(painter, cell, shown.plan, textColour);
+        } else if (shown.kind == FooterPaint::Kind::Text) {
+            painter->setPen(textColour);
+            painter->drawText(footerTextRect(cell), static_cast<int>(shown.alignment | Qt::AlignVCenter), shown.text);
         }
-        if (entry && !entry->FooterField.isEmpty())
-            continue; // summed for the window, not shown
-        const auto slot = m_footers.constFind(columnKey(c));
-        if (slot == m_footers.cend())
-            continue;
-        painter->setPen(textColour);
-        const QRect textRect = cell.adjusted(2, 0, -3, 0);
-        painter->drawText(textRect, static_cast<int>(slot->alignment | Qt::AlignVCenter),
-                          metrics.elidedText(text, Qt::ElideRight, textRect.width()));
     }
+}
+
+TQXNDBGrid::FooterPaint TQXNDBGrid::footerPaint(int column, const QRect &cell, const QFontMetrics &metrics)
+{
+    FooterPaint shown;
+    const TFieldsData *entry = footerEntry(column);
+    const QString text = FooterText(column);
+    if (entry && entry->MoneyColumn) {
+        shown.kind = FooterPaint::Kind::Money;
+        shown.plan = QXMoneyCellPlan(QXMoneyFooterDigits(text), entry->DigitCells, cell, QXMoneyCellWidth(metrics),
+                                     cell.width());
+        return shown;
+    }
+    // Only a column that sums another field keeps its footer for the window; its own sum is drawn.
+    if (entry && !entry->FooterField.isEmpty() && !sameName(entry->FooterField, entry->FieldName))
+        return shown;
+    const auto slot = m_footers.constFind(columnKey(column));
+    if (slot == m_footers.cend())
+        return shown;
+    shown.kind = FooterPaint::Kind::Text;
+    shown.alignment = slot->alignment;
+    shown.text = metrics.elidedText(text, Qt::ElideRight, footerTextRect(cell).width());
+    return shown;
+}
+
+QString TQXNDBGrid::FooterPaintedText(int column)
+{
+    const int width = horizontalHeader()->sectionSize(column);
+    if (!ColumnVisible(column) || width <= 0 || !HasFooters())
+        return QString();
+    const FooterPaint shown = footerPaint(column, QRect(0, 1, width, footerHeight() - 1), QFontMetrics(font()));
+    return shown.kind == FooterPaint::Kind::Money ? QXMoneyPlanText(shown.plan) : shown.text;
+}
+
+TQXMoneyCellPlan TQXNDBGrid::moneyCellPlan(const TFieldsData &money, const QVariant &value, const QRect &rect,
+                                           const QFont &font) const
+{
+    return QXMoneyCellPlan(QXMoneyDigitsOf(value), money.DigitCells, rect, QXMoneyCellWidth(QFontMetrics(font)),
+                           rect.width());
+}
+
+QString TQXNDBGrid::CellPaintedText(int row, int column) const
+{
+    if (!m_model || !ColumnVisible(column))
+        return QString();
+    const QModelIndex index = m_model->index(row, column);
+    const QRect rect(0, 0, columnWidth(column), rowHeight(row));
+    if (const TFieldsData *money = moneyEntry(column))
+        return QXMoneyPlanText(moneyCellPlan(*money, index.data(TQXQueryModel::ValueRole), rect, font()));
+    return TQXGridCellDelegate::PaintedText(fontMetrics(), index.data(Qt::DisplayRole).toString(), rect.width());
 }
 
 // ---- Geometry and painting -----------------------------------------------------------------------------------------
@@ -812,6 +850,28 @@ void TQXNDBGrid::updateGeometries()
     const int fit = qMax(1, (viewport()->height() - height) / rowHeight);
     bar->setRange(0, qMax(0, rows - fit));
     bar->setPageStep(fit);
+    keepLastRowAboveFooter();
+}
+
+void TQXNDBGrid::scrollContentsBy(int dx, int dy)
+{
+    TQXCustomDBGrid::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        keepLastRowAboveFooter();
+}
+
+void TQXNDBGrid::keepLastRowAboveFooter()
+{
+    // At the end of its range the header aligns the last row with the bottom of the whole viewport, under the
+    // strip; the range already leaves room for the strip, so the top row is the bar's value as everywhere else.
+    const QScrollBar *bar = verticalScrollBar();
+    if (footerHeight() == 0 || verticalScrollMode() != QAbstractItemView::ScrollPerItem || bar->maximum() <= 0
+        || bar->value() != bar->maximum())
+        return;
+    const int offset = verticalHeader()->offset();
+    verticalHeader()->setOffsetToSectionPosition(bar->value());
+    if (verticalHeader()->offset() != offset)
+        viewport()->update();
 }
 
 void TQXNDBGrid::scrollTo(const QModelIndex &index, ScrollHint hint)

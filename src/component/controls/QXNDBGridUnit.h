@@ -116,6 +116,13 @@ public:
     /// Paints the footer strip (the strip calls it).
     void paintFooter(QPainter *painter, const QRect &stripRect);
 
+    // ---- What the grid draws (the painting uses the same functions) ---------------------------------------------
+    /// The text a data cell shows: its display text as elided to the column, or for a money column the digits of
+    /// its cells left to right ("-" before red digits).
+    QString CellPaintedText(int row, int column) const;
+    /// The text a column's footer shows, as CellPaintedText; empty for a hidden column or a blank footer.
+    QString FooterPaintedText(int column);
+
 signals:
     /// A mouse button went down on the grid (windows bind the right button to RestoreUserLayout).
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
@@ -127,6 +134,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectDataSet(TQXQuery *dataSet) override;
     void modelWasReset() override;
@@ -145,6 +153,18 @@ private:
         TQXFooterDef def;
         Qt::Alignment alignment = Qt::AlignLeft;
     };
+    /// What one footer cell draws.
+    struct FooterPaint
+    {
+        enum class Kind { Blank, Text, Money } kind = Kind::Blank;
+        QString text;
+        TQXMoneyCellPlan plan;
+        Qt::Alignment alignment = Qt::AlignLeft;
+    };
+    FooterPaint footerPaint(int column, const QRect &cell, const QFontMetrics &metrics);
+    static QRect footerTextRect(const QRect &cell) { return cell.adjusted(2, 0, -3, 0); }
+    TQXMoneyCellPlan moneyCellPlan(const TFieldsData &money, const QVariant &value, const QRect &rect,
+                                   const QFont &font) const;
 
     void restoreColumns();
     void setColumnState(int column, int width, bool hidden);
@@ -162,6 +182,7 @@ private:
     void ensureFooters();
     int footerHeight() const;
     void placeFooter();
+    void keepLastRowAboveFooter();
     /// The settings entry of a column that draws digit cells, or nullptr.
     const TFieldsData *moneyEntry(int column) const;
     const TFieldsData *footerEntry(int column) const;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -47,6 +48,10 @@ TQXTreeView::TQXTreeView(QWidget *parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     applyPalette();
+    // No image files ship: the style's folder, opened folder and file icons stand for the three node images
+    // (and for the first levels when images follow the level).
+    Images = {style()->standardIcon(QStyle::SP_DirClosedIcon), style()->standardIcon(QStyle::SP_DirOpenIcon),
+              style()->standardIcon(QStyle::SP_FileIcon)};
 }
 
 TQXTreeView::~TQXTreeView()

@@ -69,7 +69,8 @@ public:
     QString RootName;
     /// Node images are the node's level instead of the folder (0), opened (1) and leaf (2) images.
     bool ImageByLevel = false;
-    /// The window's image list; a node shows Images[ImageIndex] when there is one.
+    /// The window's image list (the style's closed folder, open folder and file at creation); a node shows
+    /// Images[ImageIndex] when there is one.
     QList<QIcon> Images;
     TExpandingEvent OnExpanding;
     TChangeEvent OnChange;

@@ -58,6 +58,9 @@ public:
     void SetRequired(bool required) { m_required = required; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    /// Shown right-aligned: numbers always, and text that holds a rounded amount.
+    bool RightAligned() const { return m_rightAligned || IsNumeric(); }
+    void SetRightAligned(bool on) { m_rightAligned = on; }
 
     // Values of the active record.
     /// The stored value (null for NULL): QString for text, date and time fields, qlonglong, double or bool.
@@ -126,4 +129,5 @@ private:
     QString m_displayFormat;
     bool m_required = false;
     bool m_readOnly = false;
+    bool m_rightAligned = false;
 };

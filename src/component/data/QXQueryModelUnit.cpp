@@ -95,7 +95,7 @@ QVariant TQXQueryModel::data(const QModelIndex &index, int role) const
         case CurrentRecordRole:
             return index.row() == m_query->RecNo() - 1;
         case Qt::TextAlignmentRole:
-            return field->IsNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            return field->RightAligned() ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return QVariant();
         }

@@ -228,6 +228,8 @@ void TEditAttachmentForm::createControls()
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, QXPanel1);
     Label_Header = new TQX3DLabel(QXPanel1);
     Label_Header->setObjectName(QStringLiteral("Label_Header"));
+    // Centred over its strip, whatever the length of its text.
+    Label_Header->setAutoSize(false);
     Label_Header->setGeometry(7, 5, 793, 16);
     Label_Header->setAlignment(Qt::AlignCenter);
     Panel2->setFixedHeight(70);

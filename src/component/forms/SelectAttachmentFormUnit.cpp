@@ -30,6 +30,8 @@ TSelectAttachmentForm::TSelectAttachmentForm(TAttachmentKind kind, QWidget *owne
     Panel3->setFixedHeight(28);
     Label_Header = new TQX3DLabel(Panel3);
     Label_Header->setObjectName(QStringLiteral("Label_Header"));
+    // Centred over its strip, whatever the length of its text.
+    Label_Header->setAutoSize(false);
     Label_Header->setGeometry(8, 6, 769, 16);
     Label_Header->setAlignment(Qt::AlignCenter);
     button_find->setText(t.FindCaption);

@@ -112,6 +112,8 @@ private slots:
     void widthsRecordedOnlyWithFocus();
     void footerSumsAndTexts();
     void footersOncePerChange();
+    void footerDrawnUnlessItSumsAnotherField_data();
+    void footerDrawnUnlessItSumsAnotherField();
     void moneyColumnPainted();
     void currentRowFollowsBothWays();
     void cellAttrSeesDrawnRow();
@@ -464,6 +466,34 @@ void tst_QXNDBGridUnit::footerSumsAndTexts()
     w.columns[2].RoundMode = "四舍五入";
     QCOMPARE(w.grid->FooterText(w.column("AMOUNT")), QStringLiteral("1.8"));
     QCOMPARE(w.grid->FooterValue(w.column("AMOUNT")).toDouble(), 1.75);
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXNDBGridUnit::footerDrawnUnlessItSumsAnotherField_data()
+{
+    QTest::addColumn<QString>("footerField");
+    QTest::addColumn<bool>("money");
+    QTest::addColumn<QString>("painted");
+    QTest::newRow("no footer field") << QString() << false << "0.6";
+    QTest::newRow("its own field") << "AMOUNT" << false << "0.6";
+    QTest::newRow("its own field, other case") << "amount" << false << "0.6";
+    QTest::newRow("another field: kept for the window") << "ID" << false << "";
+    QTest::newRow("money cells keep their digits") << "AMOUNT" << true << "060";
+}
+
+void tst_QXNDBGridUnit::footerDrawnUnlessItSumsAnotherField()
+{
+    QFETCH(QString, footerField);
+    QFETCH(bool, money);
+    QFETCH(QString, painted);
+    Window w("U1", "EmployeeForm", [&](TFieldsDataArray &c) {
+        c[2].FooterField = footerField;
+        c[2].MoneyColumn = money;
+        c[2].DigitCells = money ? 3 : 0;
+    });
+    w.open();
+    QCOMPARE(w.grid->FooterPaintedText(w.column("AMOUNT")), painted);
+    QCOMPARE(w.grid->FooterPaintedText(w.column("NOTE")), QStringLiteral("合计"));
     QX_VERIFY_DIALOGS(*env);
 }
 
