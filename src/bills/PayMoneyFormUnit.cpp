@@ -410,6 +410,7 @@ void TPayMoneyForm::button_checkClick()
     r.Owner = this;
     r.Bill = Query;
     r.ManagementRight = Rights.CurrencyRight;
+    r.PrintRight = Rights.PrintRight;
     r.MoneyDecimals = BillDecimals;
     r.MoneyRoundMode = BillRoundMode;
     r.PrintFields = MasterPrintFields;
@@ -441,6 +442,7 @@ void TPayMoneyForm::PrintCheckedOutBill()
     r.MasterPrintFields = MasterPrintFields;
     r.MasterDataSetName = QStringLiteral("M,PayMoneyForm.Query");
     r.PrintDataSet = &lines;
+    r.PrintRight = Rights.PrintRight;
     Query->DisableControls();
     const auto release = qScopeGuard([this] { Query->EnableControls(); });
     PrintBillThroughChooser(r);
@@ -519,7 +521,8 @@ void TPayMoneyForm::LineFieldsChanged()
 
 void TPayMoneyForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    PickBillFindValue(this, fieldName == QLatin1String("BILL_EMPLOYEE_NAME") ? pickers() : nullptr, value, id, fieldName);
+    PickBillFindValue(this, fieldName == QLatin1String("BILL_EMPLOYEE_NAME") ? pickers() : nullptr, value, id, fieldName,
+                      Rights.AddRight);
 }
 
 // ---- Row colours ---------------------------------------------------------------------------------------------

@@ -336,6 +336,21 @@ void tst_EmployeeFormUnit::moveToAnotherDepartment()
     // The moved employee stays in sight until the next load.
     QCOMPARE(w->Query->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->AsString(), QStringLiteral("急诊"));
     QX_VERIFY_DIALOGS(*env);
+
+    // Esc cancels the picker, with the root or another node selected: the employee stays where he is.
+    for (const QStringList &path : {QStringList{}, QStringList{QStringLiteral("门诊")}}) {
+        env->dialogs().expectDialog(QStringLiteral("SelectDeptForm"), [&](QDialog *d) {
+            auto *p = qobject_cast<TSelectDeptForm *>(d);
+            p->show();
+            select(p->QXTreeView, path);
+            QTest::keyClick(p->QXTreeView, Qt::Key_Escape);
+            return p->result();
+        });
+        QTest::mouseClick(w->button_check, Qt::LeftButton);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(GetSqlText(QXDatabaseName, "SELECT COMPANY_ID FROM QX_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = '00004'"),
+                 QStringLiteral("002"));
+    }
 }
 
 void tst_EmployeeFormUnit::deleteWithAttachments()
