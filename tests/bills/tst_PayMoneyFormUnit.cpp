@@ -32,6 +32,7 @@
 #include "SelectItemFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
 #include "SelectMoneyItemFormUnit.h"
+#include "SelectEditFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 
@@ -663,6 +664,20 @@ void tst_PayMoneyFormUnit::editorsKeepTheirColumnWidths()
                 QXTypeText(c.editor, c.text);
             }
             QCOMPARE(c.editor->text(), c.kept);
+        }
+
+        // The pick lists of the spare texts change their values under the bill window's add right.
+        for (const char *column : {"BILL_TEXT_FIELD1", "SELL_TEXT_FIELD1"}) {
+            bool changeable = false;
+            env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [&](QDialog *d) {
+                auto *pick = qobject_cast<TSelectEditForm *>(d);
+                pick->show();
+                changeable = pick->button_add->isEnabled() && pick->button_edit->isEnabled() && pick->button_delete->isEnabled();
+                return int(QDialog::Rejected);
+            });
+            w->OpenPickList(QLatin1String(column), true);
+            QX_VERIFY_DIALOGS(*env);
+            QVERIFY2(changeable, column);
         }
         QTest::keyClick(w, Qt::Key_F9);
     });

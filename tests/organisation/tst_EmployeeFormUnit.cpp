@@ -19,6 +19,7 @@
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectDeptFormUnit.h"
+#include "SelectEditFormUnit.h"
 #include "SelectItemFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "DateFormUnit.h"
@@ -229,6 +230,7 @@ void tst_EmployeeFormUnit::editorEnterRules()
     QVERIFY(select(w->QXTreeView, {"急诊"}));
     QString birth;
     int outcome = 0;
+    bool listChangeable = false;
     env->dialogs().expectDialog(QStringLiteral("EditEmployeeForm"), [&](QDialog *d) {
         outcome = [&] {
         auto *e = qobject_cast<TEditEmployeeForm *>(d);
@@ -263,7 +265,13 @@ void tst_EmployeeFormUnit::editorEnterRules()
             return -5;
         // The pick list while editing: closed without a choice, the focus stays.
         sex->setFocus();
-        env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [](QDialog *) { return 2; });
+        // It changes its values under the employee window's add right.
+        env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [&](QDialog *p) {
+            auto *list = qobject_cast<TSelectEditForm *>(p);
+            list->show();
+            listChangeable = list->button_add->isEnabled() && list->button_edit->isEnabled() && list->button_delete->isEnabled();
+            return 2;
+        });
         QTest::keyClick(sex, Qt::Key_Return);
         if (!sex->hasFocus())
             return -6;
@@ -280,6 +288,7 @@ void tst_EmployeeFormUnit::editorEnterRules()
     });
     QTest::keyClick(w->DBGrid1, Qt::Key_F5);
     QCOMPARE(outcome, 2);
+    QVERIFY(listChangeable);
     QCOMPARE(birth, QStringLiteral("1990-06-01"));
     QX_VERIFY_DIALOGS(*env);
 }
