@@ -215,9 +215,7 @@ void TUserForm::FormCreate()
     Query->KeyValue = QStringLiteral("USE_ID");
     Query->DBNGride = DBGrid1;
     Query->ActiveControl = QStringLiteral("QXDBEdit1");
-    Query->BeforePost = [this](TQXQuery *dataSet) {
-        dataSet->FieldByName(QStringLiteral("USE_ID"))->SetAsString(QXDBEdit1->text().trimmed());
-        dataSet->FieldByName(QStringLiteral("USE_NAME"))->SetAsString(QXDBEdit2->text().trimmed());
+    Query->BeforePost = [](TQXQuery *dataSet) {
         // Each new user's default password gets its own salt.
         if (dataSet->State() == TDataSetState::dsInsert)
             dataSet->FieldByName(QStringLiteral("USE_PASSWORD"))->SetAsString(HashPassword(DefaultUserPassword()));
@@ -281,7 +279,6 @@ void TUserForm::button_addClick()
     // The number is typed for a new user only.
     SetQXTag(QXDBEdit1, 0);
     TQXDForm::button_addClick();
-    m_newUser = true;
 }
 
 void TUserForm::button_editClick()
@@ -303,9 +300,17 @@ void TUserForm::button_saveClick()
         Query->FieldByName(QStringLiteral("STOP_RIGHT"))->SetAsString(QStringLiteral("有效"));
         return;
     }
+    // The checks run on the values that are written: the typed number and name without their blanks.
+    QXUpdateRecords(this);
+    for (const QString &name : {QStringLiteral("USE_ID"), QStringLiteral("USE_NAME")}) {
+        TQXField *f = Query->FieldByName(name);
+        if (Query->IsEditing() && f->AsString() != f->AsString().trimmed())
+            f->SetAsString(f->AsString().trimmed());
+    }
+    const bool adding = Query->State() == TDataSetState::dsInsert;
     TQXDForm::button_saveClick();
-    if (m_newUser && !Query->IsEditing()) {
-        m_newUser = false;
+    // Only a new user that was written gets the notice.
+    if (adding && Query->Saved && !Query->IsEditing()) {
         WarningBox(QStringLiteral("新用户的口令是: ") + DefaultUserPassword() + QStringLiteral(" "));
     }
 }

@@ -84,5 +84,4 @@ private:
     bool m_programClicked = false;
     bool m_loaded = false;
     bool m_filling = false;
-    bool m_newUser = false;
 };

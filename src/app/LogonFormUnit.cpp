@@ -22,7 +22,8 @@ std::optional<TLogonUser> FindLogonUser(const QString &idOrName, const QString &
     QSqlQuery q = OpenSql(QXDatabaseName,
                           QStringLiteral("SELECT USE_ID, USE_NAME, SYS_USER, USE_PASSWORD FROM SYS_USER_TABLE "
                                          "WHERE (USE_ID = ? OR USE_NAME = ?) AND STOP_RIGHT = '有效' ORDER BY USE_ID"),
-                          {idOrName, idOrName});
+                          // The user number is stored in upper case, as enrolment and the users window keep it.
+                          {idOrName.toUpper(), idOrName});
     while (q.next()) {
         if (!CheckPassword(password, q.value(3).toString()))
             continue;

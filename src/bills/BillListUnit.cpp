@@ -55,11 +55,13 @@ void ApplyBillRowColours(TQXQuery *bills, TQXCellCanvas &canvas, const TGridDraw
     canvas.FontColor = text;
 }
 
-void PickBillFindValue(QWidget *owner, TBillPickers *pickers, QString &value, QString &id, const QString &fieldName)
+void PickBillFindValue(QWidget *owner, TBillPickers *pickers, QString &value, QString &id, const QString &fieldName,
+                       bool addRight)
 {
     const QString table = BillPickListTable(fieldName);
     if (!table.isEmpty()) {
         TSelectEditForm list(owner);
+        list.RightAdd = list.RightEdit = list.RightDelete = addRight;
         list.SetupList(fieldName, FieldCaptions.value(fieldName), table);
         if (QXExecDialog(&list) == 1) {
             value = list.SelectedValue();

@@ -20,8 +20,10 @@ struct TQXCellCanvas;
 void ApplyBillRowColours(TQXQuery *bills, TQXCellCanvas &canvas, const TGridDrawState &state, const QColor &windowText);
 
 /// The find window's pop-up of a bill list: the pick list of a header or line spare text or the handler picker.
-/// value and id stay as they are when nothing was chosen.
-void PickBillFindValue(QWidget *owner, TBillPickers *pickers, QString &value, QString &id, const QString &fieldName);
+/// value and id stay as they are when nothing was chosen; the pick list changes its values under addRight, the
+/// opening list's add right.
+void PickBillFindValue(QWidget *owner, TBillPickers *pickers, QString &value, QString &id, const QString &fieldName,
+                       bool addRight);
 
 /// A bill list printed or exported through the template chooser (list templates, kind 1).
 struct TBillListPrintRequest

@@ -113,6 +113,7 @@ TPOSPayForm::~TPOSPayForm() = default;
 void TPOSPayForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    Button_Card->setEnabled(PrintRight);
     QXEdit2->setFocus();
     QXEdit2->selectAll();
 }
@@ -222,11 +223,14 @@ void TPOSPayForm::Button_CardClick()
     r.PrintFields = PrintFields;
     r.MasterDataSetName = ReportDataSetName;
     r.PrintDataSet = BillDataSet;
+    r.PrintRight = PrintRight;
     PrintBillThroughChooser(r);
 }
 
 void PrintBillThroughChooser(const TBillPrintRequest &r)
 {
+    if (!r.PrintRight)
+        return;
     TSelectPrintTableForm chooser(r.Owner);
     chooser.MasterDetailTitle = r.Title;
     chooser.PrintKind = 2;
@@ -315,10 +319,11 @@ bool RunBillCheckCommand(const TBillCheckRequest &r)
     dialog.BillDataSet = bill;
     dialog.ReportDataSetName = r.ReportDataSetName;
     dialog.EmployeePicker = r.Pickers;
+    dialog.PrintRight = r.PrintRight;
     ForceWindowFocus(&dialog);
     if (QXExecDialog(&dialog) != 1)
         return false;
-    if (PrintBillAfterCheckout && r.PrintBill)
+    if (PrintBillAfterCheckout && r.PrintRight && r.PrintBill)
         r.PrintBill();
     return true;
 }

@@ -61,6 +61,8 @@ public:
     QPointer<TBillPickers> EmployeePicker;
     /// Whether full payment is required; the caller's switch '实收金额'.
     bool MustPayInFull = true;
+    /// The caller's print right: without it F5 to F8 print nothing, as 打印F11 does not.
+    bool PrintRight = false;
 
     void QXEdit2Change();
     void Button_SaveClick();
@@ -85,6 +87,8 @@ struct TBillCheckRequest
     TQXQuery *Bill = nullptr;
     /// CURRENCY_RIGHT of the window's rights.
     bool ManagementRight = false;
+    /// PRINT_RIGHT of the window's rights: the dialog's F5 to F8 and the print after checkout need it.
+    bool PrintRight = false;
     int MoneyDecimals = 2;
     QString MoneyRoundMode = QStringLiteral("四舍五入");
     TPrintFieldsArray PrintFields;
@@ -111,5 +115,7 @@ struct TBillPrintRequest
     QString MasterDataSetName;
     /// The printed rows, frozen while the chooser is up.
     TQXQuery *PrintDataSet = nullptr;
+    /// PRINT_RIGHT of the window's rights: without it the chooser does not open (its templates are not changed).
+    bool PrintRight = false;
 };
 void PrintBillThroughChooser(const TBillPrintRequest &request);

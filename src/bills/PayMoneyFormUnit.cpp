@@ -411,6 +411,7 @@ void TPayMoneyForm::button_checkClick()
     r.Owner = this;
     r.Bill = Query;
     r.ManagementRight = Rights.CurrencyRight;
+    r.PrintRight = Rights.PrintRight;
     r.MoneyDecimals = BillDecimals;
     r.MoneyRoundMode = BillRoundMode;
     r.PrintFields = MasterPrintFields;
@@ -442,6 +443,7 @@ void TPayMoneyForm::PrintCheckedOutBill()
     r.MasterPrintFields = MasterPrintFields;
     r.MasterDataSetName = QStringLiteral("M,PayMoneyForm.Query");
     r.PrintDataSet = &lines;
+    r.PrintRight = Rights.PrintRight;
     Query->DisableControls();
     const auto release = qScopeGuard([this] { Query->EnableControls(); });
     PrintBillThroughChooser(r);
@@ -520,7 +522,8 @@ void TPayMoneyForm::LineFieldsChanged()
 
 void TPayMoneyForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    PickBillFindValue(this, fieldName == QLatin1String("BILL_EMPLOYEE_NAME") ? pickers() : nullptr, value, id, fieldName);
+    PickBillFindValue(this, fieldName == QLatin1String("BILL_EMPLOYEE_NAME") ? pickers() : nullptr, value, id, fieldName,
+                      Rights.AddRight);
 }
 
 // ---- Row colours ---------------------------------------------------------------------------------------------

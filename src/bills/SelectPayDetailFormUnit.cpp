@@ -743,12 +743,15 @@ void TSelectPayDetailForm::button_saveClick()
 {
     if (!linesEditing())
         return;
-    if (QXDBEdit_BILL_ID->text().trimmed().isEmpty() && MasterDataSet->FieldByName(QStringLiteral("BILL_ID"))->AsString().trimmed().isEmpty()) {
+    QXUpdateRecords(this);
+    // A typed number is kept without its blanks: " 7 " and "7" are one number, for the check and the row.
+    TQXField *number = MasterDataSet->FieldByName(QStringLiteral("BILL_ID"));
+    if (headerEditing() && number->AsString() != number->AsString().trimmed())
+        number->SetAsString(number->AsString().trimmed());
+    if (number->AsString().isEmpty()) {
         WarningBox(BillNumberMissingText);
         Abort();
     }
-    if (!QXMoveFocusCommitting(button_save))
-        Abort();
     storeLineAmounts();
     applyTotalsWithCurrentLine();
     const QString billId = MasterDataSet->FieldByName(QStringLiteral("BILL_ID"))->AsString();
@@ -927,6 +930,7 @@ void TSelectPayDetailForm::button_OkClick()
     r.Owner = this;
     r.Bill = MasterDataSet;
     r.ManagementRight = Rights().CurrencyRight;
+    r.PrintRight = Rights().PrintRight;
     r.MoneyDecimals = BillDecimals;
     r.MoneyRoundMode = BillRoundMode;
     r.PrintFields = PrintFields;
@@ -955,6 +959,7 @@ void TSelectPayDetailForm::Button_PrintClick()
     r.MasterPrintFields = MasterPrintFields;
     r.MasterDataSetName = ReportDataSetName;
     r.PrintDataSet = Query;
+    r.PrintRight = Rights().PrintRight;
     PrintBillThroughChooser(r);
 }
 
@@ -1042,6 +1047,8 @@ bool TSelectPayDetailForm::OpenPickList(const QString &column, bool fromButton)
     if (!fromButton && !editor->text().trimmed().isEmpty())
         return false;
     TSelectEditForm list(this);
+    // The value tables are changed under the bill window's own add right.
+    list.RightAdd = list.RightEdit = list.RightDelete = Rights().AddRight;
     list.SetupList(column, FieldCaptions.value(column), BillPickListTable(column));
     ForceWindowFocus(&list);
     if (QXExecDialog(&list) != 1)

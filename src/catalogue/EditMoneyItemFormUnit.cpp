@@ -104,6 +104,9 @@ void TEditMoneyItemForm::FormShow()
 {
     TQXBasePopEditShowForm::FormShow();
     move(x(), 50);
+    // Cost prices are the management right's, as in the item list and the picker: no button without it.
+    if (!Rights.CurrencyRight)
+        QXDBComboEdit_MONEY_ITEM_SELL_PRICE->setButtonWidth(0);
     for (TCheckData &c : ItemChecks) {
         if (c.FieldName == QLatin1String("MONEY_ITEM_ID"))
             c.Control = QXDBEdit_MONEY_ITEM_ID;
@@ -167,8 +170,7 @@ void TEditMoneyItemForm::button_editClick()
 
 void TEditMoneyItemForm::button_saveClick()
 {
-    if (!QXMoveFocusCommitting(Panel2))
-        Abort();
+    QXUpdateRecords(this);
     if (!editing())
         return;
     if (QXDBEdit_MONEY_ITEM_ID->text().trimmed().isEmpty()) {
@@ -212,6 +214,8 @@ void TEditMoneyItemForm::Button_TypeClick()
 
 void TEditMoneyItemForm::QXDBComboEdit_MONEY_ITEM_SELL_PRICEButtonClick()
 {
+    if (!Rights.CurrencyRight)
+        return;
     if (!EditDataSet || !EditDataSet->Active() || EditDataSet->IsEmpty()) {
         WarningBox(QStringLiteral("没有物质纪录，不能显示成本价格"));
         return;
@@ -236,7 +240,9 @@ bool TEditMoneyItemForm::pickValue(QLineEdit *editor, const QString &field, bool
     const QString caption = unit ? QStringLiteral("单位") : FieldCaptions.value(field);
     const QString table = unit ? QStringLiteral("QX_MONEY_ITEM_UNIT_TABLE") : QStringLiteral("QX_") + field + QStringLiteral("_TABLE");
     QString value;
-    if (!SelectEditValue(field, caption, table, value))
+    // The value tables are changed under the item window's own add right.
+    const bool right = Rights.AddRight;
+    if (!SelectEditValue(field, caption, table, value, right, right, right))
         return true;
     f->SetAsString(value);
     return false;

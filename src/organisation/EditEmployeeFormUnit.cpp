@@ -220,7 +220,10 @@ bool TEditEmployeeForm::chooseTextField(const QString &field)
     if (!editing())
         return false;
     QString value;
-    if (!SelectEditValue(field, FieldCaptions.value(field), QStringLiteral("QX_") + field + QStringLiteral("_TABLE "), value))
+    // The value tables are changed under the employee window's own add right.
+    const bool right = Rights.AddRight;
+    if (!SelectEditValue(field, FieldCaptions.value(field), QStringLiteral("QX_") + field + QStringLiteral("_TABLE "), value,
+                         right, right, right))
         return true;
     EditDataSet->FieldByName(field)->SetAsString(value);
     return false;

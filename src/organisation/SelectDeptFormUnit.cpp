@@ -9,7 +9,7 @@
 
 #include <QPushButton>
 
-TSelectDeptForm::TSelectDeptForm(QWidget *owner) : TQXEscOkDialog(owner)
+TSelectDeptForm::TSelectDeptForm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("SelectDeptForm"));
     setWindowTitle(QStringLiteral("部门选择窗口"));
@@ -17,7 +17,6 @@ TSelectDeptForm::TSelectDeptForm(QWidget *owner) : TQXEscOkDialog(owner)
     QXTreeView = controls.Tree;
     Button_ok = controls.Ok;
     Button_Close = controls.Close;
-    OkButton = Button_ok;
     connect(Button_ok, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_okClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { QXGuard([this] { Button_CloseClick(); }); });
 

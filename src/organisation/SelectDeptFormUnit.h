@@ -1,6 +1,6 @@
 // The department picker: a modal dialog in which the user picks one node of the department tree (the root
 // included). Its opener creates it once, keeps it, sets RootID and RootName before every show and reads
-// DeptID and DeptName after a result of 1.
+// DeptID and DeptName after a result of 1. Only 确定 and a double click choose; Esc cancels, as 关闭 does.
 #pragma once
 
 #include "QXFormHelperUnit.h"
@@ -9,7 +9,7 @@ class QPushButton;
 class TQXTreeView;
 class TTreeNode;
 
-class TSelectDeptForm : public TQXEscOkDialog
+class TSelectDeptForm : public QDialog
 {
     Q_OBJECT
 public:

@@ -279,7 +279,7 @@ void TQueryPayMoneyForm::FindFormDialogPopupWindow(QString &value, QString &id, 
 {
     if (fieldName == QLatin1String("BILL_EMPLOYEE_NAME") && !Pickers)
         Pickers = new TBillPickers(this);
-    PickBillFindValue(this, Pickers, value, id, fieldName);
+    PickBillFindValue(this, Pickers, value, id, fieldName, Rights.AddRight);
 }
 
 void TQueryPayMoneyForm::openViewer(bool fromButton)

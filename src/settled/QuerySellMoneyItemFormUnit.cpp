@@ -232,7 +232,7 @@ void TQuerySellMoneyItemForm::button_findClick()
 
 void TQuerySellMoneyItemForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)
 {
-    PickBillFindValue(this, m_pickers.get(), value, id, fieldName);
+    PickBillFindValue(this, m_pickers.get(), value, id, fieldName, Rights.AddRight);
 }
 
 void TQuerySellMoneyItemForm::button_printClick()

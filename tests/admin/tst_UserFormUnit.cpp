@@ -73,6 +73,7 @@ private slots:
     void browseFollowsTheOtherBoxes_data();
     void browseFollowsTheOtherBoxes();
     void addUserGrantRightsAndLogIn();
+    void checksSeeTheWrittenValues();
     void administratorsAreKept();
     void deleteTakesTheRightsAndCloseTheLayouts();
     void failedRightWriteIsReported();
@@ -268,6 +269,53 @@ void tst_UserFormUnit::addUserGrantRightsAndLogIn()
         QX_VERIFY_DIALOGS(*env);
     }
     QCOMPARE(form->QXMain->ChildCount(), 2);
+}
+
+void tst_UserFormUnit::checksSeeTheWrittenValues()
+{
+    makeMainForm();
+    TUserForm *w = openFromMenu();
+    QVERIFY(w);
+    QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+    QXTypeText(w->QXDBEdit1, QStringLiteral("u02"));
+    QXTypeText(w->QXDBEdit2, QStringLiteral("李四"));
+    env->dialogs().expectWarning(QStringLiteral("新用户的口令是: 947 "));
+    QTest::keyClick(w->QXDBEdit2, Qt::Key_F8);
+    QX_VERIFY_DIALOGS(*env);
+
+    // The checks see what the editors hold, focused or not, without the blanks that are not written.
+    const struct
+    {
+        QString number;
+        QString name;
+        QString message;
+    } refused[] = {
+        {QStringLiteral("U03"), QStringLiteral("李四"), QStringLiteral("用户名称重复")},
+        {QStringLiteral(" u02 "), QStringLiteral("赵六"), QStringLiteral("用户编号重复")},
+        {QStringLiteral("U04"), QStringLiteral(" 李四"), QStringLiteral("用户名称重复")},
+    };
+    for (const auto &r : refused) {
+        QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->QXDBEdit1));
+        QXTypeText(w->QXDBEdit2, r.name);
+        QXTypeText(w->QXDBEdit1, r.number);
+        env->dialogs().expectWarning(r.message);
+        QTest::keyClick(w->QXDBEdit1, Qt::Key_F8);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
+        QTest::keyClick(w->QXDBEdit1, Qt::Key_F9);
+    }
+    QCOMPARE(GetSqlNumber(QXDatabaseName, "SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_ID LIKE 'U%'"), 1.0);
+
+    // After the refused new users, saving an edit of a kept user brings no new-user notice.
+    QVERIFY(w->Query->Locate(QStringLiteral("USE_ID"), {QStringLiteral("U02")}));
+    QTest::keyClick(w->DBGrid1, Qt::Key_F6);
+    QCOMPARE(w->Query->State(), TDataSetState::dsEdit);
+    QXTypeText(w->QXDBEdit3, QStringLiteral("备注"));
+    QTest::keyClick(w->QXDBEdit3, Qt::Key_F8);
+    QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
+    QCOMPARE(GetSqlText(QXDatabaseName, "SELECT NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'U02'"), QStringLiteral("备注"));
+    QX_VERIFY_DIALOGS(*env);
 }
 
 void tst_UserFormUnit::administratorsAreKept()

@@ -60,6 +60,9 @@ void tst_LogonFormUnit::login_data()
     QTest::addColumn<bool>("administrator");
     QTest::newRow("by id") << "A01" << "pw1" << "A01" << true;
     QTest::newRow("by name") << "张三" << "pw1" << "A01" << true;
+    // The number is stored in upper case: typed in lower case it is read the same way.
+    QTest::newRow("id in lower case") << "a01" << "pw1" << "A01" << true;
+    QTest::newRow("id in mixed case") << " o'b" << "x'y" << "O'B" << false;
     QTest::newRow("blanks around both") << "  A01 " << " pw1  " << "A01" << true;
     QTest::newRow("apostrophes") << "O'B" << "x'y" << "O'B" << false;
     QTest::newRow("apostrophe name") << "欧'布" << "x'y" << "O'B" << false;

@@ -90,7 +90,8 @@ void tst_BillTablesUnit::yearTablesFollowTemplates()
     QCOMPARE(YearMasterTableName(QStringLiteral("2008")), QStringLiteral("QX_2008_SELL_MASTER_TABLE"));
     QCOMPARE(columns(QStringLiteral("QX_2008_SELL_MASTER_TABLE")), columns(QStringLiteral("QX_TYEAR_SELL_MASTER_TABLE")));
     QCOMPARE(columns(QStringLiteral("QX_2008_SELL_DETAIL_TABLE")), columns(QStringLiteral("QX_TYEAR_SELL_DETAIL_TABLE")));
-    QCOMPARE(columns(QStringLiteral("QX_2008_SELL_MASTER_TABLE")).first(), QStringLiteral("SUM_RECORD_ID TEXT 1"));
+    // The widths come along too.
+    QCOMPARE(columns(QStringLiteral("QX_2008_SELL_MASTER_TABLE")).first(), QStringLiteral("SUM_RECORD_ID TEXT(16) 1"));
     // The template's index comes along under the year's name.
     QCOMPARE(GetSqlText(QXDatabaseName, QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE name = 'QX_2008_SELL_DETAIL_ITEM_INDEX'")),
              QStringLiteral("QX_2008_SELL_DETAIL_TABLE"));

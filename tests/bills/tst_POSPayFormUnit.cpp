@@ -76,6 +76,8 @@ private slots:
     void checkoutRules_data();
     void checkoutRules();
     void checkedOutBillNeedsTheManagementRight();
+    void checkoutPrintsFollowThePrintRight_data();
+    void checkoutPrintsFollowThePrintRight();
     void managerReopensABill();
     void statusDialogChoices();
     void checkoutAndCopyFromTheEntry();
@@ -334,6 +336,53 @@ void tst_POSPayFormUnit::checkedOutBillNeedsTheManagementRight()
     list->button_check->click();
     QCOMPARE(sql("SELECT STATUS || '/' || VERIFY_NAME FROM QX_SELL_MASTER_TABLE"), QStringLiteral("已结账/李四"));
     QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_POSPayFormUnit::checkoutPrintsFollowThePrintRight_data()
+{
+    QTest::addColumn<bool>("printRight");
+    QTest::newRow("with the print right") << true;
+    QTest::newRow("without it") << false;
+}
+
+void tst_POSPayFormUnit::checkoutPrintsFollowThePrintRight()
+{
+    QFETCH(bool, printRight);
+    makeMainForm(false, true);
+    QVERIFY(WriteSysId(QStringLiteral("打印收费单据"), QStringLiteral("是")));
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_RIGHT_TABLE SET PRINT_RIGHT = ?",
+                    {printRight ? QStringLiteral("是") : QStringLiteral("否")}));
+    insertBill(QStringLiteral("B240301000001"), QStringLiteral("202403010001"), QStringLiteral("收款单"), QStringLiteral("未结账"), 100, 0);
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    // The template chooser comes for F5 in the dialog and for the print after the checkout, only with the right
+    // (without it an unexpected chooser fails the test).
+    int choosers = 0;
+    const auto expectChooser = [&] {
+        env->dialogs().expectDialog(QStringLiteral("SelectPrintTableForm"), [&](QDialog *) {
+            ++choosers;
+            return int(QDialog::Rejected);
+        });
+    };
+    env->dialogs().expectDialog(QStringLiteral("POSPayForm"), [&](QDialog *d) {
+        auto *p = qobject_cast<TPOSPayForm *>(d);
+        p->show();
+        [&] { QCOMPARE(p->Button_Card->isEnabled(), printRight); }();
+        if (printRight) {
+            expectChooser();
+            QTest::keyClick(p->QXEdit2, Qt::Key_F5);
+            expectChooser(); // the print after the checkout
+        } else {
+            for (const Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8})
+                QTest::keyClick(p->QXEdit2, key);
+        }
+        QTest::keyClick(p->QXEdit2, Qt::Key_F2);
+        return p->result();
+    });
+    list->button_check->click();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(sql("SELECT STATUS FROM QX_SELL_MASTER_TABLE"), QStringLiteral("已结账"));
+    QCOMPARE(choosers, printRight ? 2 : 0);
 }
 
 void tst_POSPayFormUnit::managerReopensABill()

@@ -32,10 +32,12 @@
 #include "SelectItemFormUnit.h"
 #include "SelectItemQueryFormUnit.h"
 #include "SelectMoneyItemFormUnit.h"
+#include "SelectEditFormUnit.h"
 #include "SelectPayDetailFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -135,6 +137,7 @@ private slots:
     void itemFilterIsLiteral();
     void rowColours();
     void duplicateNumberAndClosedChooser();
+    void editorsKeepTheirColumnWidths();
     void walkingKeepsTheWording();
     void settingsAndSmallRefusals();
     void designerChangeRebuildsTheList();
@@ -281,7 +284,9 @@ void tst_PayMoneyFormUnit::enterLine(TSelectPayDetailForm *w, bool newBill, bool
         w->PickItemByName(true);
     }
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->QXEdit_DETAIL_SELL_NUMBER));
-    QXRetypeText(w->QXEdit_DETAIL_SELL_NUMBER, number);
+    // The focus the pick gave selected the quantity: what is typed replaces it.
+    QXTypeText(w->QXEdit_DETAIL_SELL_NUMBER, number);
+    QCOMPARE(w->QXEdit_DETAIL_SELL_NUMBER->text(), number);
     if (!discount.isEmpty())
         QXRetypeText(w->QXEdit_DETAIL_SELL_KICKBACK_MONEY, discount);
     QTest::keyClick(w, Qt::Key_F8);
@@ -573,9 +578,10 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
     TPayMoneyForm *list = openFromMenu();
     QVERIFY(list);
     inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
-        // A number that an open bill of another type carries is refused; both stay in edit.
+        // A number that an open bill of another type carries is refused, typed with blanks around it too; both
+        // stay in edit.
         QTest::keyClick(w, Qt::Key_F3);
-        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral("0001"));
+        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral(" 0001 "));
         QXRetypeText(w->QXDBComboEdit_MONEY_ITEM_ID, QStringLiteral("A001"));
         expectItemPick(1, QStringLiteral("A001"));
         w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
@@ -584,9 +590,11 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
         QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
         QVERIFY(w->MasterDataSet->IsEditing());
         QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
-        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral("0002"));
+        QXRetypeText(w->QXDBEdit_BILL_ID, QStringLiteral("0002 "));
         QTest::keyClick(w, Qt::Key_F8);
         QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
+        QCOMPARE(sql("SELECT BILL_ID FROM QX_SELL_MASTER_TABLE WHERE BILL_TYPE <> '退款单'"), QStringLiteral("0002"));
+        QCOMPARE(w->QXDBEdit_BILL_ID->text(), QStringLiteral("0002"));
         QCOMPARE(text(w->Query, "DETAIL_RECORD_ID").toDouble(), 1.0);
         // Closing the delete chooser deletes nothing; the totals are taken again.
         QVERIFY(ExecSql(QXDatabaseName, "UPDATE QX_SELL_MASTER_TABLE SET BILL_SELL_MONEY = 99 WHERE BILL_ID = '0002'"));
@@ -604,6 +612,75 @@ void tst_PayMoneyFormUnit::duplicateNumberAndClosedChooser()
         QCOMPARE(sql("SELECT COUNT(*) FROM QX_SELL_DETAIL_TABLE"), QStringLiteral("0"));
     });
     QCOMPARE(list->Query->RecordCount(), 1);
+}
+
+void tst_PayMoneyFormUnit::editorsKeepTheirColumnWidths()
+{
+    makeMainForm(true, false);
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        QTest::keyClick(w, Qt::Key_F3);
+        QVERIFY(w->MasterDataSet->IsEditing());
+        // Every data-aware text editor of the window takes at most its column's width (GBK bytes).
+        QStringList limited;
+        for (QWidget *e : w->findChildren<QWidget *>()) {
+            const auto *link = dynamic_cast<TQXFieldLinkControl *>(e);
+            const auto *typed = dynamic_cast<TQXTypedInput *>(e);
+            const TQXField *f = link ? link->Field() : nullptr;
+            if (!f || !typed || f->DataType() != TQXFieldType::ftString || typed->EditType() != TEditTypes::etString)
+                continue;
+            const int width = f->DataSet()->ColumnWidth(f->FieldName());
+            QVERIFY2(width > 0, qPrintable(f->FieldName()));
+            QCOMPARE(typed->MaxLength(), width);
+            limited << f->FieldName();
+        }
+        for (const char *column : {"BILL_ID", "BILL_TEXT_NOTE", "MONEY_ITEM_ID", "MONEY_ITEM_UNIT", "SELL_NOTE"})
+            QVERIFY2(limited.contains(QLatin1String(column)), column);
+
+        // Typed or pasted, the text stops at the width and never splits a character.
+        const struct
+        {
+            QLineEdit *editor;
+            QString text;
+            bool paste;
+            QString kept;
+        } cases[] = {
+            {w->QXDBEdit_BILL_ID, QString(30, QLatin1Char('7')), false, QString(16, QLatin1Char('7'))},
+            {w->QXDBEdit_BILL_TEXT_NOTE, QString(200, QLatin1Char('n')), true, QString(160, QLatin1Char('n'))},
+            {w->QXDBComboEdit_MONEY_ITEM_ID, QString(70, QLatin1Char('c')), true, QString(50, QLatin1Char('c'))},
+            {w->QXDBEdit_MONEY_ITEM_UNIT, QStringLiteral("a") + QString(20, QChar(0x76D2)), false,
+             QStringLiteral("a") + QString(4, QChar(0x76D2))},
+            {w->QXDBEdit_SELL_MONEY_ITEM_NOTE, QStringLiteral("a") + QString(300, QChar(0x6CE8)), true,
+             QStringLiteral("a") + QString(79, QChar(0x6CE8))},
+        };
+        for (const auto &c : cases) {
+            c.editor->setFocus();
+            c.editor->selectAll();
+            if (c.paste) {
+                QApplication::clipboard()->setText(c.text);
+                QTest::keyClick(c.editor, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QXTypeText(c.editor, c.text);
+            }
+            QCOMPARE(c.editor->text(), c.kept);
+        }
+
+        // The pick lists of the spare texts change their values under the bill window's add right.
+        for (const char *column : {"BILL_TEXT_FIELD1", "SELL_TEXT_FIELD1"}) {
+            bool changeable = false;
+            env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [&](QDialog *d) {
+                auto *pick = qobject_cast<TSelectEditForm *>(d);
+                pick->show();
+                changeable = pick->button_add->isEnabled() && pick->button_edit->isEnabled() && pick->button_delete->isEnabled();
+                return int(QDialog::Rejected);
+            });
+            w->OpenPickList(QLatin1String(column), true);
+            QX_VERIFY_DIALOGS(*env);
+            QVERIFY2(changeable, column);
+        }
+        QTest::keyClick(w, Qt::Key_F9);
+    });
 }
 
 void tst_PayMoneyFormUnit::walkingKeepsTheWording()

@@ -33,6 +33,7 @@
 #include "SelectItemQueryFormUnit.h"
 #include "CreportFormUnit.h"
 #include "SelectMoneyTypeFormUnit.h"
+#include "SelectEditFormUnit.h"
 #include "SetTitleNameFormUnit.h"
 #include "QX3DLABELUnit.h"
 
@@ -101,6 +102,8 @@ private slots:
     void definitionChangeRebuildsColumns();
     void editWindowCategoryCostAndPickers();
     void moveNeedsTheAddRight();
+    void costPriceNeedsTheManagementRight();
+    void unitListFollowsTheAddRight();
     void settingsForAnAdministrator();
     void fieldDesignerFromSettings();
     void printsThroughTheTemplateChooser_data();
@@ -429,6 +432,7 @@ void tst_MoneyItemFormUnit::definitionChangeRebuildsColumns()
 
 void tst_MoneyItemFormUnit::editWindowCategoryCostAndPickers()
 {
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_RIGHT_TABLE SET CURRENCY_RIGHT = '是'"));
     addMoneyItem("E240101000001", "001001", "A1", "甲");
     QVERIFY(ExecSql(QXDatabaseName,
                     "INSERT INTO SYS_MONEY_ITEM_FIELD_TABLE VALUES ('MONEY_ITEM_DATE_FIELD1', '有效期', 'Date', 0, 10, 'D', NULL, 5)"));
@@ -499,6 +503,74 @@ void tst_MoneyItemFormUnit::moveNeedsTheAddRight()
     QVERIFY(!w->button_check->isEnabled());
     QVERIFY(!w->button_add->isEnabled());
     QVERIFY(w->SpeedButton2->isEnabled());
+}
+
+void tst_MoneyItemFormUnit::costPriceNeedsTheManagementRight()
+{
+    addMoneyItem("E240101000001", "001001", "A1", "甲");
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    expectEditWindow([](TEditMoneyItemForm *e) {
+        QTest::keyClick(e, Qt::Key_F6);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsEdit);
+        TQXDBComboEdit *price = e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE;
+        // No button to click, no key to open it, and the handler opens nothing (an unexpected dialog fails).
+        QCOMPARE(price->ButtonWidth(), 0);
+        QVERIFY(!price->holder()->isVisible());
+        price->setFocus();
+        QTest::keyClick(price, Qt::Key_Down, Qt::AltModifier);
+        e->QXDBComboEdit_MONEY_ITEM_SELL_PRICEButtonClick();
+        QTest::keyClick(e, Qt::Key_F9);
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F6);
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_MoneyItemFormUnit::unitListFollowsTheAddRight()
+{
+    addMoneyItem("E240101000001", "001001", "A1", "甲");
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    QStringList offered;
+    expectEditWindow([&](TEditMoneyItemForm *e) {
+        QTest::keyClick(e, Qt::Key_F6);
+        auto *unit = e->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEdit_MONEY_ITEM_UNIT"));
+        // The unit list opened from the item window adds a unit under the item window's add right, and it is chosen.
+        env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [](QDialog *d) {
+            auto *list = qobject_cast<TSelectEditForm *>(d);
+            list->show();
+            [&] {
+                QVERIFY(list->button_add->isEnabled());
+                QVERIFY(list->button_edit->isEnabled());
+                QVERIFY(list->button_delete->isEnabled());
+            }();
+            QTest::mouseClick(list->button_add, Qt::LeftButton);
+            typeText(list->QXDBEdit1, QStringLiteral("盒"));
+            QTest::mouseClick(list->button_save, Qt::LeftButton);
+            QTest::mouseClick(list->button_Ok, Qt::LeftButton);
+            return list->result();
+        });
+        unit->ButtonClick();
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(unit->text(), QStringLiteral("盒"));
+        QTest::keyClick(e, Qt::Key_F8);
+        QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);
+        // The next time the unit is offered.
+        QTest::keyClick(e, Qt::Key_F6);
+        env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [&](QDialog *d) {
+            auto *list = qobject_cast<TSelectEditForm *>(d);
+            list->show();
+            for (int row = 0; row < list->Query->RecordCount(); ++row)
+                offered << list->Query->TextAt(row, list->Query->FieldByName(QStringLiteral("MONEY_ITEM_UNIT")));
+            return int(QDialog::Rejected);
+        });
+        unit->ButtonClick();
+        QTest::keyClick(e, Qt::Key_F9);
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F6);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(offered, QStringList{QStringLiteral("盒")});
+    QCOMPARE(GetSqlText(QXDatabaseName, "SELECT MONEY_ITEM_UNIT FROM QX_MONEY_ITEM_TABLE"), QStringLiteral("盒"));
 }
 
 void tst_MoneyItemFormUnit::settingsForAnAdministrator()

@@ -62,6 +62,7 @@ private slots:
     void buildTheTreeFromTheMenu();
     void deleteRefusals();
     void addRefusals();
+    void savesWhatIsTypedInAnInactiveWindow();
     void orderMustBeUniqueAmongSiblings();
     void newChildUnderAnUnopenedNode();
     void browseRightOnly();
@@ -294,6 +295,41 @@ void tst_MoneyTypeFormUnit::addRefusals()
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
     QTest::keyClick(w->QXDBEdit1, Qt::Key_F9);
+}
+
+void tst_MoneyTypeFormUnit::savesWhatIsTypedInAnInactiveWindow()
+{
+    makeMainForm();
+    grantCategories(QStringLiteral("是"));
+    TMoneyTypeForm *w = openFromMenu();
+    QVERIFY(w);
+    QTest::keyClick(w->QXTreeView, Qt::Key_F5);
+    QCOMPARE(w->Query->State(), TDataSetState::dsInsert);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->QXDBEdit1));
+    // Another window is active (a closed message box, remote X, no window manager): the window gets no focus
+    // events, and the save still takes the typed name.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    typeText(w->QXDBEdit1, QStringLiteral("门诊"));
+    QTest::mouseClick(w->button_save, Qt::LeftButton);
+    QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);
+    QCOMPARE(moneyTypeRow("001").section('/', 0, 1), QStringLiteral("G001/门诊"));
+    QCOMPARE(childTexts(w->QXTreeView->RootNode()), QStringList{QStringLiteral("门诊")});
+
+    // A name emptied in the editor is refused by the required check, which reads what will be written.
+    QVERIFY(select(w, {"门诊"}));
+    QTest::keyClick(w->QXTreeView, Qt::Key_F6);
+    QCOMPARE(w->Query->State(), TDataSetState::dsEdit);
+    w->QXDBEdit1->selectAll();
+    QTest::keyClick(w->QXDBEdit1, Qt::Key_Delete);
+    env->dialogs().expectWarning(QStringLiteral("收费类别必须有一个值"));
+    QTest::mouseClick(w->button_save, Qt::LeftButton);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(w->Query->State(), TDataSetState::dsEdit);
+    QTest::mouseClick(w->button_cancel, Qt::LeftButton);
+    QCOMPARE(moneyTypeRow("001").section('/', 0, 1), QStringLiteral("G001/门诊"));
 }
 
 void tst_MoneyTypeFormUnit::orderMustBeUniqueAmongSiblings()

@@ -135,6 +135,8 @@ void tst_EmployeeAttachments::addThroughEditWindow(TSelectAttachmentForm *list, 
         QVERIFY(!e->button_cancel->isEnabled());
         QCOMPARE(e->QXDBComboEdit1->text(), QFileInfo(path).fileName());
         e->QXDBEdit_NOTE->setFocus();
+        // The note takes at most its column's 255 bytes.
+        QCOMPARE(e->QXDBEdit_NOTE->MaxLength(), 255);
         QXTypeText(e->QXDBEdit_NOTE, note);
         QTest::keyClick(e, Qt::Key_F8);
         QCOMPARE(e->EditDataSet->State(), TDataSetState::dsBrowse);

@@ -19,6 +19,7 @@
 #include "QXTestSupport.h"
 #include "QXTreeViewUnit.h"
 #include "SelectDeptFormUnit.h"
+#include "SelectEditFormUnit.h"
 #include "SelectItemFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "DateFormUnit.h"
@@ -234,6 +235,7 @@ void tst_EmployeeFormUnit::editorEnterRules()
     QVERIFY(select(w->QXTreeView, {"急诊"}));
     QString birth;
     int outcome = 0;
+    bool listChangeable = false;
     env->dialogs().expectDialog(QStringLiteral("EditEmployeeForm"), [&](QDialog *d) {
         outcome = [&] {
         auto *e = qobject_cast<TEditEmployeeForm *>(d);
@@ -268,7 +270,13 @@ void tst_EmployeeFormUnit::editorEnterRules()
             return -5;
         // The pick list while editing: closed without a choice, the focus stays.
         sex->setFocus();
-        env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [](QDialog *) { return 2; });
+        // It changes its values under the employee window's add right.
+        env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [&](QDialog *p) {
+            auto *list = qobject_cast<TSelectEditForm *>(p);
+            list->show();
+            listChangeable = list->button_add->isEnabled() && list->button_edit->isEnabled() && list->button_delete->isEnabled();
+            return 2;
+        });
         QTest::keyClick(sex, Qt::Key_Return);
         if (!sex->hasFocus())
             return -6;
@@ -285,6 +293,7 @@ void tst_EmployeeFormUnit::editorEnterRules()
     });
     QTest::keyClick(w->DBGrid1, Qt::Key_F5);
     QCOMPARE(outcome, 2);
+    QVERIFY(listChangeable);
     QCOMPARE(birth, QStringLiteral("1990-06-01"));
     QX_VERIFY_DIALOGS(*env);
 }
@@ -341,6 +350,21 @@ void tst_EmployeeFormUnit::moveToAnotherDepartment()
     // The moved employee stays in sight until the next load.
     QCOMPARE(w->Query->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->AsString(), QStringLiteral("急诊"));
     QX_VERIFY_DIALOGS(*env);
+
+    // Esc cancels the picker, with the root or another node selected: the employee stays where he is.
+    for (const QStringList &path : {QStringList{}, QStringList{QStringLiteral("门诊")}}) {
+        env->dialogs().expectDialog(QStringLiteral("SelectDeptForm"), [&](QDialog *d) {
+            auto *p = qobject_cast<TSelectDeptForm *>(d);
+            p->show();
+            select(p->QXTreeView, path);
+            QTest::keyClick(p->QXTreeView, Qt::Key_Escape);
+            return p->result();
+        });
+        QTest::mouseClick(w->button_check, Qt::LeftButton);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(GetSqlText(QXDatabaseName, "SELECT COMPANY_ID FROM QX_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = '00004'"),
+                 QStringLiteral("002"));
+    }
 }
 
 void tst_EmployeeFormUnit::deleteWithAttachments()

@@ -17,6 +17,7 @@
 #include "ReportCatalogueUnit.h"
 #include "ReportControlUnit.h"
 #include "ReportPrinterUnit.h"
+#include "SelectEditFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
 #include "SetSumYearFormUnit.h"
 #include "ShowPayDetailFormUnit.h"
@@ -596,8 +597,16 @@ void tst_QueryPayMoneyForm::findPopups()
     QString value = QStringLiteral("甲");
     QString id = value;
     QString field = QStringLiteral("BILL_TEXT_FIELD2");
-    env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [](QDialog *) { return 0; });
+    // The pick list changes its values under the window's add right.
+    bool changeable = false;
+    env->dialogs().expectDialog(QStringLiteral("SelectEditForm"), [&](QDialog *d) {
+        auto *list = qobject_cast<TSelectEditForm *>(d);
+        list->show();
+        changeable = list->button_add->isEnabled() && list->button_edit->isEnabled() && list->button_delete->isEnabled();
+        return 0;
+    });
     w->FindFormDialog->PopupWindow(value, id, field);
+    QVERIFY(changeable);
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(value, QStringLiteral("甲"));
     field = QStringLiteral("BILL_EMPLOYEE_NAME");

@@ -91,6 +91,7 @@ bool exitField(TQXFieldDataLink *link, QWidget *control, std::function<void()> s
 {
     if (QXGuard([link] { link->UpdateRecord(); }))
         return true;
+    link->MarkRefusalShown();
     refused = true;
     keepFocus(control, std::move(selectAll));
     return false;

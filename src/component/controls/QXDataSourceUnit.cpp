@@ -155,6 +155,60 @@ TQXDataSource::~TQXDataSource()
 {
     for (const QMetaObject::Connection &c : std::as_const(m_connections))
         disconnect(c);
+    if (m_dataSet)
+        m_dataSet->SetUpdateRecordHook(this, {});
+}
+
+void TQXDataSource::AddLink(TQXFieldDataLink *link)
+{
+    if (link && !m_links.contains(link))
+        m_links.append(link);
+}
+
+void TQXDataSource::RemoveLink(TQXFieldDataLink *link)
+{
+    m_links.removeAll(link);
+}
+
+void TQXDataSource::UpdateRecord()
+{
+    const QList<QPointer<TQXFieldDataLink>> links = m_links;
+    for (const QPointer<TQXFieldDataLink> &link : links) {
+        if (!link || !link->Editing() || !link->IsModified())
+            continue;
+        auto *control = qobject_cast<QWidget *>(link->parent());
+        if (link->RefusalShown()) {
+            if (control)
+                control->setFocus(Qt::OtherFocusReason);
+            Abort();
+        }
+        try {
+            link->UpdateRecord();
+        } catch (...) {
+            // The control that holds the refused text is the one to correct.
+            if (control)
+                control->setFocus(Qt::OtherFocusReason);
+            throw;
+        }
+    }
+}
+
+void QXUpdateRecords(QWidget *form)
+{
+    if (!form)
+        return;
+    // An edit window may edit its opener's data set through a data source of its own.
+    QList<QPointer<TQXQuery>> queries;
+    for (TQXQuery *q : form->findChildren<TQXQuery *>())
+        queries << q;
+    for (TQXDataSource *ds : form->findChildren<TQXDataSource *>()) {
+        if (ds->DataSet() && !queries.contains(ds->DataSet()))
+            queries << ds->DataSet();
+    }
+    for (const QPointer<TQXQuery> &q : queries) {
+        if (q && q->IsEditing())
+            q->UpdateRecord();
+    }
 }
 
 void TQXDataSource::SetDataSet(TQXQuery *dataSet)
@@ -164,8 +218,11 @@ void TQXDataSource::SetDataSet(TQXQuery *dataSet)
     for (const QMetaObject::Connection &c : std::as_const(m_connections))
         disconnect(c);
     m_connections.clear();
+    if (m_dataSet)
+        m_dataSet->SetUpdateRecordHook(this, {});
     m_dataSet = dataSet;
     if (dataSet) {
+        dataSet->SetUpdateRecordHook(this, [this] { UpdateRecord(); });
         m_connections << connect(dataSet, &TQXQuery::stateChanged, this, [this] { dataSetStateChanged(); });
         m_connections << connect(dataSet, &TQXQuery::activeChanged, this, [this](bool active) {
             emit ActiveChange(active);
@@ -380,10 +437,13 @@ void TQXFieldDataLink::SetDataSource(TQXDataSource *dataSource)
 {
     if (m_dataSource == dataSource)
         return;
-    if (m_dataSource)
+    if (m_dataSource) {
         disconnect(m_dataSource, nullptr, this, nullptr);
+        m_dataSource->RemoveLink(this);
+    }
     m_dataSource = dataSource;
     if (dataSource) {
+        dataSource->AddLink(this);
         connect(dataSource, &TQXDataSource::DataChange, this, &TQXFieldDataLink::recordChanged);
         connect(dataSource, &TQXDataSource::StateChange, this, &TQXFieldDataLink::updateEditing);
         connect(dataSource, &TQXDataSource::ActiveChange, this, [this] {
@@ -452,30 +512,12 @@ void TQXFieldDataLink::Reset()
     recordChanged(nullptr);
 }
 
-namespace {
-// Counts the texts that controls could not write to their fields.
-int refusedTexts = 0;
-}
-
-bool QXMoveFocusCommitting(QWidget *target)
-{
-    const int before = refusedTexts;
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
-    return refusedTexts == before;
-}
-
 void TQXFieldDataLink::UpdateRecord()
 {
     if (!m_modified)
         return;
-    try {
-        if (Field() && OnUpdateData)
-            OnUpdateData();
-    } catch (...) {
-        ++refusedTexts;
-        throw;
-    }
+    if (Field() && OnUpdateData)
+        OnUpdateData();
     m_modified = false;
 }
 

@@ -23,6 +23,7 @@
 #include <optional>
 
 class TQXField;
+class TQXFieldDataLink;
 
 /// The row of the state table that governs a control.
 enum class TQXStateRole {
@@ -154,6 +155,13 @@ public:
     /// Colours and locks the owner's controls for the current state.
     void ApplyEditState();
 
+    /// The data set's update-record step for the controls of this source: each linked control that can be
+    /// typed into writes its changed text to its field. A refused text focuses its control and propagates.
+    void UpdateRecord();
+    /// The field data links bound to this source (they register themselves).
+    void AddLink(TQXFieldDataLink *link);
+    void RemoveLink(TQXFieldDataLink *link);
+
     /// A button's own enabled flag (a disabled parent does not count); false for none.
     static bool ButtonEnabled(const QObject *button);
     static void SetButtonEnabled(QObject *button, bool enabled);
@@ -185,16 +193,16 @@ private:
     QPointer<QWidget> m_owner;
     QPointer<TQXQuery> m_dataSet;
     QList<QMetaObject::Connection> m_connections;
+    QList<QPointer<TQXFieldDataLink>> m_links;
     TColor m_browseColor = 14875896;
     TColor m_editColor = 0xFFFFFF;
     TColor m_colorOnFocus = 0;
     bool m_hooked = false;
 };
 
-/// Moves the focus (so the focused data-aware control writes its text to its field) and tells whether
-/// every control left on the way took its text. A save stops when one refused: its error was shown and
-/// the record stays in edit for correction.
-bool QXMoveFocusCommitting(QWidget *target);
+/// The update-record step of every editing data set of a window (its own and its data sources'): what the controls
+/// hold reaches the fields before the window's own checks, whatever the focus. A refused text propagates.
+void QXUpdateRecords(QWidget *form);
 
 /// The link of a data-aware control to one field of its data source's data set: it shows the field's value,
 /// tells whether the control may be typed into (the data set edits and neither the link nor the field is
@@ -225,7 +233,15 @@ public:
     /// Shows the field's value again; the control's changes are dropped.
     void Reset();
     /// The control's text changed.
-    void Modified() { m_modified = true; }
+    void Modified()
+    {
+        m_modified = true;
+        m_refusalShown = false;
+    }
+    /// Leaving the control found its text refused and the error was shown; a save then stops without showing
+    /// it again, until the text changes.
+    void MarkRefusalShown() { m_refusalShown = true; }
+    bool RefusalShown() const { return m_refusalShown && m_modified; }
     bool IsModified() const { return m_modified; }
     /// Writes a changed text to the field through OnUpdateData; an error propagates and keeps the change.
     void UpdateRecord();
@@ -243,4 +259,5 @@ private:
     bool m_readOnly = false;
     bool m_editing = false;
     bool m_modified = false;
+    bool m_refusalShown = false;
 };

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr TColor clAqua = 0xFFFF00;
+constexpr char16_t CtrlA = 1;
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -56,6 +57,9 @@ TQXKeyDecision QXFilterKey(TEditTypes type, const QString &text, int selStart, i
         return d;
     };
     const char16_t c = key.unicode();
+    // Ctrl+A selects all in every edit; it types nothing.
+    if (c == CtrlA)
+        return d;
     // A selection that starts at the first character is typed over unfiltered.
     const bool filtered = selLength <= 0 || selStart != 0;
     switch (type) {
@@ -263,6 +267,14 @@ void TQXLineEdit::setUpperCase(bool upper)
     m_limit->upperCase = upper;
     if (upper && text() != text().toUpper())
         setText(text().toUpper());
+}
+
+void TQXLineEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // Focus given by the program selects the text, as Tab and Enter do: what is typed next replaces it.
+    if (event->reason() == Qt::OtherFocusReason && inputMask().isEmpty() && !hasSelectedText())
+        selectAll();
 }
 
 void TQXLineEdit::keyPressEvent(QKeyEvent *event)

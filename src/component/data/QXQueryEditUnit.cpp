@@ -313,6 +313,8 @@ void TQXQuery::PrepareSave()
     if (!IsEditing())
         Abort();
     Saved = false;
+    // The checks and the write see what the controls hold, focused or not.
+    UpdateRecord();
     const bool isNew = m_state == TDataSetState::dsInsert;
     if (isNew && InsertValuesOnSave) {
         bool filled = false;

@@ -8,6 +8,7 @@
 #include "QXFun.h"
 #include "QXSqlUnit.h"
 
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -101,6 +102,7 @@ void TQXQuery::loadTableColumns() const
         return;
     m_tableColumns.clear();
     m_primaryKey.clear();
+    m_columnWidths.clear();
     m_columnsOfTable = m_tableName;
     if (m_tableName.isEmpty())
         return;
@@ -110,6 +112,11 @@ void TQXQuery::loadTableColumns() const
     while (q.next()) {
         const QString column = q.value(1).toString().toUpper();
         m_tableColumns.append(column);
+        // A declared width, "TEXT(16)": the column's size in GBK bytes.
+        static const QRegularExpression width(QStringLiteral("^\\s*\\w+\\s*\\(\\s*(\\d+)\\s*\\)"));
+        const QRegularExpressionMatch m = width.match(q.value(2).toString());
+        if (m.hasMatch())
+            m_columnWidths.insert(column, m.captured(1).toInt());
         const int pkOrder = q.value(5).toInt();
         if (pkOrder > 0)
             pk.append({pkOrder, column});
@@ -123,6 +130,12 @@ QStringList TQXQuery::TableColumns() const
 {
     loadTableColumns();
     return m_tableColumns;
+}
+
+int TQXQuery::ColumnWidth(const QString &column) const
+{
+    loadTableColumns();
+    return m_columnWidths.value(column.toUpper(), 0);
 }
 
 QStringList TQXQuery::KeyFields() const
@@ -252,6 +265,14 @@ void TQXQuery::Open()
                 m_fieldByName.insert(name.toUpper(), f.get());
                 m_fields.insert(m_fields.begin() + at++, std::move(f));
                 ++m_fieldsVersion;
+            }
+        }
+        // Text fields without a size of their own take their column's declared width.
+        if (!m_tableName.isEmpty()) {
+            loadTableColumns();
+            for (auto &f : m_fields) {
+                if (!f->IsCalculated() && f->m_type == TQXFieldType::ftString && f->m_size == 0)
+                    f->m_size = m_columnWidths.value(f->FieldName().toUpper(), 0);
             }
         }
         std::vector<int> columnOfSlot; // the result column of each slot, -1 for a calculated one
@@ -794,6 +815,7 @@ void TQXQuery::Post()
 {
     if (!IsEditing())
         throw EQXDatabaseError(objectName() + QStringLiteral(": Dataset not in edit or insert mode"), 0);
+    UpdateRecord();
     const bool beforeDone = m_beforePostDone;
     m_beforePostDone = false;
     if (!beforeDone && BeforePost)
@@ -875,6 +897,28 @@ void TQXQuery::Delete()
         AfterDelete(this);
     if (AfterScroll)
         AfterScroll(this);
+}
+
+void TQXQuery::SetUpdateRecordHook(QObject *owner, std::function<void()> hook)
+{
+    for (int i = m_updateHooks.size() - 1; i >= 0; --i) {
+        if (!m_updateHooks.at(i).first || m_updateHooks.at(i).first == owner)
+            m_updateHooks.removeAt(i);
+    }
+    if (owner && hook)
+        m_updateHooks.append({QPointer<QObject>(owner), std::move(hook)});
+}
+
+void TQXQuery::UpdateRecord()
+{
+    if (!IsEditing())
+        return;
+    // A copy: a hook may bind or unbind data sources.
+    const auto hooks = m_updateHooks;
+    for (const auto &h : hooks) {
+        if (h.first && h.second)
+            h.second();
+    }
 }
 
 void TQXQuery::ClearHandlers()

@@ -116,6 +116,9 @@ public:
     QStringList UpdateColumns() const { return m_updateColumns; }
     /// The columns of TableName (upper case), read once per table name; empty when there is no table.
     QStringList TableColumns() const;
+    /// The declared width of a column of TableName ("TEXT(16)": 16 GBK bytes); 0 when none is declared. A text
+    /// field without a size of its own takes it when the query opens.
+    int ColumnWidth(const QString &column) const;
     /// A read-only query refuses every change.
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -202,6 +205,14 @@ public:
     void Delete();
     /// A field changed since the edit or insert began.
     bool Modified() const { return m_modified; }
+
+    // ---- Update-record step -------------------------------------------------------------------------
+    /// Every data-aware control linked to this dataset writes its pending text to its field, whatever the
+    /// focus (no focus-out is needed). SaveRecord and Post run it before any check; a text that its field
+    /// refuses propagates the error and stops them.
+    void UpdateRecord();
+    /// A data source's part of UpdateRecord; one hook per owner, dropped with the owner.
+    void SetUpdateRecordHook(QObject *owner, std::function<void()> hook);
 
     // ---- Controls --------------------------------------------------------------------------------
     void DisableControls();
@@ -456,6 +467,7 @@ private:
     mutable QString m_columnsOfTable;
     mutable QStringList m_tableColumns;
     mutable QStringList m_primaryKey;
+    mutable QHash<QString, int> m_columnWidths; // declared widths of TableName's text columns
     bool m_readOnly = false;
 
     std::vector<std::unique_ptr<TQXField>> m_fields; // in display order
@@ -484,6 +496,8 @@ private:
     QStringList m_statusEndValues;
     QString m_acceptedProbe;
     bool m_beforeDeleteDone = false;
+
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_updateHooks;
 
     TFieldsDataArray m_fieldsData;
     TInsertDataArray m_insertData;

@@ -384,9 +384,8 @@ bool TQXAppPopBillForm::saveBill()
 
 void TQXAppPopBillForm::button_saveClick()
 {
-    // The focused editor writes its text first; a refused text stops the save.
-    if (!QXMoveFocusCommitting(button_save))
-        Abort();
+    // What the editors hold reaches the fields first, focused or not; a refused text stops the save.
+    QXUpdateRecords(this);
     requireBothOpen();
     if (!saveBill())
         return;

@@ -170,9 +170,8 @@ void TQXAppPopForm::button_deleteClick()
 
 void TQXAppPopForm::button_saveClick()
 {
-    // The focused editor writes its text first; a refused text stops the save.
-    if (!QXMoveFocusCommitting(Panel2))
-        Abort();
+    // What the editors hold reaches the fields first, focused or not; a refused text stops the save.
+    QXUpdateRecords(this);
     if (Query->IsEditing())
         Query->SaveRecord();
 }

@@ -78,9 +78,8 @@ QToolButton *TQXAppForm::addToolButton(const char *name, const QString &caption)
 void TQXAppForm::button_saveClick()
 {
     Checked = false;
-    // The focused editor writes its text first; a refused text stops the save.
-    if (!QXMoveFocusCommitting(ToolBar1))
-        Abort();
+    // What the editors hold reaches the fields first, focused or not; a refused text stops the save.
+    QXUpdateRecords(this);
 }
 
 void TQXAppForm::button_checkClick()

@@ -167,9 +167,8 @@ void TQXBasePopEditShowForm::button_deleteClick()
 
 void TQXBasePopEditShowForm::button_saveClick()
 {
-    // The focused editor writes its text first; a refused text stops the save.
-    if (!QXMoveFocusCommitting(Panel2))
-        Abort();
+    // What the editors hold reaches the fields first, focused or not; a refused text stops the save.
+    QXUpdateRecords(this);
     TQXQuery *q = editDataSet();
     if (q->IsEditing())
         q->SaveRecord();

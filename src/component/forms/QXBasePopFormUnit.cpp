@@ -152,9 +152,8 @@ void TQXBasePopForm::button_deleteClick()
 
 void TQXBasePopForm::button_saveClick()
 {
-    // The focused editor writes its text first; a refused text stops the save.
-    if (!QXMoveFocusCommitting(Panel2))
-        Abort();
+    // What the editors hold reaches the fields first, focused or not; a refused text stops the save.
+    QXUpdateRecords(this);
     requireOpen(Query);
     if (Query->IsEditing())
         Query->SaveRecord();

@@ -3,6 +3,7 @@
 #include "QXDataSourceUnit.h"
 #include "QXEditUnit.h"
 #include "QXFun.h"
+#include "QXGuardUnit.h"
 #include "QXLEditUnit.h"
 #include "QXTestSupport.h"
 
@@ -33,6 +34,7 @@ private slots:
     void editRefusesTypingInBrowse();
     void editWritesOnLeavingAndEscRestores();
     void refusedValueKeepsFocus();
+    void saveTakesPendingTextsWhateverTheFocus();
     void limitFromFieldSize();
     void fieldCharactersAndDisplayText();
     void dataSourceTagsOnDataAwareControls();
@@ -165,6 +167,53 @@ void tst_QXDBEditUnit::refusedValueKeepsFocus()
     QCOMPARE(edit->text(), QStringLiteral("7.25"));
     query->CancelRecord();
     QCOMPARE(edit->text(), QStringLiteral("2.50"));
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXDBEditUnit::saveTakesPendingTextsWhateverTheFocus()
+{
+    auto *name = new TQXDBEdit(form.get());
+    auto *price = new TQXDBEdit(form.get());
+    auto *dept = new TQXDBComboEdit(form.get());
+    auto *note = new TQXDBMemo(form.get());
+    name->setDataField("NAME");
+    price->setDataField("PRICE");
+    dept->setDataField("DEPT");
+    note->setDataField("NOTE");
+    for (QWidget *w : std::initializer_list<QWidget *>{name, price, dept, note}) {
+        dynamic_cast<TQXFieldLinkControl *>(w)->setDataSource(ds);
+        w->show();
+    }
+    query->EditRecord();
+    focus(name);
+    // Another window takes the activation: no focus event reaches this one any more.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    name->selectAll();
+    typeText(name, "王五");
+    price->selectAll();
+    typeText(price, "9.5");
+    dept->selectAll();
+    typeText(dept, "D2");
+    note->selectAll();
+    typeText(note, "新备注");
+    QVERIFY(QXGuard([this] { query->SaveRecord(); }));
+    QCOMPARE(query->State(), TDataSetState::dsBrowse);
+    QCOMPARE(GetSqlText(QXDatabaseName, "SELECT NAME || '/' || PRICE || '/' || DEPT || '/' || NOTE FROM QX_EMP WHERE ID = '1'"),
+             QStringLiteral("王五/9.5/D2/新备注"));
+
+    // A text its field refuses stops the save with the field's error; the record stays in edit for correction.
+    query->EditRecord();
+    price->selectAll();
+    typeText(price, "1e");
+    env->dialogs().expectError("not a valid");
+    QVERIFY(!QXGuard([this] { query->SaveRecord(); }));
+    QCOMPARE(query->State(), TDataSetState::dsEdit);
+    QCOMPARE(GetSqlText(QXDatabaseName, "SELECT PRICE FROM QX_EMP WHERE ID = '1'"), QStringLiteral("9.5"));
+    QCOMPARE(form->focusWidget(), static_cast<QWidget *>(price));
+    query->CancelRecord();
     QX_VERIFY_DIALOGS(*env);
 }
 

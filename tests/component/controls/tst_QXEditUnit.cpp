@@ -70,6 +70,8 @@ private slots:
     void typingInEveryControl_data();
     void typingInEveryControl();
     void clipboardKeysFollowTheSelectionRule();
+    void selectAllAndProgramFocus_data();
+    void selectAllAndProgramFocus();
     void entryLimitsAndFocusColour_data();
     void entryLimitsAndFocusColour();
     void popupDoesNotEndTheEntry();
@@ -221,6 +223,45 @@ void tst_QXEditUnit::typingInEveryControl()
     QWidget *control = makeControl(kind, type, &window);
     typeText(control, keys);
     QCOMPARE(textBox(control)->text(), expected);
+}
+
+void tst_QXEditUnit::selectAllAndProgramFocus_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<TEditTypes>("type");
+    for (const char *kind : {"TQXEdit", "TQXComboBox", "TQXComboEdit", "TQXLComboEdit"}) {
+        for (const TEditTypes type : {TEditTypes::etInteger, TEditTypes::etFloat, TEditTypes::etDate, TEditTypes::etString})
+            QTest::addRow("%s %d", kind, int(type)) << QString::fromLatin1(kind) << type;
+    }
+}
+
+void tst_QXEditUnit::selectAllAndProgramFocus()
+{
+    QFETCH(QString, kind);
+    QFETCH(TEditTypes, type);
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    QWidget *control = makeControl(kind, type, &window);
+    control->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit *box = textBox(control);
+    box->setText(QStringLiteral("12"));
+
+    // Focus set by the program selects the text: the next key replaces it.
+    other->setFocus();
+    control->setFocus();
+    QCOMPARE(box->selectedText(), QStringLiteral("12"));
+    typeText(control, QStringLiteral("3"));
+    QCOMPARE(box->text(), QStringLiteral("3"));
+
+    // Ctrl+A selects all, whatever the edit type's filter.
+    box->setText(QStringLiteral("45"));
+    box->end(false);
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), QStringLiteral("45"));
+    QCOMPARE(box->text(), QStringLiteral("45"));
 }
 
 void tst_QXEditUnit::clipboardKeysFollowTheSelectionRule()

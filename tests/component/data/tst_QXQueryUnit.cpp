@@ -27,6 +27,7 @@ private slots:
     void failedOpenShowsMessage_data();
     void failedOpenShowsMessage();
     void fieldsFromResultAndCalculated();
+    void textFieldsTakeTheirColumnWidths();
     void valuesAsTheDriverReadsThem();
     void readerThroughTheQuery();
     void declaredTypesAndStatements_data();
@@ -314,6 +315,35 @@ void tst_QXQueryUnit::fieldsFromResultAndCalculated()
     q.Close();
     QCOMPARE(q.FieldCount(), 1);
     QVERIFY(!q.FindField(QStringLiteral("ID")));
+}
+
+void tst_QXQueryUnit::textFieldsTakeTheirColumnWidths()
+{
+    QVERIFY(ExecSql(QXDatabaseName, "CREATE TABLE QX_W (ID TEXT(6) PRIMARY KEY, NOTE TEXT(10), FREE TEXT, PRICE REAL)"));
+    TQXQuery q;
+    q.SetTableName(QStringLiteral("QX_W"));
+    // A size of its own wins; a declared field without one, and the fields made from the result, take the width.
+    q.AddField(QStringLiteral("ID"), TQXFieldType::ftString);
+    q.AddField(QStringLiteral("NOTE"), TQXFieldType::ftString, 4);
+    q.AddField(QStringLiteral("FREE"), TQXFieldType::ftString);
+    q.AddField(QStringLiteral("PRICE"), TQXFieldType::ftFloat);
+    q.Open();
+    QCOMPARE(q.FieldByName(QStringLiteral("ID"))->Size(), 6);
+    QCOMPARE(q.FieldByName(QStringLiteral("NOTE"))->Size(), 4);
+    QCOMPARE(q.FieldByName(QStringLiteral("FREE"))->Size(), 0);
+    QCOMPARE(q.ColumnWidth(QStringLiteral("note")), 10);
+    q.Close();
+    TQXQuery automatic;
+    automatic.SetTableName(QStringLiteral("QX_W"));
+    automatic.Open();
+    QCOMPARE(automatic.FieldByName(QStringLiteral("NOTE"))->Size(), 10);
+    QCOMPARE(automatic.FieldByName(QStringLiteral("FREE"))->Size(), 0);
+    // The shipped bill tables declare theirs.
+    TQXQuery bills;
+    bills.SetTableName(QStringLiteral("QX_SELL_MASTER_TABLE"));
+    bills.Open();
+    QCOMPARE(bills.FieldByName(QStringLiteral("BILL_ID"))->Size(), 16);
+    QCOMPARE(bills.FieldByName(QStringLiteral("BILL_TEXT_NOTE"))->Size(), 160);
 }
 
 void tst_QXQueryUnit::valuesAsTheDriverReadsThem()

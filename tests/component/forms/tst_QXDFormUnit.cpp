@@ -1,6 +1,7 @@
 // The list window base: rights on the buttons and keys, navigation messages, the close guard, the first-show
 // handler and the register of list windows.
 #include "QXDataSourceUnit.h"
+#include "QXEditUnit.h"
 #include "QXTestListWindow.h"
 #include "QXTestSupport.h"
 
@@ -38,7 +39,7 @@ private slots:
     void navigationMessages_data();
     void navigationMessages();
     void closeRefusedWhileEditing();
-    void saveCommitsTheFocusedEditorFirst();
+    void saveTakesTheEditorsTextWhateverTheFocus();
     void createAndShowHandlersRunOnce();
     void everyListWindowNamesItsProgram();
 };
@@ -203,25 +204,24 @@ void tst_QXDFormUnit::closeRefusedWhileEditing()
     QX_VERIFY_DIALOGS(env);
 }
 
-void tst_QXDFormUnit::saveCommitsTheFocusedEditorFirst()
+void tst_QXDFormUnit::saveTakesTheEditorsTextWhateverTheFocus()
 {
     TQXTestEnvironment env;
     QVERIFY2(env.isValid(), qPrintable(env.error()));
     QVERIFY(CreateTestItemTable(1));
     QVERIFY(GrantTestRights(QStringLiteral("是"), QStringLiteral("否")));
     std::unique_ptr<TTestListForm> form(QXCreateForm<TTestListForm>());
-    // The editor hands its text to the field when it loses the focus, as a data-aware edit does.
-    connect(form->Edit1, &QLineEdit::editingFinished, form.get(), [&form] {
-        if (form->Query->IsEditing())
-            form->Query->FieldByName(QStringLiteral("ITEM_ID"))->SetAsString(form->Edit1->text());
-    });
+    auto *edit = new TQXDBEdit(form->Panel1);
+    edit->setDataSource(form->DS);
+    edit->setDataField(QStringLiteral("ITEM_ID"));
     showActive(form.get());
     QTest::keyClick(form->Edit1, Qt::Key_F5);
-    form->Edit1->setFocus();
-    QTest::keyClicks(form->Edit1, QStringLiteral("009"));
-    QTest::keyClick(form->Edit1, Qt::Key_F8);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("009"));
+    QTest::keyClick(edit, Qt::Key_F8);
     QCOMPARE(form->Query->State(), TDataSetState::dsBrowse);
-    QCOMPARE(form->focusWidget(), static_cast<QWidget *>(form->ToolBar1));
+    // The save moved no focus: the dataset asked the editor for its text.
+    QCOMPARE(form->focusWidget(), static_cast<QWidget *>(edit));
     QCOMPARE(GetSqlText(QXDatabaseName, QStringLiteral("SELECT COUNT(*) FROM QX_TEST_ITEM WHERE ITEM_ID = '009'")),
              QStringLiteral("1"));
     QX_VERIFY_DIALOGS(env);
