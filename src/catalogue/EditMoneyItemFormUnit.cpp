@@ -109,6 +109,8 @@ void TEditMoneyItemForm::FormShow()
             c.Control = QXDBEdit_MONEY_ITEM_NAME;
     }
     LayoutMoneyItemEditors(Panel1, MoneyItemSlotDescriptor(false), FieldRows);
+    // The cost price is management data, as in the list's cost column and the picker's button.
+    QXDBComboEdit_MONEY_ITEM_SELL_PRICE->setButtonVisible(Rights.CurrencyRight);
     DSStateChange();
     if (StartAdding)
         Button_addClick();
@@ -210,6 +212,8 @@ void TEditMoneyItemForm::Button_TypeClick()
 
 void TEditMoneyItemForm::QXDBComboEdit_MONEY_ITEM_SELL_PRICEButtonClick()
 {
+    if (!Rights.CurrencyRight)
+        return;
     if (!EditDataSet || !EditDataSet->Active() || EditDataSet->IsEmpty()) {
         WarningBox(QStringLiteral("没有物质纪录，不能显示成本价格"));
         return;
