@@ -5,11 +5,14 @@
 #include "QXDatabaseUnit.h"
 #include "QXGuardUnit.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -152,6 +155,69 @@ bool IsSoundShippedDatabase(const QString &connectionName)
            && check.value(0).toString() == QStringLiteral("ok") && !check.next();
 }
 
+namespace {
+
+QByteArray sha256Hex(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+const QString shippedTemplateDir = QStringLiteral(":/shipped/templates");
+const QString earlierVersionsFile = QStringLiteral(":/shipped/earlier-versions.txt");
+
+} // namespace
+
+TShippedTemplates ShippedTemplates()
+{
+    TShippedTemplates t;
+    QDirIterator it(shippedTemplateDir, QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            t.Files.insert(QFileInfo(f.fileName()).fileName(), f.readAll());
+    }
+    // One line per earlier version: the file name and its SHA-256; "#" starts a comment.
+    QFile earlier(earlierVersionsFile);
+    if (earlier.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &raw : earlier.readAll().split('\n')) {
+            const QList<QByteArray> parts = raw.simplified().split(' ');
+            if (parts.size() == 2 && !parts[0].startsWith('#'))
+                t.Earlier[QString::fromLatin1(parts[0])].insert(parts[1].toLower());
+        }
+    }
+    return t;
+}
+
+bool InstallShippedTemplates(const QString &dataDir, QString *error, const TShippedTemplates &shipped)
+{
+    QString dummy;
+    if (!error)
+        error = &dummy;
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
+    for (auto it = shipped.Files.cbegin(); it != shipped.Files.cend(); ++it) {
+        if (!plainName.match(it.key()).hasMatch())
+            continue;
+        const QString path = QDir(dataDir).filePath(it.key());
+        QFile present(path);
+        if (present.exists()) {
+            if (!present.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = present.readAll();
+            present.close();
+            // Ours as it stands, or the user's own: left alone. Only an earlier shipped version is replaced.
+            if (bytes == it.value() || !shipped.Earlier.value(it.key()).contains(sha256Hex(bytes)))
+                continue;
+        }
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size() || !out.commit()) {
+            *error = QStringLiteral("不能写入报表模版文件 %1").arg(path);
+            return false;
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return true;
+}
+
 bool CreateDataDirectory(const QString &dataDir, QString *error)
 {
     QString dummy;
@@ -186,7 +252,7 @@ bool CreateDataDirectory(const QString &dataDir, QString *error)
     }
     CloseQXDatabase(installConnection);
     if (ok)
-        ok = copyShippedFiles(dataDir, error);
+        ok = copyShippedFiles(dataDir, error) && InstallShippedTemplates(dataDir, error);
     if (!ok) {
         QFile::remove(dbFile);
         return false;

@@ -1,6 +1,9 @@
 // Installation: makes a data directory from the shipped schema and seed rows and names it by the alias.
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +16,24 @@ QStringList SplitSqlScript(const QString &script);
 /// columns and passes SQLite's integrity check: a database of another program or version is not ours.
 bool IsSoundShippedDatabase(const QString &connectionName);
 
-/// Creates the data directory with its database and shipped files. Refuses to overwrite an existing
+/// The template files that ship with the program, and what earlier releases shipped.
+struct TShippedTemplates
+{
+    /// File name (the template's PRINT_ID) and bytes, as the build wrote them from their descriptions.
+    QMap<QString, QByteArray> Files;
+    /// SHA-256 (hex) of every earlier shipped version of each file, by file name.
+    QMap<QString, QSet<QByteArray>> Earlier;
+};
+/// The templates linked into the program (the qx_templates library); empty without it.
+TShippedTemplates ShippedTemplates();
+
+/// Installs the shipped templates into the data directory: a missing file is written, a file that
+/// holds an earlier shipped version is replaced, and any other file stays as it is, since the user
+/// changed it in the designer. Files are written whole or not at all. Returns false with *error when
+/// a file cannot be written; the files written before stay.
+bool InstallShippedTemplates(const QString &dataDir, QString *error, const TShippedTemplates &shipped = ShippedTemplates());
+
+/// Creates the data directory with its database, shipped files and shipped templates. Refuses to overwrite an existing
 /// database. Returns false with *error set on failure; a half-made database is removed.
 bool CreateDataDirectory(const QString &dataDir, QString *error);
 /// CreateDataDirectory, then sets the alias to the folder.

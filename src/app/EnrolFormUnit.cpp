@@ -8,6 +8,7 @@
 #include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
+#include "QXInstallUnit.h"
 #include "QXPasswordUnit.h"
 #include "SetAutoIDFormUnit.h"
 
@@ -329,7 +330,7 @@ void TEnrolForm::Button_OkClick()
         options.FormShow();
         QXExecDialog(&options);
 
-        writeCatalogue(mode != 2);
+        WriteEnrolPrintCatalogue(mode != 2);
         transaction.commit();
     } catch (const TEnrolFailure &failure) {
         transaction.rollback();
@@ -354,7 +355,7 @@ void TEnrolForm::Button_OkClick()
     accept();
 }
 
-bool TEnrolForm::writeCatalogue(bool chargeMode)
+bool WriteEnrolPrintCatalogue(bool chargeMode)
 {
     // Only the missing rows: an enrolment after the administrators were removed finds them present.
     TQXTransaction rows;
@@ -368,6 +369,13 @@ bool TEnrolForm::writeCatalogue(bool chargeMode)
             WarningBox(QStringLiteral("报表建立过程发生错误"));
             return false;
         }
+    }
+    // Every row names a file: without it each print and preview would stop at the missing file.
+    QString error;
+    if (!InstallShippedTemplates(DatabaseDir, &error)) {
+        rows.rollback();
+        WarningBox(QStringLiteral("报表建立过程发生错误"));
+        return false;
     }
     rows.commit();
     return true;

@@ -23,6 +23,10 @@ struct TPrintCatalogueRow
 
 /// The catalogue rows, in the order they are written.
 const QList<TPrintCatalogueRow> &EnrolPrintCatalogue();
+/// Writes the catalogue rows that are missing (charge or pay titles), then installs the shipped
+/// template files they name into the data folder (a file the user changed stays). False, after
+/// "报表建立过程发生错误", when a row or a file could not be written; the rows roll back together.
+bool WriteEnrolPrintCatalogue(bool chargeMode);
 /// Writes the names of the program group, its four programs and the two terms for charge or pay
 /// mode, with the switch 收费管理, and sets the process-wide names. False when a write failed.
 bool WriteChargeMode(bool chargeMode);
@@ -57,7 +61,6 @@ protected:
 
 private:
     void createComponents();
-    bool writeCatalogue(bool chargeMode);
 };
 
 /// Shows the enrolment modally; 1 when the administrator is enrolled and logged in.

@@ -1,6 +1,6 @@
 // qxinstall: makes a data directory from the shipped tables and names it by the alias.
 //   qxinstall [--if-missing] [DIR]
-// With --if-missing nothing is done when the alias is already set.
+// With --if-missing an existing data directory is kept (only the shipped templates it lacks are added).
 #include "QXConfigUnit.h"
 #include "QXInstallUnit.h"
 
@@ -23,19 +23,25 @@ int main(int argc, char **argv)
         err << "usage: qxinstall [--if-missing] [DIR]\n";
         return 2;
     }
-    if (ifMissing && IsAlias(QXAliasName)) {
-        out << "data directory: " << AliasPath(QXAliasName) << "\n";
-        return 0;
-    }
-    const QString dir = QDir::cleanPath(QDir::current().absoluteFilePath(args.isEmpty() ? DefaultDataDirectory() : args.first()));
     QString error;
-    if (ifMissing && QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile()) {
-        if (!WriteAlias(QXAliasName, dir, &error)) {
+    // A data directory made by an earlier release gets the templates its catalogue names.
+    const auto keepExisting = [&](const QString &dir) {
+        if (QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile() && !InstallShippedTemplates(dir, &error)) {
             err << error << "\n";
             return 1;
         }
         out << "data directory: " << dir << "\n";
         return 0;
+    };
+    if (ifMissing && IsAlias(QXAliasName))
+        return keepExisting(AliasPath(QXAliasName));
+    const QString dir = QDir::cleanPath(QDir::current().absoluteFilePath(args.isEmpty() ? DefaultDataDirectory() : args.first()));
+    if (ifMissing && QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile()) {
+        if (!WriteAlias(QXAliasName, dir, &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        return keepExisting(dir);
     }
     if (!InstallDataDirectory(dir, &error)) {
         err << error << "\n";

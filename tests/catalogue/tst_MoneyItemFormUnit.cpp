@@ -100,6 +100,7 @@ private slots:
     void deleteWithAttachments_data();
     void deleteWithAttachments();
     void definitionChangeRebuildsColumns();
+    void editWindowCostPriceNeedsManagementRight();
     void editWindowCategoryCostAndPickers();
     void moveNeedsTheAddRight();
     void costPriceNeedsTheManagementRight();
@@ -430,12 +431,30 @@ void tst_MoneyItemFormUnit::definitionChangeRebuildsColumns()
     QCOMPARE(FieldCaptions.value(QStringLiteral("MONEY_ITEM_TEXT_FIELD1")), QStringLiteral("产地"));
 }
 
+void tst_MoneyItemFormUnit::editWindowCostPriceNeedsManagementRight()
+{
+    addMoneyItem("E240101000001", "001001", "A1", "甲");
+    TMoneyItemForm *w = openFromMenu();
+    QVERIFY(w);
+    // Without the management right the sell price has no button, and its command opens nothing.
+    expectEditWindow([](TEditMoneyItemForm *e) {
+        QVERIFY(!e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->ButtonVisible());
+        QTest::keyClick(e, Qt::Key_F6);
+        e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->ButtonClick();
+        QTest::keyClick(e, Qt::Key_F9);
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F6);
+    QX_VERIFY_DIALOGS(*env);
+}
+
 void tst_MoneyItemFormUnit::editWindowCategoryCostAndPickers()
 {
     QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_RIGHT_TABLE SET CURRENCY_RIGHT = '是'"));
     addMoneyItem("E240101000001", "001001", "A1", "甲");
     QVERIFY(ExecSql(QXDatabaseName,
                     "INSERT INTO SYS_MONEY_ITEM_FIELD_TABLE VALUES ('MONEY_ITEM_DATE_FIELD1', '有效期', 'Date', 0, 10, 'D', NULL, 5)"));
+    // The cost price needs the management right.
+    QVERIFY(ExecSql(QXDatabaseName, "UPDATE SYS_RIGHT_TABLE SET CURRENCY_RIGHT = '是' WHERE USE_ID = ?", {User}));
     TMoneyItemForm *w = openFromMenu();
     QVERIFY(w);
     expectEditWindow([this](TEditMoneyItemForm *e) {

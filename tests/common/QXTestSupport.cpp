@@ -153,10 +153,13 @@ void QXTypeText(QWidget *target, const QString &text)
     }
 }
 
-QString QXPdfText(const QString &file)
+QString QXPdfText(const QString &file, bool layout)
 {
     QProcess proc;
-    proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")};
+    if (layout)
+        args.prepend(QStringLiteral("-layout"));
+    proc.start(QStringLiteral("pdftotext"), args);
     if (!proc.waitForFinished(30000))
         return QString();
     return QString::fromUtf8(proc.readAllStandardOutput());

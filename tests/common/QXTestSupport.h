@@ -91,5 +91,6 @@ private:
 /// Types the text key by key, as the keyboard or an input method would (QTest::keyClicks takes ASCII only).
 void QXTypeText(QWidget *target, const QString &text);
 
-/// The text of a PDF file as pdftotext reads it (pages end in form feeds); '' when it cannot be read.
-QString QXPdfText(const QString &file);
+/// The text of a PDF file as pdftotext reads it (pages end in form feeds); '' when it cannot be read. With
+/// layout, each printed row is one line of text, its cells apart by blanks.
+QString QXPdfText(const QString &file, bool layout = false);

@@ -540,8 +540,8 @@ void tst_CreportFormUnit::catalogueTemplateOpensById()
     QVERIFY(check.LoadFromFile(dir + QStringLiteral("/200700000001")));
     QCOMPARE(check.Line(0)->Cell(0)->CellText(), QStringLiteral("changed"));
 
-    // A missing file, or an id that is no plain name, leaves the sheet as it was.
-    for (const QString &id : {QStringLiteral("200700000009"), QStringLiteral("../200700000001")}) {
+    // A missing file (no shipped template has this id), or an id that is no plain name, leaves the sheet as it was.
+    for (const QString &id : {QStringLiteral("BX0009"), QStringLiteral("../200700000001")}) {
         std::unique_ptr<TCreportForm> other = openDesigner();
         other->PrintId = id;
         env->dialogs().expectWarning(QStringLiteral("没有找到报表模版文件"));

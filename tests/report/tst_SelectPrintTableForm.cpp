@@ -190,13 +190,14 @@ void tst_SelectPrintTableForm::noIndexSaysSo()
 
 void tst_SelectPrintTableForm::missingFileNamesItsPath()
 {
-    InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("200700000001"), QStringLiteral("清单"), QStringLiteral("M")});
-    InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("200700000002"), QStringLiteral("坏类型"), QStringLiteral("X")});
+    // Ids of no shipped template: the data directory has no file for them.
+    InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("BX0001"), QStringLiteral("清单"), QStringLiteral("M")});
+    InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("BX0002"), QStringLiteral("坏类型"), QStringLiteral("X")});
     TSelectPrintTableForm chooser;
     chooser.PrintIndex = QStringLiteral("W");
     chooser.TemplateDir = DatabaseDir;
     runChooser(chooser, [&] {
-        const QString path = QDir::toNativeSeparators(QDir(DatabaseDir).filePath(QStringLiteral("200700000001")));
+        const QString path = QDir::toNativeSeparators(QDir(DatabaseDir).filePath(QStringLiteral("BX0001")));
         env->dialogs().expectWarning(QStringLiteral("报表模版文件:") + path + QStringLiteral("\r\n没有找到报表模版文件"));
         chooser.Button_Preview->click();
         chooser.RadioGroup1->setCurrentRow(1);
