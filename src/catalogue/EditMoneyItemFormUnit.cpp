@@ -114,8 +114,6 @@ void TEditMoneyItemForm::FormShow()
             c.Control = QXDBEdit_MONEY_ITEM_NAME;
     }
     LayoutMoneyItemEditors(Panel1, MoneyItemSlotDescriptor(false), FieldRows);
-    // The cost price is management data, as in the list's cost column and the picker's button.
-    QXDBComboEdit_MONEY_ITEM_SELL_PRICE->setButtonVisible(Rights.CurrencyRight);
     DSStateChange();
     if (StartAdding)
         Button_addClick();

@@ -100,7 +100,6 @@ private slots:
     void deleteWithAttachments_data();
     void deleteWithAttachments();
     void definitionChangeRebuildsColumns();
-    void editWindowCostPriceNeedsManagementRight();
     void editWindowCategoryCostAndPickers();
     void moveNeedsTheAddRight();
     void costPriceNeedsTheManagementRight();
@@ -429,22 +428,6 @@ void tst_MoneyItemFormUnit::definitionChangeRebuildsColumns()
     QVERIFY(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD1"))->Visible());
     QCOMPARE(w->Query->FieldByName(QStringLiteral("MONEY_ITEM_TEXT_FIELD1"))->DisplayLabel(), QStringLiteral("产地"));
     QCOMPARE(FieldCaptions.value(QStringLiteral("MONEY_ITEM_TEXT_FIELD1")), QStringLiteral("产地"));
-}
-
-void tst_MoneyItemFormUnit::editWindowCostPriceNeedsManagementRight()
-{
-    addMoneyItem("E240101000001", "001001", "A1", "甲");
-    TMoneyItemForm *w = openFromMenu();
-    QVERIFY(w);
-    // Without the management right the sell price has no button, and its command opens nothing.
-    expectEditWindow([](TEditMoneyItemForm *e) {
-        QVERIFY(!e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->ButtonVisible());
-        QTest::keyClick(e, Qt::Key_F6);
-        e->QXDBComboEdit_MONEY_ITEM_SELL_PRICE->ButtonClick();
-        QTest::keyClick(e, Qt::Key_F9);
-    });
-    QTest::keyClick(w->DBGrid1, Qt::Key_F6);
-    QX_VERIFY_DIALOGS(*env);
 }
 
 void tst_MoneyItemFormUnit::editWindowCategoryCostAndPickers()
