@@ -45,11 +45,19 @@ void addFloat(TQXQuery *query, const char *name)
         query->AddCalcField(QLatin1String(name), TQXFieldType::ftFloat);
 }
 
-/// An amount kept as the text RoundToText gave it, so it shows its decimals, right-aligned as numbers are.
-void addRoundedText(TQXQuery *query, const char *name)
+/// An amount already rounded by its mode: a number, so that reports and exports still sum it, shown with
+/// the decimals it was rounded to.
+void addRounded(TQXQuery *query, const char *name, int decimals)
 {
-    if (!query->FindField(QLatin1String(name)))
-        query->AddCalcField(QLatin1String(name), TQXFieldType::ftString)->SetRightAligned(true);
+    addFloat(query, name);
+    const int shown = decimals > 0 && decimals < 10 ? decimals : 0;
+    query->FindField(QLatin1String(name))
+        ->SetDisplayFormat(shown ? QStringLiteral("0.") + QString(shown, QLatin1Char('0')) : QStringLiteral("0"));
+}
+
+QVariant roundedValue(const QString &t)
+{
+    return t.isEmpty() ? QVariant() : QVariant(MoneyTextToFloat(t));
 }
 
 QVariant textValue(const QString &t)
@@ -101,13 +109,13 @@ QString RealSellPriceText(const QString &numberText, const QString &shouldText, 
     return RoundToText(s / q, item.Decimals, item.RoundMode);
 }
 
-void AddBillHeaderCalcFields(TQXQuery *query)
+void AddBillHeaderCalcFields(TQXQuery *query, int billDecimals)
 {
     for (const char *name : {"NBILL_SELL_COST_MONEY", "NBILL_SELL_MONEY", "NBILL_SELL_KICKBACK_MONEY", "NBILL_SELL_SHOULD_MONEY",
                              "NBILL_SELL_PAY_MONEY"})
         addFloat(query, name);
     for (const char *name : {"BILL_SELL_OWE_MONEY", "NBILL_SELL_OWE_MONEY"})
-        addRoundedText(query, name);
+        addRounded(query, name, billDecimals);
 }
 
 void CalcBillHeaderFields(TQXQuery *query, const TBillMoneyFormat &bill, bool fillOwedCopy)
@@ -117,22 +125,22 @@ void CalcBillHeaderFields(TQXQuery *query, const TBillMoneyFormat &bill, bool fi
         put(query, p.shown, ShownAmount(text(query, p.stored), refund));
     const QString owe = BillOweMoneyText(MoneyTextToFloat(text(query, "BILL_SELL_SHOULD_MONEY")),
                                          MoneyTextToFloat(text(query, "BILL_SELL_PAY_MONEY")), bill);
-    put(query, "BILL_SELL_OWE_MONEY", owe);
+    put(query, "BILL_SELL_OWE_MONEY", roundedValue(owe));
     if (fillOwedCopy)
-        put(query, "NBILL_SELL_OWE_MONEY", owe);
+        put(query, "NBILL_SELL_OWE_MONEY", roundedValue(owe));
 }
 
 void InstallBillHeaderCalcFields(TQXQuery *query, const TBillMoneyFormat &bill, bool fillOwedCopy)
 {
-    AddBillHeaderCalcFields(query);
+    AddBillHeaderCalcFields(query, bill.Decimals);
     query->OnCalcFields = [bill, fillOwedCopy](TQXQuery *q) { CalcBillHeaderFields(q, bill, fillOwedCopy); };
 }
 
-void AddBillLineCalcFields(TQXQuery *query)
+void AddBillLineCalcFields(TQXQuery *query, int itemDecimals)
 {
     for (const TShownPair &p : LineShown)
         addFloat(query, p.shown);
-    addRoundedText(query, "DETAIL_REAL_SELL_PRICE");
+    addRounded(query, "DETAIL_REAL_SELL_PRICE", itemDecimals);
 }
 
 void CalcBillLineFields(TQXQuery *query, bool refund, const TBillMoneyFormat &item)
@@ -140,13 +148,13 @@ void CalcBillLineFields(TQXQuery *query, bool refund, const TBillMoneyFormat &it
     for (const TShownPair &p : LineShown)
         put(query, p.shown, ShownAmount(text(query, p.stored), refund));
     put(query, "DETAIL_REAL_SELL_PRICE",
-        textValue(RealSellPriceText(text(query, "DETAIL_SELL_NUMBER"), text(query, "DETAIL_SELL_SHOULD_MONEY"),
+        roundedValue(RealSellPriceText(text(query, "DETAIL_SELL_NUMBER"), text(query, "DETAIL_SELL_SHOULD_MONEY"),
                                     text(query, "DETAIL_SELL_PRICE"), item)));
 }
 
 void InstallBillLineCalcFields(TQXQuery *query, std::function<bool()> isRefund, const TBillMoneyFormat &item)
 {
-    AddBillLineCalcFields(query);
+    AddBillLineCalcFields(query, item.Decimals);
     query->OnCalcFields = [isRefund = std::move(isRefund), item](TQXQuery *q) {
         CalcBillLineFields(q, isRefund && isRefund(), item);
     };

@@ -46,7 +46,8 @@ QString RealSellPriceText(const QString &numberText, const QString &shouldText, 
 
 /// Header fields: BILL_SELL_OWE_MONEY, NBILL_SELL_COST_MONEY, NBILL_SELL_MONEY, NBILL_SELL_KICKBACK_MONEY,
 /// NBILL_SELL_SHOULD_MONEY, NBILL_SELL_PAY_MONEY and NBILL_SELL_OWE_MONEY.
-void AddBillHeaderCalcFields(TQXQuery *query);
+/// The owed amounts are numbers shown with the bill decimals.
+void AddBillHeaderCalcFields(TQXQuery *query, int billDecimals);
 /// Fills them on the query's active record. NBILL_SELL_OWE_MONEY gets a copy of the owed amount only
 /// with fillOwedCopy (the settled-bill list); NBILL_SELL_COST_MONEY and NBILL_SELL_PAY_MONEY stay empty.
 void CalcBillHeaderFields(TQXQuery *query, const TBillMoneyFormat &bill, bool fillOwedCopy = false);
@@ -55,7 +56,8 @@ void InstallBillHeaderCalcFields(TQXQuery *query, const TBillMoneyFormat &bill, 
 
 /// Line fields: NDETAIL_SELL_NUMBER, NDETAIL_SELL_MONEY, NDETAIL_SELL_KICKBACK_MONEY,
 /// NDETAIL_SELL_SHOULD_MONEY and DETAIL_REAL_SELL_PRICE.
-void AddBillLineCalcFields(TQXQuery *query);
+/// The effective price is a number shown with the item decimals.
+void AddBillLineCalcFields(TQXQuery *query, int itemDecimals);
 /// Fills them on the line query's active record; refund is the type test of the line's bill.
 void CalcBillLineFields(TQXQuery *query, bool refund, const TBillMoneyFormat &item);
 /// Declares the line fields and sets OnCalcFields; isRefund is asked for every line (the bill's type).

@@ -90,7 +90,7 @@ QStringList shownRows(TQXQuery *q, const QStringList &fields)
     for (int row = 0; row < q->RecordCount(); ++row) {
         QStringList values;
         for (const QString &f : fields)
-            values << q->TextAt(row, q->FieldByName(f));
+            values << q->DisplayTextAt(row, q->FieldByName(f));
         out << values.join(QLatin1Char('|'));
     }
     return out;

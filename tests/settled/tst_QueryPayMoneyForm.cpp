@@ -177,7 +177,7 @@ QStringList tst_QueryPayMoneyForm::bills(TQueryPayMoneyForm *w)
     for (int row = 0; row < q->RecordCount(); ++row) {
         QStringList values;
         for (const char *f : {"BILL_RECORD_ID", "NBILL_SELL_MONEY", "BILL_SELL_OWE_MONEY"})
-            values << q->TextAt(row, q->FieldByName(QLatin1String(f)));
+            values << q->DisplayTextAt(row, q->FieldByName(QLatin1String(f)));
         out << values.join(QLatin1Char('|'));
     }
     return out;
@@ -442,7 +442,7 @@ void tst_QueryPayMoneyForm::yearMenuNeedsTheAddRight()
     QCOMPARE(w->QXTreeView->topLevelItemCount(), 1);
     QCOMPARE(w->QXTreeView->topLevelItem(0)->text(0), QStringLiteral("2008年"));
     QCOMPARE(w->DataYear, QStringLiteral("2008"));
-    QCOMPARE(bills(w), QStringList({"BX|35|0", "BY|10|0"}));
+    QCOMPARE(bills(w), QStringList({"BX|35|0.00", "BY|10|0.00"}));
 }
 
 void tst_QueryPayMoneyForm::renamedYearReadsItsTables()
@@ -457,7 +457,7 @@ void tst_QueryPayMoneyForm::renamedYearReadsItsTables()
     TQueryPayMoneyForm *w = openFromMenu();
     QVERIFY(w);
     QX_VERIFY_DIALOGS(*env);
-    QCOMPARE(bills(w), QStringList({"BX|35|0", "BY|10|0"}));
+    QCOMPARE(bills(w), QStringList({"BX|35|0.00", "BY|10|0.00"}));
 
     env->dialogs().expectDialog("SetSumYearForm", [](QDialog *d) {
         auto *dialog = static_cast<TSetSumYearForm *>(d);
@@ -469,7 +469,7 @@ void tst_QueryPayMoneyForm::renamedYearReadsItsTables()
     w->N3->trigger();
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(w->QXTreeView->topLevelItem(0)->text(0), QStringLiteral("2007年"));
-    QCOMPARE(bills(w), QStringList({"BX|35|0"}));
+    QCOMPARE(bills(w), QStringList({"BX|35|0.00"}));
     QCOMPARE(w->DBGrid1->model()->rowCount(), 1);
 
     // The viewer reads the same year: X with its two lines, and no error.

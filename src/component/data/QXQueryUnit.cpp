@@ -458,7 +458,9 @@ void TQXQuery::applyColumnDefinitions()
             continue;
         }
         if (def->DataKind == QLatin1String("N")) {
-            f->m_displayFormat = QStringLiteral("0.########");
+            // A format the program gave the field (an amount's decimals) stays.
+            if (f->m_displayFormat.isEmpty())
+                f->m_displayFormat = QStringLiteral("0.########");
             if (f->Tag() == 0)
                 f->m_displayWidth = 13;
         } else if (def->DataKind == QLatin1String("D") && f->Tag() == 0) {
