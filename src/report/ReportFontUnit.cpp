@@ -61,11 +61,15 @@ void TLogFont::SetFaceName(const QString &name)
 
 TLogFont DefaultReportLogFont()
 {
-    TLogFont f;
-    f.SetHeight(-16); // −round(96 × 120 / 720): 12 points at the fixed 96 dots per inch
-    f.SetCharSet(1);
-    f.SetFaceName(QStringLiteral("宋体"));
-    return f;
+    // Built once: every new cell takes it, and the face name goes through the GBK converter.
+    static const TLogFont font = [] {
+        TLogFont f;
+        f.SetHeight(-16); // −round(96 × 120 / 720): 12 points at the fixed 96 dots per inch
+        f.SetCharSet(1);
+        f.SetFaceName(QStringLiteral("宋体"));
+        return f;
+    }();
+    return font;
 }
 
 namespace {
