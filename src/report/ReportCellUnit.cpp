@@ -121,9 +121,7 @@ void TReportCell::SetLogFont(const TLogFont &font)
 
 QImage TReportCell::Picture() const
 {
-    if (FPictureBmp.isEmpty())
-        return QImage();
-    return ReportDecodeBmp(FPictureBmp);
+    return FPictureBmp.isEmpty() ? QImage() : FPictureImage;
 }
 
 void TReportCell::SetPicture(const QImage &image)
@@ -143,9 +141,13 @@ void TReportCell::SetPicture(const QImage &image)
 
 bool TReportCell::SetPictureBmp(const QByteArray &bmp)
 {
-    if (ReportBmpLength(bmp, 0) != bmp.size() || ReportDecodeBmp(bmp).isNull())
+    if (ReportBmpLength(bmp, 0) != bmp.size())
+        return false;
+    const QImage image = ReportDecodeBmp(bmp);
+    if (image.isNull())
         return false;
     FPictureBmp = bmp;
+    FPictureImage = image;
     FHasPicture = true;
     return true;
 }
@@ -153,6 +155,7 @@ bool TReportCell::SetPictureBmp(const QByteArray &bmp)
 void TReportCell::ClearPicture()
 {
     FPictureBmp.clear();
+    FPictureImage = QImage();
     FHasPicture = false;
 }
 
@@ -233,6 +236,7 @@ void TReportCell::CopyCellFormat(const TReportCell *source)
     copyFormatFields(*source);
     FDisplayFormat = source->FDisplayFormat;
     FPictureBmp = source->FPictureBmp;
+    FPictureImage = source->FPictureImage;
     FHasPicture = source->FHasPicture;
 }
 

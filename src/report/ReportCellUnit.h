@@ -39,6 +39,13 @@ struct TReportRect
     bool operator!=(const TReportRect &o) const { return !(*this == o); }
 };
 
+/// A cell picture: the Windows BMP file image it is stored as, and the image decoded from it once.
+struct TReportPicture
+{
+    QByteArray Bmp;
+    QImage Image;
+};
+
 /// A COLORREF, 0x00BBGGRR.
 using TReportColor = int;
 /// The back colour that means "no fill".
@@ -134,7 +141,7 @@ public:
     /// The picture is kept as the Windows BMP file image it is stored as.
     bool HasPicture() const { return FHasPicture; }
     QByteArray PictureBmp() const { return FPictureBmp; }
-    /// The decoded picture (a null image when there is none).
+    /// The decoded picture (a null image when there is none), decoded when the picture was set.
     QImage Picture() const;
     /// Takes a picture (stored as BMP) and sets the picture flag; a null image clears it.
     void SetPicture(const QImage &image);
@@ -213,6 +220,7 @@ private:
     QString FCellText;
     QString FDisplayFormat;
     QByteArray FPictureBmp;
+    QImage FPictureImage;
     bool FHasPicture = false;
     TLogFont FLogFont;
 };

@@ -719,7 +719,7 @@ void TReportRunTime::savePage(TReportLineList &header, TReportLineList &rows, TR
     }
     TReportPageSettings settings = FPage;
     settings.FirstFooterLine = firstFooter;
-    FPages.push_back(WriteReportStream(settings, lines, false));
+    FPages.append(settings, lines);
     for (const auto &k : keywords)
         k.first->SetCellText(k.second);
 
@@ -896,7 +896,7 @@ void TReportRunTime::LoadPage(int n)
     FOwnerCopies.clear();
     TReportPageSettings page;
     TReportLineList lines;
-    if (n < 1 || n > PageCount() || !ReadReportStream(FPages[static_cast<std::size_t>(n - 1)], 0, page, lines)) {
+    if (!FPages.read(n - 1, page, lines)) {
         showWarning(ReportStreamErrorText, QString());
         throw EReportBuild(QStringLiteral("page %1 cannot be read").arg(n));
     }

@@ -185,6 +185,7 @@ private slots:
     void unknownFieldEndsTheRequest();
     void damagedTemplateKeepsTheOneBefore();
     void picturesTravelWithTheirCells();
+    void picturesAreKeptOncePerRun();
     void printsToPdfInChinese();
     void noPrinterSaysSo();
     void templatePaperGoesToThePrinter_data();
@@ -636,6 +637,62 @@ void tst_ReportRunTimeUnit::picturesTravelWithTheirCells()
     QVERIFY(!lines[0]->Cell(2)->HasPicture());
     designer.ClearCellPicture(control.Line(0)->Cell(0));
     QVERIFY(!control.Line(0)->Cell(0)->HasPicture());
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::picturesAreKeptOncePerRun()
+{
+    // A logo in the title of every page: the pages share one decoded picture and the PDF holds it once.
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    TPdfReportPrinters printers(file);
+    const TPrinterScope printerScope(&printers);
+    QImage logo(40, 12, QImage::Format_RGB32);
+    logo.fill(QColor(10, 20, 200));
+    TReportControl control;
+    control.SetPageSize(794, 400);
+    control.NewTable(4, 3);
+    control.Line(0)->Cell(0)->SetPicture(logo);
+    control.Line(0)->Cell(1)->SetCellText(QStringLiteral("收费清单"));
+    control.Line(1)->Cell(0)->SetCellText(QStringLiteral("<序号>"));
+    control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[名称]"));
+    control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<PageNum/>"));
+    control.UpdateLines();
+    // The designer decodes a cell's picture once, not at every repaint.
+    QCOMPARE(control.Line(0)->Cell(0)->Picture().cacheKey(), control.Line(0)->Cell(0)->Picture().cacheKey());
+
+    const auto rows = itemRows(30);
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QCOMPARE(engine.BuildReport(), 3);
+    QCOMPARE(engine.Pages().pictureCount(), 1);
+    qint64 key = 0;
+    for (int n = 1; n <= 3; ++n) {
+        engine.LoadPage(n);
+        const QImage picture = engine.PageLines().at(0)->Cell(0)->Picture();
+        QCOMPARE(picture.pixelColor(1, 1), QColor(10, 20, 200));
+        if (n == 1)
+            key = picture.cacheKey();
+        QCOMPARE(picture.cacheKey(), key);
+        QCOMPARE(engine.PageLines().back()->Cell(0)->CellText(), QStringLiteral("第 %1/3 页").arg(n));
+    }
+    // Page by page as the preview shows them, and printed.
+    TReportPageSettings page;
+    TReportLineList lines;
+    QVERIFY(engine.Pages().read(2, page, lines));
+    QCOMPARE(lines.at(1)->Cell(1)->CellText(), QStringLiteral("项目23"));
+    QCOMPARE(lines.at(0)->Cell(0)->Picture().cacheKey(), key);
+    engine.FreePages();
+    QCOMPARE(engine.PageCount(), 0);
+
+    QVERIFY(engine.Print(true));
+    QCOMPARE(engine.PageCount(), 3);
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.readAll().count("/Subtype /Image"), 1);
     QX_VERIFY_DIALOGS(scope);
 }
 
@@ -1168,8 +1225,8 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
     }
     QVERIFY(engine.BuildReport() > 0);
     QStringList actual;
-    for (const QByteArray &page : engine.Pages())
-        actual << QString::fromLatin1(QCryptographicHash::hash(page, QCryptographicHash::Sha1).toHex());
+    for (int p = 0; p < engine.PageCount(); ++p)
+        actual << QString::fromLatin1(QCryptographicHash::hash(engine.Pages().at(p), QCryptographicHash::Sha1).toHex());
     if (actual != hashes)
         qWarning().noquote() << fixture << actual.join(QLatin1Char(' '));
     QCOMPARE(actual, hashes);
