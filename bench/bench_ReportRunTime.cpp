@@ -126,7 +126,7 @@ TEngineRun runEngine(const QByteArray &templ, int rowCount, const QString &pdf)
         if (run.pages > 0) {
             TReportPageSettings page;
             TReportLineList lines;
-            ReadReportStream(engine.Pages().at(0), 0, page, lines);
+            engine.Pages().read(0, page, lines);
             run.rowsOnFirstPage = static_cast<int>(lines.size()) - 3;
         }
         if (qEnvironmentVariableIsSet("QX_BENCH_PAGE_HASH")) {
@@ -231,8 +231,15 @@ struct TChildRun
 
 TChildRun runChild(const QString &what, int rows)
 {
+    static QTemporaryDir templates;
+    const QString file = templates.filePath(what + QStringLiteral(".rpt"));
+    if (!QFileInfo::exists(file)) {
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(listTemplate(what == QStringLiteral("picture")));
+    }
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), what, QString::number(rows)});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), what, QString::number(rows), file});
     child.waitForFinished(-1);
     TChildRun run;
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
@@ -262,7 +269,11 @@ int main(int argc, char **argv)
     const QString floorPdf = QDir(dir.path()).filePath(QStringLiteral("floor.pdf"));
 
     if (args.value(0) == QStringLiteral("--child")) {
-        const TEngineRun run = runEngine(listTemplate(args.value(1) == QStringLiteral("picture")), args.value(2).toInt(), enginePdf);
+        // The template is read from its file, as the windows read theirs.
+        QFile file(args.value(3));
+        const QByteArray templ = file.open(QIODevice::ReadOnly) ? file.readAll() : listTemplate(args.value(1) == QStringLiteral("picture"));
+        file.close();
+        const TEngineRun run = runEngine(templ, args.value(2).toInt(), enginePdf);
         std::printf("%lld %lld %d\n", static_cast<long long>(run.ms), static_cast<long long>(peakKb()), run.pages);
         return 0;
     }
