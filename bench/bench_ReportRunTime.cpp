@@ -349,5 +349,11 @@ int main(int argc, char **argv)
         std::printf("  ratio engine / floor: %.2f (goal <= 2)\n", f > 0 ? double(e) / f : 0.0);
         std::fflush(stdout);
     }
+    // QX_BENCH_KEEP_PDF=folder keeps the last two files for a look.
+    const QString keep = qEnvironmentVariable("QX_BENCH_KEEP_PDF");
+    if (!keep.isEmpty()) {
+        QFile::copy(enginePdf, QDir(keep).filePath(QStringLiteral("engine.pdf")));
+        QFile::copy(floorPdf, QDir(keep).filePath(QStringLiteral("floor.pdf")));
+    }
     return 0;
 }

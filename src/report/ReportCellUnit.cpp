@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 int ReportTruncHalf(double x)
 {
@@ -398,10 +399,11 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
 {
     if (FOwnerCell)
         return;
+    // Every state change and clip becomes output in a PDF: the cell sets only what it draws with, and
+    // clips its text only where the text would reach past its box. The caller's state is kept.
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setBrush(Qt::NoBrush);
-    // Every border sets its pen afresh: the PDF engine strokes a pen it took over unchanged as a hairline.
     painter.setPen(Qt::NoPen);
     const int l = FCellRect.Left;
     const int t = FCellRect.Top;
@@ -411,22 +413,48 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
     if (FBackColor != ReportNoFill)
         painter.fillRect(QRect(l, t + 1, r + 1 - l, b - t - 1), QColorFromTColor(FBackColor));
 
-    const QPen grey(QColor(192, 192, 192), 1, Qt::SolidLine, Qt::SquareCap);
-    const auto edge = [&](bool set, int width, bool onScreen, QPoint from, QPoint to) {
-        if (set)
-            painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap));
-        else if (!printing && onScreen)
-            painter.setPen(grey);
-        else
-            return;
-        painter.drawLine(from, to);
-    };
+    // Edges of one pen are stroked together. The pen is set afresh in every cell: the PDF engine
+    // strokes a pen it took over unchanged as a hairline.
     const bool firstCell = FCellIndex == 0;
     const bool firstLine = FOwnerLine && FOwnerLine->LineIndex() == 0;
-    edge(FLeftLine, FLeftLineWidth, firstCell, QPoint(l, t), QPoint(l, b));
-    edge(FTopLine, FTopLineWidth, firstLine, QPoint(l, t), QPoint(r, t));
-    edge(FRightLine, FRightLineWidth, true, QPoint(r, t), QPoint(r, b));
-    edge(FBottomLine, FBottomLineWidth, true, QPoint(l, b), QPoint(r, b));
+    const struct
+    {
+        bool set;
+        int width;
+        bool onScreen;
+        QLine line;
+    } edges[] = {{FLeftLine, FLeftLineWidth, firstCell, QLine(l, t, l, b)},
+                 {FTopLine, FTopLineWidth, firstLine, QLine(l, t, r, t)},
+                 {FRightLine, FRightLineWidth, true, QLine(r, t, r, b)},
+                 {FBottomLine, FBottomLineWidth, true, QLine(l, b, r, b)}};
+    QLine run[4];
+    int runLength = 0;
+    int runWidth = -1; // −1 none, −2 the grey screen pen
+    const auto flush = [&] {
+        if (runLength == 0)
+            return;
+        if (runWidth == -2)
+            painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::SolidLine, Qt::SquareCap));
+        else
+            painter.setPen(QPen(Qt::black, runWidth, Qt::SolidLine, Qt::SquareCap));
+        for (int i = 0; i < runLength; ++i)
+            painter.drawLine(run[i]);
+        runLength = 0;
+    };
+    for (const auto &e : edges) {
+        int width = -1;
+        if (e.set)
+            width = e.width;
+        else if (!printing && e.onScreen)
+            width = -2;
+        if (width == -1)
+            continue;
+        if (width != runWidth)
+            flush();
+        runWidth = width;
+        run[runLength++] = e.line;
+    }
+    flush();
 
     if (FDiagonal != 0) {
         painter.setPen(QPen(Qt::black, 1));
@@ -448,26 +476,38 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
 
     if (!FCellText.isEmpty()) {
         const TReportTextMeasurer &m = ReportTextMeasurer();
-        const QFont font = ReportQFont(FLogFont);
-        const QFontMetricsF metrics(font);
+        const TReportPaintFont &font = ReportPaintFont(FLogFont);
         const int lineHeight = m.LineHeight(FLogFont);
         // The text was measured in the box between the insets; draw it broken the same way.
         const int boxLeft = FCellLeft + FLeftMargin;
         const int boxRight = r - FLeftMargin;
-        painter.setClipRect(QRect(boxLeft, FTextRect.Top, boxRight - boxLeft, FTextRect.Height()), Qt::IntersectClip);
-        painter.setFont(font);
-        painter.setPen(QColorFromTColor(FTextColor));
-        double y = FTextRect.Top;
-        for (const QString &line : TextLines()) {
+        const QStringList lines = TextLines();
+        std::vector<double> xs;
+        xs.reserve(static_cast<std::size_t>(lines.size()));
+        bool inside = static_cast<long long>(lines.size()) * lineHeight <= FTextRect.Height();
+        for (const QString &line : lines) {
             const double w = m.TextWidth(FLogFont, line);
             double x = FTextRect.Left;
             if (FHorzAlign == 1)
                 x = FTextRect.Left + (FTextRect.Width() - w) / 2.0;
             else if (FHorzAlign == 2)
                 x = FTextRect.Right - w;
-            painter.drawText(QPointF(x, y + metrics.ascent()), line);
+            inside = inside && x >= boxLeft && x + w <= boxRight;
+            xs.push_back(x);
+        }
+        if (!inside) {
+            painter.save();
+            painter.setClipRect(QRect(boxLeft, FTextRect.Top, boxRight - boxLeft, FTextRect.Height()), Qt::IntersectClip);
+        }
+        painter.setFont(font.Font);
+        painter.setPen(QColorFromTColor(FTextColor));
+        double y = FTextRect.Top;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            painter.drawText(QPointF(xs[static_cast<std::size_t>(i)], y + font.Ascent), lines.at(i));
             y += lineHeight;
         }
+        if (!inside)
+            painter.restore();
     }
     painter.restore();
 }
