@@ -26,8 +26,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// Processor time of this process in milliseconds: steadier than the clock on a shared machine.
+qint64 cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 class TBenchRows : public TQXRowSource
 {
@@ -97,6 +106,7 @@ QByteArray listTemplate(bool withPicture)
 struct TEngineRun
 {
     qint64 ms = 0;
+    qint64 cpu = 0;
     int pages = 0;
     int rowsOnFirstPage = 0;
     qint64 pdfBytes = 0;
@@ -120,8 +130,10 @@ TEngineRun runEngine(const QByteArray &templ, int rowCount, const QString &pdf)
         engine.BindDataSet(QStringLiteral("D"), const_cast<TBenchRows *>(&rows));
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpu = cpuMs();
         engine.Print(true);
         run.ms = timer.elapsed();
+        run.cpu = cpuMs() - cpu;
         run.pages = engine.PageCount();
         if (run.pages > 0) {
             TReportPageSettings page;
@@ -144,7 +156,7 @@ TEngineRun runEngine(const QByteArray &templ, int rowCount, const QString &pdf)
 
 // The floor: the same pages written with QPainter alone. Geometry (column edges, line heights, insets)
 // comes from the template before the clock starts; the texts are made and drawn page by page.
-qint64 runFloor(const QByteArray &templ, int rowCount, int perPage, const QPageLayout &layout, const QString &pdf)
+std::pair<qint64, qint64> runFloor(const QByteArray &templ, int rowCount, int perPage, const QPageLayout &layout, const QString &pdf)
 {
     TReportPageSettings page;
     TReportLineList model;
@@ -163,6 +175,7 @@ qint64 runFloor(const QByteArray &templ, int rowCount, int perPage, const QPageL
 
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpu = cpuMs();
     QPdfWriter writer(pdf);
     writer.setResolution(1200);
     writer.setPageLayout(layout);
@@ -207,7 +220,7 @@ qint64 runFloor(const QByteArray &templ, int rowCount, int perPage, const QPageL
         }
     }
     painter.end();
-    return timer.elapsed();
+    return {timer.elapsed(), cpuMs() - cpu};
 }
 
 qint64 peakKb()
@@ -331,22 +344,28 @@ int main(int argc, char **argv)
     const QByteArray templ = listTemplate(false);
     for (const int rowCount : counts) {
         // Interleaved: engine, floor, engine, floor ...; the medians are compared.
-        QList<qint64> engineMs, floorMs;
+        QList<qint64> engineMs, floorMs, engineCpu, floorCpu;
         TEngineRun run;
         const int rounds = rowCount >= 100000 ? 2 : 3;
         for (int round = 0; round < rounds; ++round) {
             run = runEngine(templ, rowCount, enginePdf);
             engineMs << run.ms;
-            floorMs << runFloor(templ, rowCount, run.rowsOnFirstPage, run.layout, floorPdf);
+            engineCpu << run.cpu;
+            const auto floor = runFloor(templ, rowCount, run.rowsOnFirstPage, run.layout, floorPdf);
+            floorMs << floor.first;
+            floorCpu << floor.second;
         }
         const qint64 e = median(engineMs);
         const qint64 f = median(floorMs);
+        const qint64 ec = median(engineCpu);
+        const qint64 fc = median(floorCpu);
         std::printf("rows %d, pages %d (%.2f ms a page)\n", rowCount, run.pages, run.pages ? double(e) / run.pages : 0.0);
-        std::printf("  engine: build and print to PDF       %lld ms (%lld KB)\n", static_cast<long long>(e),
-                    static_cast<long long>(run.pdfBytes / 1024));
-        std::printf("  floor:  QPainter on QPdfWriter, same %lld ms (%lld KB)\n", static_cast<long long>(f),
-                    static_cast<long long>(QFileInfo(floorPdf).size() / 1024));
-        std::printf("  ratio engine / floor: %.2f (goal <= 2)\n", f > 0 ? double(e) / f : 0.0);
+        std::printf("  engine: build and print to PDF       %lld ms, processor %lld ms (%lld KB)\n", static_cast<long long>(e),
+                    static_cast<long long>(ec), static_cast<long long>(run.pdfBytes / 1024));
+        std::printf("  floor:  QPainter on QPdfWriter, same %lld ms, processor %lld ms (%lld KB)\n", static_cast<long long>(f),
+                    static_cast<long long>(fc), static_cast<long long>(QFileInfo(floorPdf).size() / 1024));
+        std::printf("  ratio engine / floor: %.2f, in processor time %.2f (goal <= 2)\n", f > 0 ? double(e) / f : 0.0,
+                    fc > 0 ? double(ec) / fc : 0.0);
         std::fflush(stdout);
     }
     // QX_BENCH_KEEP_PDF=folder keeps the last two files for a look.

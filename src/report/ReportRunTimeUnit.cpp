@@ -902,7 +902,8 @@ void TReportRunTime::LoadPage(int n)
     }
     FPageSettings = page;
     FPageLines = std::move(lines);
-    RecalcReportCellHeights(FPageLines);
+    // The stored heights are those this run measured with the same measurer: no need to measure
+    // every text again before painting it.
     LayoutReportLines(FPageLines, FPageSettings.TopMarginPx);
 }
 
