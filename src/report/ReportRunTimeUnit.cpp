@@ -427,15 +427,18 @@ QString TReportRunTime::keywordText(const QString &text) const
     const QString name = text.mid(1);
     const QString upper = name.toUpper();
     QString out;
-    const QDateTime now = TQXClock::now();
-    const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
-    if (upper == QStringLiteral("DATE"))
-        out = date;
-    else if (upper == QStringLiteral("TIME"))
-        out = time;
-    else if (upper == QStringLiteral("DATETIME"))
-        out = now.time() == QTime(0, 0) ? date : date + QLatin1Char(' ') + time;
+    // The clock only for its own keywords: "<序号>" stands in every detail row.
+    if (upper == QStringLiteral("DATE") || upper == QStringLiteral("TIME") || upper == QStringLiteral("DATETIME")) {
+        const QDateTime now = TQXClock::now();
+        const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
+        if (upper == QStringLiteral("DATE"))
+            out = date;
+        else if (upper == QStringLiteral("TIME"))
+            out = time;
+        else
+            out = now.time() == QTime(0, 0) ? date : date + QLatin1Char(' ') + time;
+    }
     for (const auto &v : FVariables) {
         if (v.first == upper)
             return v.second;

@@ -279,13 +279,21 @@ void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool 
 QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineList &lines, bool withDisplayFormats,
                              const TReportPictureSink &pictures)
 {
+    // Only merged cells are referred to by position.
     TReportStreamAccess::Positions positions;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        for (int j = 0; j < lines[i]->CellCount(); ++j)
-            positions.insert(lines[i]->Cell(j), {static_cast<int>(i), j});
+        for (int j = 0; j < lines[i]->CellCount(); ++j) {
+            const TReportCell *c = lines[i]->Cell(j);
+            if (c->IsSlave() || c->IsOwner())
+                positions.insert(c, {static_cast<int>(i), j});
+        }
     }
 
     QByteArray out;
+    qsizetype cells = 0;
+    for (const auto &line : lines)
+        cells += line->CellCount();
+    out.reserve(128 + 64 * static_cast<qsizetype>(lines.size()) + 200 * cells);
     char magic[2];
     qToLittleEndian<quint16>(ReportMagicV3, magic);
     out.append(magic, 2);
