@@ -33,6 +33,8 @@ public:
     /// Page i (from 0) as one stream, its pictures in place: the bytes WriteReportStream wrote.
     /// Empty when the temporary file cannot be read back.
     QByteArray at(int i) const;
+    QByteArray front() const { return at(0); }
+    QByteArray back() const { return at(size() - 1); }
     /// Page i (from 0) read into lines; its cells share the run's pictures. False (and why) when the
     /// page cannot be read back.
     bool read(int i, TReportPageSettings &page, TReportLineList &lines, QString *why = nullptr) const;
