@@ -399,9 +399,15 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
 {
     if (FOwnerCell)
         return;
-    // Every state change and clip becomes output in a PDF: the cell sets only what it draws with, and
-    // clips its text only where the text would reach past its box. The caller's state is kept.
     painter.save();
+    paintCell(painter, printing);
+    painter.restore();
+}
+
+void TReportCell::paintCell(QPainter &painter, bool printing) const
+{
+    // Every state change and clip becomes output in a PDF: the cell sets only what it draws with, and
+    // clips its text only where the text would reach past its box.
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(Qt::NoPen);
@@ -509,11 +515,12 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
         if (!inside)
             painter.restore();
     }
-    painter.restore();
 }
 
 void PaintReportPage(QPainter &painter, const TReportLineList &lines, bool printing)
 {
+    // One saved state for the page rather than one for every cell.
+    painter.save();
     for (const auto &line : lines) {
         for (int i = 0; i < line->CellCount(); ++i) {
             const TReportCell *c = line->Cell(i);
@@ -531,9 +538,10 @@ void PaintReportPage(QPainter &painter, const TReportLineList &lines, bool print
                     painter.restore();
                 }
             }
-            c->PaintCell(painter, printing);
+            c->paintCell(painter, printing);
         }
     }
+    painter.restore();
 }
 
 // ---------------------------------------------------------------- TReportLine

@@ -190,6 +190,9 @@ private:
     void borderChanged();
     void copyFormatFields(const TReportCell &source);
     void growLowestSlave(TReportCell *owner);
+    friend void PaintReportPage(QPainter &painter, const std::vector<std::unique_ptr<TReportLine>> &lines, bool printing);
+    /// PaintCell without keeping the painter's pen, brush, font and background mode.
+    void paintCell(QPainter &painter, bool printing) const;
     int measuredHeight() const;
 
     int FLeftMargin = 5;
