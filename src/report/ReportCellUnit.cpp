@@ -404,7 +404,7 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
     painter.restore();
 }
 
-void TReportCell::paintCell(QPainter &painter, bool printing) const
+void TReportCell::paintCell(QPainter &painter, bool printing, bool skipLeft, bool skipTop) const
 {
     // Every state change and clip becomes output in a PDF: the cell sets only what it draws with, and
     // clips its text only where the text would reach past its box.
@@ -429,8 +429,8 @@ void TReportCell::paintCell(QPainter &painter, bool printing) const
         int width;
         bool onScreen;
         QLine line;
-    } edges[] = {{FLeftLine, FLeftLineWidth, firstCell, QLine(l, t, l, b)},
-                 {FTopLine, FTopLineWidth, firstLine, QLine(l, t, r, t)},
+    } edges[] = {{FLeftLine && !skipLeft, FLeftLineWidth, firstCell, QLine(l, t, l, b)},
+                 {FTopLine && !skipTop, FTopLineWidth, firstLine, QLine(l, t, r, t)},
                  {FRightLine, FRightLineWidth, true, QLine(r, t, r, b)},
                  {FBottomLine, FBottomLineWidth, true, QLine(l, b, r, b)}};
     QLine run[4];
@@ -521,6 +521,7 @@ void PaintReportPage(QPainter &painter, const TReportLineList &lines, bool print
 {
     // One saved state for the page rather than one for every cell.
     painter.save();
+    const TReportLine *previous = nullptr;
     for (const auto &line : lines) {
         for (int i = 0; i < line->CellCount(); ++i) {
             const TReportCell *c = line->Cell(i);
@@ -538,8 +539,29 @@ void PaintReportPage(QPainter &painter, const TReportLineList &lines, bool print
                     painter.restore();
                 }
             }
-            c->paintCell(painter, printing);
+            // On paper an edge that the cell before (left, or above in the same column) stroked
+            // alike is not stroked again, unless this cell's fill or picture would cover it.
+            bool skipLeft = false;
+            bool skipTop = false;
+            if (printing && c->BackColor() == ReportNoFill && !c->HasPicture()) {
+                const TReportRect r = c->CellRect();
+                const auto strokedAlike = [](const TReportCell *o, bool set, int width, bool oSet, int oWidth) {
+                    return o && !o->IsSlave() && set && oSet && width == oWidth;
+                };
+                const TReportCell *left = i > 0 ? line->Cell(i - 1) : nullptr;
+                skipLeft = strokedAlike(left, c->LeftLine(), c->LeftLineWidth(), left ? left->RightLine() : false,
+                                        left ? left->RightLineWidth() : 0)
+                    && left->CellRect().Right == r.Left && left->CellRect().Top == r.Top
+                    && left->CellRect().Bottom == r.Bottom;
+                const TReportCell *above = previous && i < previous->CellCount() ? previous->Cell(i) : nullptr;
+                skipTop = strokedAlike(above, c->TopLine(), c->TopLineWidth(), above ? above->BottomLine() : false,
+                                       above ? above->BottomLineWidth() : 0)
+                    && above->CellRect().Bottom == r.Top && above->CellRect().Left == r.Left
+                    && above->CellRect().Right == r.Right;
+            }
+            c->paintCell(painter, printing, skipLeft, skipTop);
         }
+        previous = line.get();
     }
     painter.restore();
 }

@@ -191,8 +191,9 @@ private:
     void copyFormatFields(const TReportCell &source);
     void growLowestSlave(TReportCell *owner);
     friend void PaintReportPage(QPainter &painter, const std::vector<std::unique_ptr<TReportLine>> &lines, bool printing);
-    /// PaintCell without keeping the painter's pen, brush, font and background mode.
-    void paintCell(QPainter &painter, bool printing) const;
+    /// PaintCell without keeping the painter's pen, brush, font and background mode; the left or top
+    /// edge left out where the neighbour before already drew the same stroke.
+    void paintCell(QPainter &painter, bool printing, bool skipLeft = false, bool skipTop = false) const;
     int measuredHeight() const;
 
     int FLeftMargin = 5;

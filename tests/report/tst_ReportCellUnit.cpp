@@ -30,6 +30,7 @@ private slots:
     void pdfEmbedsChineseGlyphs();
     void pdfReadsBack();
     void textIsClippedOnlyPastItsBox();
+    void pageKeepsEveryEdge();
 
 private:
     std::unique_ptr<TReportTestScope> scope;
@@ -438,6 +439,30 @@ void tst_ReportCellUnit::textIsClippedOnlyPastItsBox()
     QVERIFY(inside > 0);
     QCOMPARE(outside, 0);
     SetReportTextMeasurer(nullptr);
+}
+
+void tst_ReportCellUnit::pageKeepsEveryEdge()
+{
+    // A printed page strokes an edge two cells share once; every edge still shows, also beside a
+    // filled cell, whose fill would cover a stroke its neighbour made.
+    TReportLineList lines;
+    for (int i = 0; i < 2; ++i) {
+        lines.push_back(std::make_unique<TReportLine>());
+        lines.back()->CreateLine(20, 2, 100);
+    }
+    lines[1]->Cell(1)->SetBackColor(0xFF0000); // COLORREF blue
+    LayoutReportLines(lines, 30); // cells 50 wide, lines 20 high: edges at x 20, 70, 120 and y 30, 50, 70
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    PaintReportPage(p, lines, true);
+    p.end();
+    const QRgb black = qRgb(0, 0, 0);
+    for (const QPoint &at : {QPoint(20, 40), QPoint(70, 40), QPoint(120, 40), QPoint(20, 60), QPoint(70, 60),
+                             QPoint(120, 60), QPoint(45, 30), QPoint(95, 30), QPoint(45, 50), QPoint(95, 50),
+                             QPoint(45, 70), QPoint(95, 70)})
+        QVERIFY2(image.pixel(at) == black, qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+    QCOMPARE(image.pixel(95, 60), qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(tst_ReportCellUnit)
