@@ -220,7 +220,7 @@ double TQtReportTextMeasurer::TextWidth(const TLogFont &font, const QString &tex
     const auto it = entry.widths.constFind(text);
     if (it != entry.widths.constEnd())
         return it.value();
-    if (entry.widths.size() >= 8192)
+    if (entry.widths.size() >= 32768)
         entry.widths.clear();
     const double width = entry.metrics.horizontalAdvance(text);
     entry.widths.insert(text, width);
