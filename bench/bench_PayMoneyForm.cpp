@@ -1,5 +1,6 @@
-// Benchmark: the open-bill list opened on 100,000 open bills until its first screen is painted, beside the raw
-// query of the same rows read into memory and shown in a plain table view. Prints both times and their ratio.
+// Benchmark: the open-bill list opened on 100,000 open bills (or the count given) until its first screen is painted,
+// beside its floor: the same rows read through the SQLite C API into memory and shown in a plain table view over a
+// plain model. Runs alternate; prints the median of each, their ratio and the model resets of one opening.
 #include "PayMoneyFormUnit.h"
 #include "QXChildUnit.h"
 #include "QXDatabaseUnit.h"
@@ -16,10 +17,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSqlDriver>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,20 +68,25 @@ public:
     }
 };
 
+int lastResets = 0;
+
 qint64 openList()
 {
     QElapsedTimer t;
     t.start();
     TPayMoneyForm *list = QXCreateForm<TPayMoneyForm>(nullptr);
+    int resets = 0;
+    QObject::connect(list->DBGrid1->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
     list->show();
     QApplication::processEvents();
     list->DBGrid1->viewport()->repaint();
-    const qint64 ms = t.elapsed();
+    const qint64 ns = t.nsecsElapsed();
+    lastResets = resets;
     if (list->Query->RecordCount() == 0)
         std::fprintf(stderr, "the list is empty\n");
     list->QXChild->NotTopShow = true;
     delete list;
-    return ms;
+    return ns;
 }
 
 qint64 openPlain()
@@ -86,26 +94,43 @@ qint64 openPlain()
     QElapsedTimer t;
     t.start();
     TPlainModel model;
-    QSqlQuery q(QXDatabase());
-    q.setForwardOnly(true);
-    q.exec(ListSql);
-    model.columns = q.record().count();
+    sqlite3 *db = *static_cast<sqlite3 *const *>(QXDatabase().driver()->handle().constData());
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = ListSql.toUtf8();
+    sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
+    model.columns = sqlite3_column_count(stmt);
     for (int c = 0; c < model.columns; ++c)
-        model.names << q.record().fieldName(c);
-    while (q.next()) {
+        model.names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(model.columns);
-        for (int c = 0; c < model.columns; ++c)
-            row << q.value(c);
+        for (int c = 0; c < model.columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row << QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                row << QVariant(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                row << QVariant();
+                break;
+            default:
+                row << QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                  sqlite3_column_bytes(stmt, c)));
+                break;
+            }
+        }
         model.rows.push_back(std::move(row));
     }
+    sqlite3_finalize(stmt);
     QTableView view;
     view.resize(744, 380);
     view.setModel(&model);
     view.show();
     QApplication::processEvents();
     view.viewport()->repaint();
-    return t.elapsed();
+    return t.nsecsElapsed();
 }
 
 qint64 median(std::vector<qint64> v)
@@ -167,15 +192,17 @@ int main(int argc, char **argv)
         t.commit();
     }
     std::vector<qint64> list, plain;
-    for (int run = 0; run < 3; ++run) {
+    const int runs = bills <= 10000 ? 15 : 5;
+    openList(); // the first opening pays for loading fonts and styles once
+    for (int run = 0; run < runs; ++run) {
         plain.push_back(openPlain());
         list.push_back(openList());
     }
-    const qint64 l = median(list);
-    const qint64 p = std::max<qint64>(1, median(plain));
-    std::printf("open-bill list, %d bills, first screen: %lld ms\n", bills, static_cast<long long>(l));
-    std::printf("raw query + plain view of the same rows: %lld ms\n", static_cast<long long>(p));
-    std::printf("ratio: %.2f\n", static_cast<double>(l) / static_cast<double>(p));
+    const double l = median(list) / 1e6;
+    const double p = median(plain) / 1e6;
+    std::printf("open-bill list, %d bills, first screen: %.1f ms (%d model resets)\n", bills, l, lastResets);
+    std::printf("C API read + plain view of the same rows: %.1f ms\n", p);
+    std::printf("ratio: %.2f\n", l / p);
     SetQXDialogService(nullptr);
     CloseQXDatabase();
     return 0;

@@ -1,5 +1,6 @@
 // Benchmark: footer recount over 100,000 rows, and scrolling a data grid with money cells over them; each figure
-// is printed beside its floor (SQLite's own sums, a plain table view over the same values) from the same run.
+// is printed beside its floor (SQLite's own sums, a plain table view over the values the SQLite C API read) from
+// the same run.
 #include "QXConfigUnit.h"
 #include "QXDatabaseUnit.h"
 #include "QXFun.h"
@@ -12,9 +13,12 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,23 +27,52 @@
 
 namespace {
 
-/// The plain view's model: the same values, shown by QVariant's own conversion.
+constexpr int Columns = 4;
+
+/// The plain view's model: the values the C API read, shown by QVariant's own conversion.
 class PlainModel : public QAbstractTableModel
 {
 public:
-    explicit PlainModel(TQXQuery *query) : m_query(query) {}
-    int rowCount(const QModelIndex &) const override { return m_query->RecordCount(); }
-    int columnCount(const QModelIndex &) const override { return m_query->FieldCount(); }
+    std::vector<QVariant> values;
+    int rowCount(const QModelIndex &) const override { return static_cast<int>(values.size() / Columns); }
+    int columnCount(const QModelIndex &) const override { return Columns; }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role != Qt::DisplayRole)
             return QVariant();
-        return m_query->ValueAt(index.row(), m_query->Fields(index.column())).toString();
+        return values[static_cast<size_t>(index.row()) * Columns + static_cast<size_t>(index.column())].toString();
     }
-
-private:
-    TQXQuery *m_query;
 };
+
+/// The rows of the bench table through sqlite3_prepare_v2/step.
+std::vector<QVariant> readWithCApi()
+{
+    sqlite3 *db = *static_cast<sqlite3 *const *>(QXDatabase().driver()->handle().constData());
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ID,NAME,AMOUNT,QTY FROM QX_BENCH", -1, &stmt, nullptr);
+    std::vector<QVariant> values;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < Columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                values.emplace_back(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                values.emplace_back();
+                break;
+            default:
+                values.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                      sqlite3_column_bytes(stmt, c)));
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    return values;
+}
 
 /// One scroll step with its repaint, in ms: the median step of 200, so that other work on the machine
 /// does not weigh in.
@@ -156,7 +189,8 @@ int main(int argc, char **argv)
 
     QWidget plainForm;
     plainForm.resize(800, 600);
-    PlainModel plainModel(query);
+    PlainModel plainModel;
+    plainModel.values = readWithCApi();
     auto *plain = new QTableView(&plainForm);
     plain->setGeometry(0, 0, 800, 600);
     plain->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

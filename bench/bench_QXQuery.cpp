@@ -1,16 +1,22 @@
-// Benchmark: open a 100,000-row table through TQXQuery, walk it as text, and read grid screens of the model;
-// each figure is printed beside its floor (the same work done plainly) measured in the same run.
+// Benchmark: open a 100,000-row table through TQXQuery, walk it as text, and read and paint grid screens of the
+// model; each figure is printed beside its floor measured in the same run. The floors use Qt and SQLite alone: the
+// values the SQLite C API read, converted by QVariant and QLocale, and a plain QTableView over a plain model.
 #include "QXDatabaseUnit.h"
 #include "QXConfigUnit.h"
 #include "QXFun.h"
 #include "QXQueryModelUnit.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScrollBar>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -18,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -73,6 +80,49 @@ std::vector<QVariant> readWithQSqlQuery()
     return values;
 }
 
+constexpr int Columns = 7;
+constexpr int AmountColumn = 3;
+
+/// The floor's model: the values the C API read, shown by QVariant's own conversion and the amount by QLocale
+/// ("#,##0.00" in the dataset's field).
+class TPlainModel : public QAbstractTableModel
+{
+public:
+    explicit TPlainModel(const std::vector<QVariant> &values) : m_values(values) { m_locale.setNumberOptions({}); }
+    int rowCount(const QModelIndex &) const override { return static_cast<int>(m_values.size() / Columns); }
+    int columnCount(const QModelIndex &) const override { return Columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        const QVariant &v = m_values[static_cast<size_t>(index.row()) * Columns + static_cast<size_t>(index.column())];
+        if (index.column() == AmountColumn && !v.isNull())
+            return m_locale.toString(v.toDouble(), 'f', 2);
+        return v.toString();
+    }
+
+private:
+    const std::vector<QVariant> &m_values;
+    QLocale m_locale{QLocale::English, QLocale::UnitedStates};
+};
+
+/// One screen of a view at each of 100 scroll positions, repainted; the median in us.
+double paintedScreenUs(QTableView *view)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    const int steps = 100;
+    std::vector<double> times;
+    for (int i = 0; i < steps; ++i) {
+        bar->setValue(static_cast<int>(static_cast<qint64>(bar->maximum()) * i / steps));
+        QElapsedTimer timer;
+        timer.start();
+        view->viewport()->repaint();
+        times.push_back(timer.nsecsElapsed() / 1e3);
+    }
+    std::nth_element(times.begin(), times.begin() + steps / 2, times.end());
+    return times[steps / 2];
+}
+
 /// The best of a few runs, in ms: the machine is shared, the best run is the one least disturbed.
 double bestMs(int runs, const std::function<void()> &body)
 {
@@ -122,9 +172,10 @@ int main(int argc, char **argv)
     const double fillMs = timer.nsecsElapsed() / 1e6;
     const int runs = 5;
 
-    size_t cValues = 0;
     size_t qValues = 0;
-    const double cApiMs = bestMs(runs, [&] { cValues = readWithCApi().size(); });
+    std::vector<QVariant> plainValues;
+    const double cApiMs = bestMs(runs, [&] { plainValues = readWithCApi(); });
+    const size_t cValues = plainValues.size();
     const double qSqlMs = bestMs(runs, [&] { qValues = readWithQSqlQuery().size(); });
 
     TQXQuery query;
@@ -151,35 +202,57 @@ int main(int argc, char **argv)
             query.Next();
         }
     });
-    // Floor of the walk: the same values through QVariant's own conversion.
+    // Floor of the walk: the values the C API read, row by row through QVariant's own conversion.
     qint64 plainChars = 0;
     const double walkFloorMs = bestMs(runs, [&] {
-        for (int row = 0; row < rows; ++row) {
-            for (int f = 0; f < query.FieldCount(); ++f)
-                plainChars += query.ValueAt(row, query.Fields(f)).toString().size();
+        for (size_t row = 0; row < plainValues.size() / Columns; ++row) {
+            for (size_t c = 0; c < Columns; ++c)
+                plainChars += plainValues[row * Columns + c].toString().size();
         }
     });
 
     // One screen of the grid (40 rows x 7 columns) as a view asks for it, repeated for a stable figure.
     const int screens = 200;
-    const auto screen = [&](int role, qint64 &sum) {
+    TPlainModel plainModel(plainValues);
+    const auto screen = [&](const QAbstractItemModel &m, qint64 &sum) {
         for (int s = 0; s < screens; ++s) {
             const int first = (s * 97) % (rows - 40);
             for (int row = first; row < first + 40; ++row) {
-                for (int c = 0; c < model.columnCount(); ++c)
-                    sum += model.data(model.index(row, c), role).toString().size();
+                for (int c = 0; c < m.columnCount(); ++c)
+                    sum += m.data(m.index(row, c), Qt::DisplayRole).toString().size();
             }
         }
     };
-    const double screenUs = bestMs(runs, [&] { screen(Qt::DisplayRole, chars); }) * 1000 / screens;
-    const double screenFloorUs = bestMs(runs, [&] { screen(TQXQueryModel::ValueRole, plainChars); }) * 1000 / screens;
+    const double screenUs = bestMs(runs, [&] { screen(model, chars); }) * 1000 / screens;
+    const double screenFloorUs = bestMs(runs, [&] { screen(plainModel, plainChars); }) * 1000 / screens;
+
+    // The same screens painted: a QTableView over our model beside one over the plain model.
+    const auto makeView = [](QAbstractItemModel *m) {
+        auto *view = new QTableView;
+        view->resize(800, 600);
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->setModel(m);
+        view->show();
+        return view;
+    };
+    std::unique_ptr<QTableView> ourView(makeView(&model));
+    std::unique_ptr<QTableView> plainView(makeView(&plainModel));
+    QApplication::processEvents();
+    double paintedUs = 1e300;
+    double paintedFloorUs = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        paintedUs = std::min(paintedUs, paintedScreenUs(ourView.get()));
+        paintedFloorUs = std::min(paintedFloorUs, paintedScreenUs(plainView.get()));
+    }
 
     std::printf("rows %d (fill %.0f ms; %zu/%zu values read by the floors)\n", rows, fillMs, cValues, qValues);
     std::printf("open          %8.1f ms   C API read %8.1f ms  ratio %.2f  (QSqlQuery read %.1f ms, ratio %.2f)\n",
                 openMs, cApiMs, openMs / cApiMs, qSqlMs, openMs / qSqlMs);
-    std::printf("walk as text  %8.1f ms   plain      %8.1f ms  ratio %.2f\n", walkMs, walkFloorMs, walkMs / walkFloorMs);
-    std::printf("grid screen   %8.1f us   plain      %8.1f us  ratio %.2f  (%lld chars)\n", screenUs, screenFloorUs,
+    std::printf("walk as text  %8.1f ms   C API values %6.1f ms  ratio %.2f\n", walkMs, walkFloorMs, walkMs / walkFloorMs);
+    std::printf("grid screen   %8.1f us   plain model %7.1f us  ratio %.2f  (%lld chars)\n", screenUs, screenFloorUs,
                 screenUs / screenFloorUs, static_cast<long long>(chars + plainChars));
+    std::printf("screen painted %7.1f us   plain view %8.1f us  ratio %.2f\n", paintedUs, paintedFloorUs,
+                paintedUs / paintedFloorUs);
     query.Close();
     CloseQXDatabase();
     return 0;

@@ -6,23 +6,79 @@
 
 namespace {
 
+enum class Conversion { Utf8ToGbk, GbkToUtf8, Utf8ToGb18030, Gb18030ToUtf8, Count };
+
+// Opening a descriptor loads the converter's tables, and the C library unloads them again when the
+// last descriptor closes: each thread keeps its four descriptors open for its whole life.
+class TConverters
+{
+public:
+    ~TConverters()
+    {
+        for (iconv_t cd : m_cd) {
+            if (cd != invalid())
+                iconv_close(cd);
+        }
+    }
+    iconv_t get(Conversion c)
+    {
+        iconv_t &cd = m_cd[static_cast<int>(c)];
+        if (cd == invalid()) {
+            static const char *const names[][2] = {
+                {"GBK", "UTF-8"}, {"UTF-8", "GBK"}, {"GB18030", "UTF-8"}, {"UTF-8", "GB18030"}};
+            cd = iconv_open(names[static_cast<int>(c)][0], names[static_cast<int>(c)][1]);
+        }
+        return cd;
+    }
+    static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
+
+private:
+    iconv_t m_cd[static_cast<int>(Conversion::Count)] = {invalid(), invalid(), invalid(), invalid()};
+};
+
+iconv_t converter(Conversion c)
+{
+    thread_local TConverters converters;
+    return converters.get(c);
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Runs iconv over the whole input; on an invalid sequence emits the replacement and skips
 // skipBytes(input) bytes of input.
 template <typename Skip>
-QByteArray convert(const char *to, const char *from, const QByteArray &in, const QByteArray &replacement,
-                   Skip skipBytes, bool *ok)
+QByteArray convert(Conversion conversion, const QByteArray &in, const QByteArray &replacement, Skip skipBytes,
+                   bool *ok)
 {
     if (ok)
         *ok = true;
     QByteArray out;
     if (in.isEmpty())
         return out;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    iconv_t cd = converter(conversion);
+    if (cd == TConverters::invalid()) {
         if (ok)
             *ok = false;
         return out;
     }
+    // A descriptor kept open may hold the shift state of an earlier call.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.resize(in.size() * 4 + 16);
     char *src = const_cast<char *>(in.constData());
     size_t srcLeft = static_cast<size_t>(in.size());
@@ -56,7 +112,6 @@ QByteArray convert(const char *to, const char *from, const QByteArray &in, const
         srcLeft -= n;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    iconv_close(cd);
     out.resize(dst - out.data());
     return out;
 }
@@ -78,12 +133,23 @@ size_t utf8SequenceLength(const unsigned char *p, size_t left)
 
 QByteArray ToGbk(const QString &text, bool *ok)
 {
-    return convert("GBK", "UTF-8", text.toUtf8(), QByteArray("?"), utf8SequenceLength, ok);
+    // ASCII is the same in both: most texts of a report need no converter.
+    if (isAscii(text)) {
+        if (ok)
+            *ok = true;
+        return text.toLatin1();
+    }
+    return convert(Conversion::Utf8ToGbk, text.toUtf8(), QByteArray("?"), utf8SequenceLength, ok);
 }
 
 QString FromGbk(const QByteArray &bytes, bool *ok)
 {
-    const QByteArray utf8 = convert("UTF-8", "GBK", bytes, QByteArray("\xEF\xBF\xBD"),
+    if (isAscii(bytes)) {
+        if (ok)
+            *ok = true;
+        return QString::fromLatin1(bytes);
+    }
+    const QByteArray utf8 = convert(Conversion::GbkToUtf8, bytes, QByteArray("\xEF\xBF\xBD"),
                                     [](const unsigned char *, size_t) { return size_t(1); }, ok);
     return QString::fromUtf8(utf8);
 }
@@ -91,7 +157,12 @@ QString FromGbk(const QByteArray &bytes, bool *ok)
 // GB18030 holds the whole two-byte GBK space, mapped one to one; its four-byte codes are not GBK.
 QByteArray ToGbkCodes(const QString &text, bool *ok)
 {
-    const QByteArray wide = convert("GB18030", "UTF-8", text.toUtf8(), QByteArray("?"), utf8SequenceLength, ok);
+    if (isAscii(text)) {
+        if (ok)
+            *ok = true;
+        return text.toLatin1();
+    }
+    const QByteArray wide = convert(Conversion::Utf8ToGb18030, text.toUtf8(), QByteArray("?"), utf8SequenceLength, ok);
     QByteArray out;
     out.reserve(wide.size());
     for (qsizetype i = 0; i < wide.size();) {
@@ -119,12 +190,14 @@ QString FromGbkCodes(const QByteArray &bytes, bool *ok)
 {
     if (ok)
         *ok = true;
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     // Only one- and two-byte codes: a four-byte GB18030 sequence is no GBK text.
     QString out;
     QByteArray run;
     const auto flush = [&] {
         bool runOk = true;
-        out += QString::fromUtf8(convert("UTF-8", "GB18030", run, QByteArray("\xEF\xBF\xBD"),
+        out += QString::fromUtf8(convert(Conversion::Gb18030ToUtf8, run, QByteArray("\xEF\xBF\xBD"),
                                          [](const unsigned char *, size_t) { return size_t(1); }, &runOk));
         if (!runOk && ok)
             *ok = false;

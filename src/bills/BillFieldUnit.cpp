@@ -272,6 +272,7 @@ void BuildBillExcelColumns(const TPrintFieldsArray &listPrintFields, const std::
 
 void OrderFieldsLikeColumns(TQXQuery *query, const TFieldsDataArray &columns)
 {
+    const TQXFieldsUpdate update(query);
     int position = 0;
     for (const TFieldsData &c : columns) {
         TQXField *f = query->FindField(c.FieldName);
@@ -282,6 +283,7 @@ void OrderFieldsLikeColumns(TQXQuery *query, const TFieldsDataArray &columns)
 
 void ShowDefinedBillFields(TQXQuery *query, const TFieldDefinitionList &rows, const QStringList &alwaysShown)
 {
+    const TQXFieldsUpdate update(query);
     QSet<QString> shown(alwaysShown.cbegin(), alwaysShown.cend());
     for (const TFieldDefinition &r : rows)
         shown.insert(r.FieldName.toUpper());

@@ -276,14 +276,18 @@ void TPayMoneyForm::OpenBillList()
     sql += OrderClause;
     DBGrid1->setUpdatesEnabled(false);
     Query->SetSQL(sql);
-    try {
-        Query->OpenQuery();
-    } catch (...) {
-        DBGrid1->setUpdatesEnabled(true);
-        throw;
+    {
+        // The captions, order and visibility set while opening reach the grid as one column reset, not one per field.
+        const TQXFieldsUpdate update(Query);
+        try {
+            Query->OpenQuery();
+        } catch (...) {
+            DBGrid1->setUpdatesEnabled(true);
+            throw;
+        }
+        OrderFieldsLikeColumns(Query, ColumnSettings);
+        ShowDefinedBillFields(Query, MasterFields, BillListAlwaysShownFields());
     }
-    OrderFieldsLikeColumns(Query, ColumnSettings);
-    ShowDefinedBillFields(Query, MasterFields, BillListAlwaysShownFields());
     DBGrid1->ColumnsApplied = false;
     DBGrid1->ApplyColumnSettings();
     DBGrid1->setUpdatesEnabled(true);

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 int ReportTruncHalf(double x)
 {
@@ -121,9 +122,7 @@ void TReportCell::SetLogFont(const TLogFont &font)
 
 QImage TReportCell::Picture() const
 {
-    if (FPictureBmp.isEmpty())
-        return QImage();
-    return ReportDecodeBmp(FPictureBmp);
+    return FPictureBmp.isEmpty() ? QImage() : FPictureImage;
 }
 
 void TReportCell::SetPicture(const QImage &image)
@@ -143,9 +142,13 @@ void TReportCell::SetPicture(const QImage &image)
 
 bool TReportCell::SetPictureBmp(const QByteArray &bmp)
 {
-    if (ReportBmpLength(bmp, 0) != bmp.size() || ReportDecodeBmp(bmp).isNull())
+    if (ReportBmpLength(bmp, 0) != bmp.size())
+        return false;
+    const QImage image = ReportDecodeBmp(bmp);
+    if (image.isNull())
         return false;
     FPictureBmp = bmp;
+    FPictureImage = image;
     FHasPicture = true;
     return true;
 }
@@ -153,6 +156,7 @@ bool TReportCell::SetPictureBmp(const QByteArray &bmp)
 void TReportCell::ClearPicture()
 {
     FPictureBmp.clear();
+    FPictureImage = QImage();
     FHasPicture = false;
 }
 
@@ -233,6 +237,7 @@ void TReportCell::CopyCellFormat(const TReportCell *source)
     copyFormatFields(*source);
     FDisplayFormat = source->FDisplayFormat;
     FPictureBmp = source->FPictureBmp;
+    FPictureImage = source->FPictureImage;
     FHasPicture = source->FHasPicture;
 }
 
@@ -395,9 +400,16 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
     if (FOwnerCell)
         return;
     painter.save();
+    paintCell(painter, printing);
+    painter.restore();
+}
+
+void TReportCell::paintCell(QPainter &painter, bool printing, bool skipLeft, bool skipTop) const
+{
+    // Every state change and clip becomes output in a PDF: the cell sets only what it draws with, and
+    // clips its text only where the text would reach past its box.
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setBrush(Qt::NoBrush);
-    // Every border sets its pen afresh: the PDF engine strokes a pen it took over unchanged as a hairline.
     painter.setPen(Qt::NoPen);
     const int l = FCellRect.Left;
     const int t = FCellRect.Top;
@@ -407,22 +419,48 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
     if (FBackColor != ReportNoFill)
         painter.fillRect(QRect(l, t + 1, r + 1 - l, b - t - 1), QColorFromTColor(FBackColor));
 
-    const QPen grey(QColor(192, 192, 192), 1, Qt::SolidLine, Qt::SquareCap);
-    const auto edge = [&](bool set, int width, bool onScreen, QPoint from, QPoint to) {
-        if (set)
-            painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap));
-        else if (!printing && onScreen)
-            painter.setPen(grey);
-        else
-            return;
-        painter.drawLine(from, to);
-    };
+    // Edges of one pen are stroked together. The pen is set afresh in every cell: the PDF engine
+    // strokes a pen it took over unchanged as a hairline.
     const bool firstCell = FCellIndex == 0;
     const bool firstLine = FOwnerLine && FOwnerLine->LineIndex() == 0;
-    edge(FLeftLine, FLeftLineWidth, firstCell, QPoint(l, t), QPoint(l, b));
-    edge(FTopLine, FTopLineWidth, firstLine, QPoint(l, t), QPoint(r, t));
-    edge(FRightLine, FRightLineWidth, true, QPoint(r, t), QPoint(r, b));
-    edge(FBottomLine, FBottomLineWidth, true, QPoint(l, b), QPoint(r, b));
+    const struct
+    {
+        bool set;
+        int width;
+        bool onScreen;
+        QLine line;
+    } edges[] = {{FLeftLine && !skipLeft, FLeftLineWidth, firstCell, QLine(l, t, l, b)},
+                 {FTopLine && !skipTop, FTopLineWidth, firstLine, QLine(l, t, r, t)},
+                 {FRightLine, FRightLineWidth, true, QLine(r, t, r, b)},
+                 {FBottomLine, FBottomLineWidth, true, QLine(l, b, r, b)}};
+    QLine run[4];
+    int runLength = 0;
+    int runWidth = -1; // −1 none, −2 the grey screen pen
+    const auto flush = [&] {
+        if (runLength == 0)
+            return;
+        if (runWidth == -2)
+            painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::SolidLine, Qt::SquareCap));
+        else
+            painter.setPen(QPen(Qt::black, runWidth, Qt::SolidLine, Qt::SquareCap));
+        for (int i = 0; i < runLength; ++i)
+            painter.drawLine(run[i]);
+        runLength = 0;
+    };
+    for (const auto &e : edges) {
+        int width = -1;
+        if (e.set)
+            width = e.width;
+        else if (!printing && e.onScreen)
+            width = -2;
+        if (width == -1)
+            continue;
+        if (width != runWidth)
+            flush();
+        runWidth = width;
+        run[runLength++] = e.line;
+    }
+    flush();
 
     if (FDiagonal != 0) {
         painter.setPen(QPen(Qt::black, 1));
@@ -444,32 +482,46 @@ void TReportCell::PaintCell(QPainter &painter, bool printing) const
 
     if (!FCellText.isEmpty()) {
         const TReportTextMeasurer &m = ReportTextMeasurer();
-        const QFont font = ReportQFont(FLogFont);
-        const QFontMetricsF metrics(font);
+        const TReportPaintFont &font = ReportPaintFont(FLogFont);
         const int lineHeight = m.LineHeight(FLogFont);
         // The text was measured in the box between the insets; draw it broken the same way.
         const int boxLeft = FCellLeft + FLeftMargin;
         const int boxRight = r - FLeftMargin;
-        painter.setClipRect(QRect(boxLeft, FTextRect.Top, boxRight - boxLeft, FTextRect.Height()), Qt::IntersectClip);
-        painter.setFont(font);
-        painter.setPen(QColorFromTColor(FTextColor));
-        double y = FTextRect.Top;
-        for (const QString &line : TextLines()) {
+        const QStringList lines = TextLines();
+        std::vector<double> xs;
+        xs.reserve(static_cast<std::size_t>(lines.size()));
+        bool inside = static_cast<long long>(lines.size()) * lineHeight <= FTextRect.Height();
+        for (const QString &line : lines) {
             const double w = m.TextWidth(FLogFont, line);
             double x = FTextRect.Left;
             if (FHorzAlign == 1)
                 x = FTextRect.Left + (FTextRect.Width() - w) / 2.0;
             else if (FHorzAlign == 2)
                 x = FTextRect.Right - w;
-            painter.drawText(QPointF(x, y + metrics.ascent()), line);
+            inside = inside && x >= boxLeft && x + w <= boxRight;
+            xs.push_back(x);
+        }
+        if (!inside) {
+            painter.save();
+            painter.setClipRect(QRect(boxLeft, FTextRect.Top, boxRight - boxLeft, FTextRect.Height()), Qt::IntersectClip);
+        }
+        painter.setFont(font.Font);
+        painter.setPen(QColorFromTColor(FTextColor));
+        double y = FTextRect.Top;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            painter.drawText(QPointF(xs[static_cast<std::size_t>(i)], y + font.Ascent), lines.at(i));
             y += lineHeight;
         }
+        if (!inside)
+            painter.restore();
     }
-    painter.restore();
 }
 
 void PaintReportPage(QPainter &painter, const TReportLineList &lines, bool printing)
 {
+    // One saved state for the page rather than one for every cell.
+    painter.save();
+    const TReportLine *previous = nullptr;
     for (const auto &line : lines) {
         for (int i = 0; i < line->CellCount(); ++i) {
             const TReportCell *c = line->Cell(i);
@@ -487,9 +539,31 @@ void PaintReportPage(QPainter &painter, const TReportLineList &lines, bool print
                     painter.restore();
                 }
             }
-            c->PaintCell(painter, printing);
+            // On paper an edge that the cell before (left, or above in the same column) stroked
+            // alike is not stroked again, unless this cell's fill or picture would cover it.
+            bool skipLeft = false;
+            bool skipTop = false;
+            if (printing && c->BackColor() == ReportNoFill && !c->HasPicture()) {
+                const TReportRect r = c->CellRect();
+                const auto strokedAlike = [](const TReportCell *o, bool set, int width, bool oSet, int oWidth) {
+                    return o && !o->IsSlave() && set && oSet && width == oWidth;
+                };
+                const TReportCell *left = i > 0 ? line->Cell(i - 1) : nullptr;
+                skipLeft = strokedAlike(left, c->LeftLine(), c->LeftLineWidth(), left ? left->RightLine() : false,
+                                        left ? left->RightLineWidth() : 0)
+                    && left->CellRect().Right == r.Left && left->CellRect().Top == r.Top
+                    && left->CellRect().Bottom == r.Bottom;
+                const TReportCell *above = previous && i < previous->CellCount() ? previous->Cell(i) : nullptr;
+                skipTop = strokedAlike(above, c->TopLine(), c->TopLineWidth(), above ? above->BottomLine() : false,
+                                       above ? above->BottomLineWidth() : 0)
+                    && above->CellRect().Bottom == r.Top && above->CellRect().Left == r.Left
+                    && above->CellRect().Right == r.Right;
+            }
+            c->paintCell(painter, printing, skipLeft, skipTop);
         }
+        previous = line.get();
     }
+    painter.restore();
 }
 
 // ---------------------------------------------------------------- TReportLine

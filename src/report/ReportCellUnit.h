@@ -39,6 +39,13 @@ struct TReportRect
     bool operator!=(const TReportRect &o) const { return !(*this == o); }
 };
 
+/// A cell picture: the Windows BMP file image it is stored as, and the image decoded from it once.
+struct TReportPicture
+{
+    QByteArray Bmp;
+    QImage Image;
+};
+
 /// A COLORREF, 0x00BBGGRR.
 using TReportColor = int;
 /// The back colour that means "no fill".
@@ -134,7 +141,7 @@ public:
     /// The picture is kept as the Windows BMP file image it is stored as.
     bool HasPicture() const { return FHasPicture; }
     QByteArray PictureBmp() const { return FPictureBmp; }
-    /// The decoded picture (a null image when there is none).
+    /// The decoded picture (a null image when there is none), decoded when the picture was set.
     QImage Picture() const;
     /// Takes a picture (stored as BMP) and sets the picture flag; a null image clears it.
     void SetPicture(const QImage &image);
@@ -183,6 +190,10 @@ private:
     void borderChanged();
     void copyFormatFields(const TReportCell &source);
     void growLowestSlave(TReportCell *owner);
+    friend void PaintReportPage(QPainter &painter, const std::vector<std::unique_ptr<TReportLine>> &lines, bool printing);
+    /// PaintCell without keeping the painter's pen, brush, font and background mode; the left or top
+    /// edge left out where the neighbour before already drew the same stroke.
+    void paintCell(QPainter &painter, bool printing, bool skipLeft = false, bool skipTop = false) const;
     int measuredHeight() const;
 
     int FLeftMargin = 5;
@@ -213,6 +224,7 @@ private:
     QString FCellText;
     QString FDisplayFormat;
     QByteArray FPictureBmp;
+    QImage FPictureImage;
     bool FHasPicture = false;
     TLogFont FLogFont;
 };

@@ -173,6 +173,8 @@ public:
     /// shows "格式不正确", returns false and leaves the table, selection and page as they were.
     bool LoadFromStream(QIODevice &stream, qint64 position);
     bool LoadFromBytes(const QByteArray &data, qint64 position = 0);
+    /// Takes lines already read (a page of the run-time engine) as LoadFromBytes takes a stream's.
+    void LoadLines(const TReportPageSettings &page, TReportLineList lines) { adoptTemplate(page, std::move(lines)); }
     /// Writes the file through a temporary file, so a failed save keeps the old one; throws
     /// EQXException when the file cannot be written.
     void SaveToFile(const QString &fileName) const;

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QtMath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 TLogFont::TLogFont()
 {
@@ -61,11 +63,15 @@ void TLogFont::SetFaceName(const QString &name)
 
 TLogFont DefaultReportLogFont()
 {
-    TLogFont f;
-    f.SetHeight(-16); // −round(96 × 120 / 720): 12 points at the fixed 96 dots per inch
-    f.SetCharSet(1);
-    f.SetFaceName(QStringLiteral("宋体"));
-    return f;
+    // Built once: every new cell takes it, and the face name goes through the GBK converter.
+    static const TLogFont font = [] {
+        TLogFont f;
+        f.SetHeight(-16); // −round(96 × 120 / 720): 12 points at the fixed 96 dots per inch
+        f.SetCharSet(1);
+        f.SetFaceName(QStringLiteral("宋体"));
+        return f;
+    }();
+    return font;
 }
 
 namespace {
@@ -146,24 +152,53 @@ TLogFont LogFontFromQFont(const QFont &font, const TLogFont &base)
     return f;
 }
 
+const TReportPaintFont &ReportPaintFont(const TLogFont &logFont)
+{
+    // A report has few fonts: a short list, the last one found first.
+    thread_local std::vector<std::pair<TLogFont, TReportPaintFont>> fonts;
+    thread_local std::size_t last = 0;
+    if (last < fonts.size() && fonts[last].first == logFont)
+        return fonts[last].second;
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (fonts[i].first == logFont) {
+            last = i;
+            return fonts[i].second;
+        }
+    }
+    if (fonts.size() >= 256)
+        fonts.clear();
+    const QFont font = ReportQFont(logFont);
+    fonts.emplace_back(logFont, TReportPaintFont{font, QFontMetricsF(font).ascent()});
+    last = fonts.size() - 1;
+    return fonts[last].second;
+}
+
 struct TQtReportTextMeasurer::Cache
 {
     struct Entry
     {
         QFontMetricsF metrics;
         int lineHeight;
+        // Widths of the pieces measured so far: shaping a text costs far more than looking it up.
+        QHash<QString, double> widths;
     };
     QHash<QByteArray, Entry> entries;
+    TLogFont lastFont;
+    Entry *last = nullptr;
 
-    const Entry &get(const TLogFont &font)
+    Entry &get(const TLogFont &font)
     {
+        if (last && lastFont == font)
+            return *last;
         const QByteArray key = font.ToBytes();
-        auto it = entries.constFind(key);
-        if (it == entries.constEnd()) {
+        auto it = entries.find(key);
+        if (it == entries.end()) {
             const QFontMetricsF m(ReportQFont(font));
-            it = entries.insert(key, Entry{m, qMax(1, qCeil(m.ascent() + m.descent() - 0.001))});
+            it = entries.insert(key, Entry{m, qMax(1, qCeil(m.ascent() + m.descent() - 0.001)), {}});
         }
-        return it.value();
+        lastFont = font;
+        last = &it.value();
+        return *last;
     }
 };
 
@@ -181,7 +216,15 @@ int TQtReportTextMeasurer::LineHeight(const TLogFont &font) const
 
 double TQtReportTextMeasurer::TextWidth(const TLogFont &font, const QString &text) const
 {
-    return m_cache->get(font).metrics.horizontalAdvance(text);
+    Cache::Entry &entry = m_cache->get(font);
+    const auto it = entry.widths.constFind(text);
+    if (it != entry.widths.constEnd())
+        return it.value();
+    if (entry.widths.size() >= 32768)
+        entry.widths.clear();
+    const double width = entry.metrics.horizontalAdvance(text);
+    entry.widths.insert(text, width);
+    return width;
 }
 
 static int fixedHeight(const TLogFont &font)
@@ -210,6 +253,8 @@ double TFixedReportTextMeasurer::TextWidth(const TLogFont &font, const QString &
 
 namespace {
 const TReportTextMeasurer *installedMeasurer = nullptr;
+// Remembered wraps are forgotten when another measurer is installed (a new one may take an old address).
+int measurerGeneration = 0;
 } // namespace
 
 const TReportTextMeasurer &ReportTextMeasurer()
@@ -223,6 +268,7 @@ const TReportTextMeasurer &ReportTextMeasurer()
 void SetReportTextMeasurer(const TReportTextMeasurer *measurer)
 {
     installedMeasurer = measurer;
+    ++measurerGeneration;
 }
 
 namespace {
@@ -326,7 +372,59 @@ void wrapParagraph(const TReportTextMeasurer &m, const TLogFont &font, const QSt
 
 } // namespace
 
+namespace {
+
+struct TWrapKey
+{
+    const TReportTextMeasurer *measurer;
+    TLogFont font;
+    int width;
+    QString text;
+    bool operator==(const TWrapKey &o) const
+    {
+        return measurer == o.measurer && width == o.width && text == o.text && font == o.font;
+    }
+};
+
+size_t qHash(const TWrapKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.width, reinterpret_cast<quintptr>(k.measurer));
+}
+
+QStringList wrapText(const TReportTextMeasurer &measurer, const TLogFont &font, const QString &text, int width);
+
+} // namespace
+
 QStringList ReportWrapText(const TReportTextMeasurer &measurer, const TLogFont &font, const QString &text, int width)
+{
+    // Two generations: the wraps of the latest cells stay at hand, and memory stays bounded.
+    constexpr int Generation = 4096;
+    thread_local QHash<TWrapKey, QStringList> recent;
+    thread_local QHash<TWrapKey, QStringList> older;
+    thread_local int generation = measurerGeneration;
+    if (generation != measurerGeneration) {
+        recent.clear();
+        older.clear();
+        generation = measurerGeneration;
+    }
+    TWrapKey key{&measurer, font, width, text};
+    auto it = recent.constFind(key);
+    if (it != recent.constEnd())
+        return it.value();
+    QStringList lines;
+    const auto old = older.constFind(key);
+    lines = old != older.constEnd() ? old.value() : wrapText(measurer, font, text, width);
+    if (recent.size() >= Generation) {
+        older.swap(recent);
+        recent.clear();
+    }
+    recent.insert(std::move(key), lines);
+    return lines;
+}
+
+namespace {
+
+QStringList wrapText(const TReportTextMeasurer &measurer, const TLogFont &font, const QString &text, int width)
 {
     QStringList paragraphs;
     int start = 0;
@@ -348,3 +446,5 @@ QStringList ReportWrapText(const TReportTextMeasurer &measurer, const TLogFont &
         wrapParagraph(measurer, font, p, width, lines);
     return lines;
 }
+
+} // namespace

@@ -68,6 +68,13 @@ inline const QString ReportFallbackFamily = QStringLiteral("WenQuanYi Micro Hei"
 /// installed face keeps ReportFallbackFamily as its fallback for Chinese characters. A negative
 /// height is the character height, a positive one the cell height, 0 the default 16 pixels.
 QFont ReportQFont(const TLogFont &logFont);
+/// ReportQFont with its ascent in page pixels, as cells are painted with it; remembered per record.
+struct TReportPaintFont
+{
+    QFont Font;
+    double Ascent = 0;
+};
+const TReportPaintFont &ReportPaintFont(const TLogFont &logFont);
 /// The record for a font chosen in a font dialog: face, pixel height (negative), weight, italic,
 /// underline and strike-out from the font; every other byte from base.
 TLogFont LogFontFromQFont(const QFont &font, const TLogFont &base = DefaultReportLogFont());
@@ -117,4 +124,6 @@ void SetReportTextMeasurer(const TReportTextMeasurer *measurer);
 /// does with word breaking and edit-control line handling: CR LF, CR and LF end a line (a break at
 /// the very end adds no line); lines break after blanks and between Chinese characters; the blanks
 /// at a break are dropped; a word wider than the box is broken between characters. Never empty.
+/// The result is remembered for the text, font, width and measurer: a cell's text is broken when it
+/// is set, when its page is read back and when it is painted.
 QStringList ReportWrapText(const TReportTextMeasurer &measurer, const TLogFont &font, const QString &text, int width);

@@ -3,6 +3,7 @@
 
 #include "QXDialogServiceUnit.h"
 #include "QXGuardUnit.h"
+#include "ReportPageStoreUnit.h"
 #include "ReportRunTimeUnit.h"
 
 #include <QHBoxLayout>
@@ -145,7 +146,7 @@ void TPreviewForm::SetReportFlag(int flag)
     ReportControl1->update();
 }
 
-int TPreviewForm::ShowPages(const std::vector<QByteArray> *pages)
+int TPreviewForm::ShowPages(const TReportPageStore *pages)
 {
     FPages = pages;
     FCurrentPage = 1;
@@ -154,7 +155,7 @@ int TPreviewForm::ShowPages(const std::vector<QByteArray> *pages)
     return QXExecDialog(this);
 }
 
-void TPreviewForm::ReplacePages(const std::vector<QByteArray> *pages)
+void TPreviewForm::ReplacePages(const TReportPageStore *pages)
 {
     FPages = pages;
 }
@@ -166,7 +167,7 @@ QString TPreviewForm::StatusText() const
 
 void TPreviewForm::ShowPage()
 {
-    FPageCount = FPages ? static_cast<int>(FPages->size()) : 1;
+    FPageCount = FPages ? FPages->size() : 1;
     if (FCurrentPage > FPageCount)
         FCurrentPage = FPageCount;
     if (FCurrentPage < 1)
@@ -179,7 +180,13 @@ void TPreviewForm::ShowPage()
     if (!FPages || FPages->empty())
         return;
     setUpdatesEnabled(false);
-    ReportControl1->LoadFromBytes((*FPages)[static_cast<std::size_t>(FCurrentPage - 1)], 0);
+    // The page's pictures come shared from the run, not decoded again.
+    TReportPageSettings page;
+    TReportLineList lines;
+    if (FPages->read(FCurrentPage - 1, page, lines))
+        ReportControl1->LoadLines(page, std::move(lines));
+    else
+        ReportControl1->LoadFromBytes(QByteArray(), 0); // says "格式不正确", as a damaged page did
     ReportControl1->SetScale(FScale);
     setUpdatesEnabled(true);
     centre();

@@ -12,6 +12,7 @@
 class QLabel;
 class QScrollArea;
 class QToolButton;
+class TReportPageStore;
 class TReportRunTime;
 
 /// The page on screen: the cell-table model painted at its zoom, as printed when PrintMode is set.
@@ -40,9 +41,9 @@ public:
     /// Print mode of the report control (1: as printed).
     void SetReportFlag(int flag);
     /// Takes the pages (not owned), shows page 1 and runs the window modally.
-    int ShowPages(const std::vector<QByteArray> *pages);
+    int ShowPages(const TReportPageStore *pages);
     /// Replaces the pages after a rebuild; ShowPage follows.
-    void ReplacePages(const std::vector<QByteArray> *pages);
+    void ReplacePages(const TReportPageStore *pages);
     void ShowPage();
 
     int CurrentPage() const { return FCurrentPage; }
@@ -90,7 +91,7 @@ private:
     QWidget *FPageHolder = nullptr;
     TReportPreviewControl *ReportControl1 = nullptr;
     QLabel *FStatusPanel = nullptr;
-    const std::vector<QByteArray> *FPages = nullptr;
+    const TReportPageStore *FPages = nullptr;
     int FCurrentPage = 1;
     int FPageCount = 1;
     int FScale = 75;

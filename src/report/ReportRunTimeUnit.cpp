@@ -427,15 +427,18 @@ QString TReportRunTime::keywordText(const QString &text) const
     const QString name = text.mid(1);
     const QString upper = name.toUpper();
     QString out;
-    const QDateTime now = TQXClock::now();
-    const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
-    if (upper == QStringLiteral("DATE"))
-        out = date;
-    else if (upper == QStringLiteral("TIME"))
-        out = time;
-    else if (upper == QStringLiteral("DATETIME"))
-        out = now.time() == QTime(0, 0) ? date : date + QLatin1Char(' ') + time;
+    // The clock only for its own keywords: "<序号>" stands in every detail row.
+    if (upper == QStringLiteral("DATE") || upper == QStringLiteral("TIME") || upper == QStringLiteral("DATETIME")) {
+        const QDateTime now = TQXClock::now();
+        const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
+        if (upper == QStringLiteral("DATE"))
+            out = date;
+        else if (upper == QStringLiteral("TIME"))
+            out = time;
+        else
+            out = now.time() == QTime(0, 0) ? date : date + QLatin1Char(' ') + time;
+    }
     for (const auto &v : FVariables) {
         if (v.first == upper)
             return v.second;
@@ -731,7 +734,7 @@ void TReportRunTime::savePage(TReportLineList &header, TReportLineList &rows, TR
     }
     TReportPageSettings settings = FPage;
     settings.FirstFooterLine = firstFooter;
-    FPages.push_back(WriteReportStream(settings, lines, false));
+    FPages.append(settings, lines);
     for (const auto &k : keywords)
         k.first->SetCellText(k.second);
 
@@ -908,13 +911,14 @@ void TReportRunTime::LoadPage(int n)
     FOwnerCopies.clear();
     TReportPageSettings page;
     TReportLineList lines;
-    if (n < 1 || n > PageCount() || !ReadReportStream(FPages[static_cast<std::size_t>(n - 1)], 0, page, lines)) {
+    if (!FPages.read(n - 1, page, lines)) {
         showWarning(ReportStreamErrorText, QString());
         throw EReportBuild(QStringLiteral("page %1 cannot be read").arg(n));
     }
     FPageSettings = page;
     FPageLines = std::move(lines);
-    RecalcReportCellHeights(FPageLines);
+    // The stored heights are those this run measured with the same measurer: no need to measure
+    // every text again before painting it.
     LayoutReportLines(FPageLines, FPageSettings.TopMarginPx);
 }
 

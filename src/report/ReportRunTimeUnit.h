@@ -6,12 +6,14 @@
 // (序号, Date, Time, DateTime, PageNum, PageNum/, PageNum-, Sum(3+4-1), SumPage(2)). Captions are
 // those of the caller's print fields. Data sets are bound by name through a binding script
 // ("SetDataSet(M,EmployeeForm.Query);", "SETVARVALUE(单位名称,...)") from the data-set registry, or
-// directly with BindDataSet. Pages are kept as template streams, one per page; only one page at a
-// time is expanded into lines, for printing and for the preview.
+// directly with BindDataSet. Pages are kept as template streams, one per page, in a temporary file
+// (the pictures once per run); only one page at a time is expanded into lines, for printing and for
+// the preview.
 #pragma once
 
 #include "QXFunTypes.h"
 #include "ReportCellUnit.h"
+#include "ReportPageStoreUnit.h"
 #include "ReportStreamUnit.h"
 
 #include <QByteArray>
@@ -140,8 +142,9 @@ public:
     /// returns the detail line's index. −1 when the build stopped before its first page.
     /// Throws EQXException for a field its data set does not have.
     int BuildPages(bool savePages, int totalPages);
-    const std::vector<QByteArray> &Pages() const { return FPages; }
-    int PageCount() const { return static_cast<int>(FPages.size()); }
+    /// The pages of the last build (page n at n − 1).
+    const TReportPageStore &Pages() const { return FPages; }
+    int PageCount() const { return FPages.size(); }
     void FreePages() { FPages.clear(); }
 
     // ---- output
@@ -224,7 +227,7 @@ private:
     TReportPageSettings FPageSettings;
     TReportLineList FPageLines;
     std::vector<std::pair<const TReportCell *, TReportCell *>> FOwnerCopies;
-    std::vector<QByteArray> FPages;
+    TReportPageStore FPages;
     std::array<double, 42> FPageSums{};
     std::array<double, 42> FReportSums{};
     int FSerial = 0;

@@ -50,9 +50,10 @@ public:
     /// Where each cell stands in the stream being written: (line, cell).
     using Positions = QHash<const TReportCell *, std::pair<int, int>>;
     static void writeLine(QByteArray &out, const TReportLine &line);
-    static void writeCell(QByteArray &out, const TReportCell &cell, bool withDisplayFormats, const Positions &positions);
+    static void writeCell(QByteArray &out, const TReportCell &cell, bool withDisplayFormats, const Positions &positions,
+                          const TReportPictureSink &pictures);
     static bool readLine(class TStreamReader &in, TReportLine &line);
-    static bool readCell(TStreamReader &in, quint16 magic, TReportCell &cell);
+    static bool readCell(TStreamReader &in, quint16 magic, TReportCell &cell, const TReportPictureSource &pictures);
     static void link(TReportCell &owner, const std::vector<TReportCell *> &slaves)
     {
         owner.FOwnedCells = slaves;
@@ -106,6 +107,7 @@ class TStreamReader
 public:
     TStreamReader(const QByteArray &data, qint64 offset)
         : m_data(data)
+        , m_start(offset)
         , m_pos(offset)
     {
     }
@@ -189,13 +191,19 @@ public:
         text = FromGbkCodes(bytes);
         return true;
     }
-    bool readPicture(QByteArray &bmp)
+    bool readPicture(TReportPicture &picture, const TReportPictureSource &pictures)
     {
+        if (pictures) {
+            if (!pictures(m_pos - m_start, picture))
+                return fail(QStringLiteral("picture missing"));
+            return true;
+        }
         const qint64 length = ReportBmpLength(m_data, m_pos);
         if (length < 0)
             return fail(QStringLiteral("damaged picture"));
-        bmp = m_data.mid(m_pos, length);
-        if (ReportDecodeBmp(bmp).isNull())
+        picture.Bmp = m_data.mid(m_pos, length);
+        picture.Image = ReportDecodeBmp(picture.Bmp);
+        if (picture.Image.isNull())
             return fail(QStringLiteral("picture does not decode"));
         m_pos += length;
         return true;
@@ -203,6 +211,7 @@ public:
 
 private:
     const QByteArray &m_data;
+    qint64 m_start;
     qint64 m_pos;
     QString m_why;
 };
@@ -217,7 +226,7 @@ void TReportStreamAccess::writeLine(QByteArray &out, const TReportLine &line)
 }
 
 void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool withDisplayFormats,
-                                    const Positions &positions)
+                                    const Positions &positions, const TReportPictureSink &pictures)
 {
     putInt(out, c.FLeftMargin);
     putInt(out, c.FCellIndex);
@@ -246,7 +255,9 @@ void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool 
     // A flag without a picture would make readers take the font for a bitmap.
     const bool picture = c.FHasPicture && !c.FPictureBmp.isEmpty();
     putByte(out, picture ? 1 : 0);
-    if (picture)
+    if (picture && pictures)
+        pictures(out.size(), TReportPicture{c.FPictureBmp, c.FPictureImage});
+    else if (picture)
         out.append(c.FPictureBmp);
     out.append(c.FLogFont.ToBytes());
     const auto owner = positionOf(positions, c.FOwnerCell);
@@ -265,15 +276,24 @@ void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool 
     }
 }
 
-QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineList &lines, bool withDisplayFormats)
+QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineList &lines, bool withDisplayFormats,
+                             const TReportPictureSink &pictures)
 {
+    // Only merged cells are referred to by position.
     TReportStreamAccess::Positions positions;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        for (int j = 0; j < lines[i]->CellCount(); ++j)
-            positions.insert(lines[i]->Cell(j), {static_cast<int>(i), j});
+        for (int j = 0; j < lines[i]->CellCount(); ++j) {
+            const TReportCell *c = lines[i]->Cell(j);
+            if (c->IsSlave() || c->IsOwner())
+                positions.insert(c, {static_cast<int>(i), j});
+        }
     }
 
     QByteArray out;
+    qsizetype cells = 0;
+    for (const auto &line : lines)
+        cells += line->CellCount();
+    out.reserve(128 + 64 * static_cast<qsizetype>(lines.size()) + 200 * cells);
     char magic[2];
     qToLittleEndian<quint16>(ReportMagicV3, magic);
     out.append(magic, 2);
@@ -297,7 +317,7 @@ QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineL
     for (const auto &line : lines) {
         TReportStreamAccess::writeLine(out, *line);
         for (int j = 0; j < line->CellCount(); ++j)
-            TReportStreamAccess::writeCell(out, *line->Cell(j), withDisplayFormats, positions);
+            TReportStreamAccess::writeCell(out, *line->Cell(j), withDisplayFormats, positions, pictures);
     }
     putInt(out, page.PaperSize);
     putInt(out, page.Orientation);
@@ -315,7 +335,7 @@ bool TReportStreamAccess::readLine(TStreamReader &in, TReportLine &line)
         && in.readBoundedInt(line.FLineTop, -h, h, "line top") && in.readRect(line.FLineRect);
 }
 
-bool TReportStreamAccess::readCell(TStreamReader &in, quint16 magic, TReportCell &c)
+bool TReportStreamAccess::readCell(TStreamReader &in, quint16 magic, TReportCell &c, const TReportPictureSource &pictures)
 {
     const int g = GeometryLimit;
     const int h = ComputedLimit;
@@ -338,8 +358,13 @@ bool TReportStreamAccess::readCell(TStreamReader &in, quint16 magic, TReportCell
     if (magic == ReportMagicV3) {
         if (!in.readBool(c.FHasPicture))
             return false;
-        if (c.FHasPicture && !in.readPicture(c.FPictureBmp))
-            return false;
+        if (c.FHasPicture) {
+            TReportPicture picture;
+            if (!in.readPicture(picture, pictures))
+                return false;
+            c.FPictureBmp = picture.Bmp;
+            c.FPictureImage = picture.Image;
+        }
     }
     QByteArray font;
     if (!in.readBytes(TLogFont::Size, font))
@@ -366,7 +391,7 @@ struct CellRefs
 } // namespace
 
 bool ReadReportStream(const QByteArray &data, qint64 offset, TReportPageSettings &page, TReportLineList &lines,
-                      QString *why)
+                      QString *why, const TReportPictureSource &pictures)
 {
     TStreamReader in(data, offset);
     const auto refuse = [&](const QString &reason = QString()) {
@@ -422,7 +447,7 @@ bool ReadReportStream(const QByteArray &data, qint64 offset, TReportPageSettings
         refs[i].resize(static_cast<std::size_t>(counts[i]));
         for (int j = 0; j < counts[i]; ++j) {
             TReportCell *cell = line->AppendCell(std::make_unique<TReportCell>(line.get()));
-            if (!TReportStreamAccess::readCell(in, magic, *cell))
+            if (!TReportStreamAccess::readCell(in, magic, *cell, pictures))
                 return refuse();
             widths += cell->CellWidth();
             CellRefs &r = refs[i][static_cast<std::size_t>(j)];

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 /// Magic words of the three versions.
 constexpr quint16 ReportMagicV1 = 0xAA55;
@@ -58,18 +59,26 @@ struct TReportPageSettings
     int FirstFooterLine = 0;
 };
 
+/// Takes each cell picture of a stream being written, with the place (from the stream's start) where
+/// its bytes would stand; the stream then holds the picture flag without the bytes.
+using TReportPictureSink = std::function<void(qint64 position, const TReportPicture &picture)>;
+/// Gives back the picture taken at a place of a stream; false when there is none.
+using TReportPictureSource = std::function<bool(qint64 position, TReportPicture &picture)>;
+
 /// Writes page and lines as a 0xAA57 stream (scale 100). Cell references are the cells' positions in
 /// `lines`; texts are cut to 3000 GBK bytes. The engine's page streams pass withDisplayFormats false
-/// (every display format written empty).
-QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineList &lines, bool withDisplayFormats = true);
+/// (every display format written empty). With a sink, pictures go to it instead of into the stream.
+QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineList &lines, bool withDisplayFormats = true,
+                             const TReportPictureSink &pictures = {});
 
 /// Reads a stream of any of the three versions from data[offset..]. Every count, length, reference,
 /// merge and picture is checked against the bytes present before anything is built; a stream that
 /// does not hold up leaves page and lines untouched, returns false and says why in *why (for logs and
 /// tests; the user is told "格式不正确"). The new lines have no control and keep the stored geometry
-/// until they are laid out. Bytes after the trailer are ignored.
+/// until they are laid out. Bytes after the trailer are ignored. A stream written with a picture sink
+/// is read with a source that gives its pictures back.
 bool ReadReportStream(const QByteArray &data, qint64 offset, TReportPageSettings &page, TReportLineList &lines,
-                      QString *why = nullptr);
+                      QString *why = nullptr, const TReportPictureSource &pictures = {});
 
 /// Decodes a BMP file image; every picture ReportBmpLength accepts is within the decoder's size limit.
 QImage ReportDecodeBmp(const QByteArray &bmp);

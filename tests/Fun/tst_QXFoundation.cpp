@@ -8,7 +8,11 @@
 #include "QXSqlUnit.h"
 #include "QXTestSupport.h"
 
+#include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 class tst_QXFoundation : public QObject
 {
@@ -145,6 +149,27 @@ void tst_QXFoundation::gbkRoundTripAndReplacement()
     QVERIFY(!ok);
     FromGbk(QByteArray("\x81"), &ok);
     QVERIFY(!ok);
+
+    // The converters stay open: a call that ended inside a character leaves nothing for the next,
+    // and threads that convert at the same time each get their own.
+    QCOMPARE(FromGbk(QByteArray("\xCA\xD5\x81")), QStringLiteral("收\uFFFD"));
+    QCOMPARE(FromGbk(b), QStringLiteral("收费a"));
+    std::atomic<int> wrong{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([&wrong, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const QString text = QStringLiteral("第%1项收费").arg(i * 4 + t);
+                if (FromGbk(ToGbk(text)) != text || FromGbkCodes(ToGbkCodes(text)) != text
+                    || FromGbk(QByteArray("\xCA\xD5\xB7")) != QStringLiteral("收\uFFFD"))
+                    ++wrong;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(60000));
+    QCOMPARE(wrong.load(), 0);
 }
 
 void tst_QXFoundation::yearTableNamesAreChecked_data()

@@ -40,6 +40,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -130,6 +131,7 @@ private slots:
     void cleanup();
     void walkFromTheMainMenu();
     void cancelledFindShowsNothingThenAllData();
+    void openingResetsTheGridOnce();
     void refundShowsPositiveAmounts();
     void deleteNeedsTheManagementRight();
     void notANumberKeepsTheLineInEdit();
@@ -146,8 +148,9 @@ private slots:
 
 private:
     void makeMainForm(bool currency = true, bool autoNumbers = true);
-    /// Opens the list from its menu entry; the find at opening answered with 全部数据 (or cancelled).
-    TPayMoneyForm *openFromMenu(bool allData = true);
+    /// Opens the list from its menu entry; the find at opening answered with 全部数据 (or cancelled). `atFind` sees
+    /// the list while its find is up, before any bill is read.
+    TPayMoneyForm *openFromMenu(bool allData = true, const std::function<void(TPayMoneyForm *)> &atFind = {});
     /// Clicks the list's button and drives the entry window it opens with `drive`.
     void inEntry(TPayMoneyForm *list, QAbstractButton *button, const std::function<void(TSelectPayDetailForm *)> &drive);
     /// Scripts the item picker: it must list `rows` items and the first is taken; with none it is closed.
@@ -206,10 +209,12 @@ void tst_PayMoneyFormUnit::makeMainForm(bool currency, bool autoNumbers)
     addItem(QStringLiteral("A002"), QStringLiteral("血常规化验"), 12.5, 4);
 }
 
-TPayMoneyForm *tst_PayMoneyFormUnit::openFromMenu(bool allData)
+TPayMoneyForm *tst_PayMoneyFormUnit::openFromMenu(bool allData, const std::function<void(TPayMoneyForm *)> &atFind)
 {
     form->show();
-    env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [allData](QDialog *d) {
+    env->dialogs().expectDialog(QStringLiteral("QXFindForm"), [this, allData, atFind](QDialog *d) {
+        if (atFind)
+            atFind(form->findChild<TPayMoneyForm *>(QStringLiteral("PayMoneyForm")));
         auto *find = qobject_cast<TQXFindForm *>(d);
         find->show();
         if (allData)
@@ -413,6 +418,58 @@ void tst_PayMoneyFormUnit::cancelledFindShowsNothingThenAllData()
     env->dialogs().expectWarning(QStringLiteral("的记录不能删除"));
     QTest::keyClick(list->DBGrid1, Qt::Key_F7);
     QCOMPARE(list->Query->RecordCount(), 2);
+}
+
+void tst_PayMoneyFormUnit::openingResetsTheGridOnce()
+{
+    // Ordering and showing the fields after the bills are read is one model reset, not one per field: each reset
+    // lays out the grid's columns again, a fixed cost on every opening however few bills there are.
+    makeMainForm();
+    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_SELL_MASTER_TABLE (BILL_RECORD_ID, BILL_ID, BILL_TYPE, STATUS, "
+                                    "BILL_SELL_MONEY) VALUES ('B1', '0001', '收款单', '未结账', 5), "
+                                    "('B2', '0002', '退款单', '未结账', -3)"));
+    std::unique_ptr<QSignalSpy> resets;
+    TPayMoneyForm *list = openFromMenu(true, [&resets](TPayMoneyForm *w) {
+        resets = std::make_unique<QSignalSpy>(w->DBGrid1->model(), &QAbstractItemModel::modelReset);
+    });
+    QVERIFY(list);
+    QVERIFY(resets);
+    QCOMPARE(list->Query->RecordCount(), 2);
+    // One for the bills read, one for the columns set after.
+    QCOMPARE(resets->count(), 2);
+
+    // What the grid shows: the defined fields in their order, the rest hidden.
+    const auto shownCaptions = [list] {
+        QStringList captions;
+        QHeaderView *header = list->DBGrid1->horizontalHeader();
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (!header->isSectionHidden(logical))
+                captions << list->DBGrid1->model()->headerData(logical, Qt::Horizontal).toString();
+        }
+        return captions;
+    };
+    const QStringList captions = shownCaptions();
+    QCOMPARE(captions.mid(0, 1), QStringList{QStringLiteral("状态")});
+    int from = 0;
+    for (const char *caption : {"单据编号", "单据日期", "单据金额", "经办人员", "备注", "已付金额", "未付金额", "建档人员"}) {
+        const int at = captions.indexOf(QString::fromUtf8(caption), from);
+        QVERIFY2(at >= from, caption);
+        from = at + 1;
+    }
+    QVERIFY(!captions.contains(QStringLiteral("成本金额")));
+    const QRect first = list->DBGrid1->visualRect(list->DBGrid1->model()->index(0, list->DBGrid1->ColumnOfField(QStringLiteral("BILL_ID"))));
+    QVERIFY(!first.isEmpty());
+
+    // F10 with 全部数据: one more for closing the bills shown, and the same columns.
+    resets->clear();
+    QXExpectAllData(env->dialogs());
+    if (!list->SortCaptions.isEmpty())
+        env->dialogs().expectDialog(QStringLiteral("TSelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
+    QTest::keyClick(list->DBGrid1, Qt::Key_F10);
+    QCOMPARE(list->Query->RecordCount(), 2);
+    QCOMPARE(resets->count(), 3);
+    QCOMPARE(shownCaptions(), captions);
 }
 
 void tst_PayMoneyFormUnit::refundShowsPositiveAmounts()

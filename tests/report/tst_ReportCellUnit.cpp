@@ -29,6 +29,8 @@ private slots:
     void paintFillAndDiagonal();
     void pdfEmbedsChineseGlyphs();
     void pdfReadsBack();
+    void textIsClippedOnlyPastItsBox();
+    void pageKeepsEveryEdge();
 
 private:
     std::unique_ptr<TReportTestScope> scope;
@@ -394,6 +396,73 @@ void tst_ReportCellUnit::pdfReadsBack()
     for (int x = 74; x <= 80; ++x)
         darkest = qMin(darkest, qGray(page.pixel(x, 87)));
     QVERIFY2(darkest < 170, qPrintable(QString::number(darkest)));
+}
+
+void tst_ReportCellUnit::textIsClippedOnlyPastItsBox()
+{
+    // Texts that fit their boxes need no clip: a printed page of them holds none.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    writeSamplePdf(file);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray content = inflatedStreams(f.readAll());
+    QVERIFY(content.contains("BT"));
+    QVERIFY(!content.contains(" W n") && !content.contains(" W* n") && !content.contains("\nW* n") && !content.contains("\nW n"));
+
+    // A character wider than its box is still cut at the box, and the painter is left as it was.
+    TReportLineList lines;
+    lines.push_back(std::make_unique<TReportLine>());
+    lines[0]->CreateLine(20, 1, 14);
+    TReportCell *c = lines[0]->Cell(0);
+    for (auto set : {&TReportCell::SetLeftLine, &TReportCell::SetTopLine, &TReportCell::SetRightLine, &TReportCell::SetBottomLine})
+        (c->*set)(false);
+    c->SetCellText(QStringLiteral("汉"));
+    LayoutReportLines(lines, 30);
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const QPen pen(Qt::blue, 3);
+    p.setPen(pen);
+    c->PaintCell(p, true);
+    QVERIFY(!p.hasClipping());
+    QCOMPARE(p.pen(), pen);
+    p.end();
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ++(x >= 25 && x < 29 ? inside : outside);
+        }
+    }
+    QVERIFY(inside > 0);
+    QCOMPARE(outside, 0);
+    SetReportTextMeasurer(nullptr);
+}
+
+void tst_ReportCellUnit::pageKeepsEveryEdge()
+{
+    // A printed page strokes an edge two cells share once; every edge still shows, also beside a
+    // filled cell, whose fill would cover a stroke its neighbour made.
+    TReportLineList lines;
+    for (int i = 0; i < 2; ++i) {
+        lines.push_back(std::make_unique<TReportLine>());
+        lines.back()->CreateLine(20, 2, 100);
+    }
+    lines[1]->Cell(1)->SetBackColor(0xFF0000); // COLORREF blue
+    LayoutReportLines(lines, 30); // cells 50 wide, lines 20 high: edges at x 20, 70, 120 and y 30, 50, 70
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    PaintReportPage(p, lines, true);
+    p.end();
+    const QRgb black = qRgb(0, 0, 0);
+    for (const QPoint &at : {QPoint(20, 40), QPoint(70, 40), QPoint(120, 40), QPoint(20, 60), QPoint(70, 60),
+                             QPoint(120, 60), QPoint(45, 30), QPoint(95, 30), QPoint(45, 50), QPoint(95, 50),
+                             QPoint(45, 70), QPoint(95, 70)})
+        QVERIFY2(image.pixel(at) == black, qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+    QCOMPARE(image.pixel(95, 60), qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(tst_ReportCellUnit)

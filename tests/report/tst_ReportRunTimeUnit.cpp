@@ -12,6 +12,8 @@
 #include "ReportTestSupport.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QFontDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -199,6 +201,7 @@ private slots:
     void unknownFieldEndsTheRequest();
     void damagedTemplateKeepsTheOneBefore();
     void picturesTravelWithTheirCells();
+    void picturesAreKeptOncePerRun();
     void printsToPdfInChinese();
     void noPrinterSaysSo();
     void templatePaperGoesToThePrinter_data();
@@ -209,6 +212,8 @@ private slots:
     void reportPropertiesRebuildThePreview();
     void reportPropertiesDialog();
     void pdfPrinterKeepsTheTemplatePaper();
+    void pageStreamsAsRecorded_data();
+    void pageStreamsAsRecorded();
 };
 
 void tst_ReportRunTimeUnit::rewritesReferences_data()
@@ -729,6 +734,62 @@ void tst_ReportRunTimeUnit::picturesTravelWithTheirCells()
     QX_VERIFY_DIALOGS(scope);
 }
 
+void tst_ReportRunTimeUnit::picturesAreKeptOncePerRun()
+{
+    // A logo in the title of every page: the pages share one decoded picture and the PDF holds it once.
+    TReportTestScope scope;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    TPdfReportPrinters printers(file);
+    const TPrinterScope printerScope(&printers);
+    QImage logo(40, 12, QImage::Format_RGB32);
+    logo.fill(QColor(10, 20, 200));
+    TReportControl control;
+    control.SetPageSize(794, 400);
+    control.NewTable(4, 3);
+    control.Line(0)->Cell(0)->SetPicture(logo);
+    control.Line(0)->Cell(1)->SetCellText(QStringLiteral("收费清单"));
+    control.Line(1)->Cell(0)->SetCellText(QStringLiteral("<序号>"));
+    control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[名称]"));
+    control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<PageNum/>"));
+    control.UpdateLines();
+    // The designer decodes a cell's picture once, not at every repaint.
+    QCOMPARE(control.Line(0)->Cell(0)->Picture().cacheKey(), control.Line(0)->Cell(0)->Picture().cacheKey());
+
+    const auto rows = itemRows(30);
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    QCOMPARE(engine.BuildReport(), 3);
+    QCOMPARE(engine.Pages().pictureCount(), 1);
+    qint64 key = 0;
+    for (int n = 1; n <= 3; ++n) {
+        engine.LoadPage(n);
+        const QImage picture = engine.PageLines().at(0)->Cell(0)->Picture();
+        QCOMPARE(picture.pixelColor(1, 1), QColor(10, 20, 200));
+        if (n == 1)
+            key = picture.cacheKey();
+        QCOMPARE(picture.cacheKey(), key);
+        QCOMPARE(engine.PageLines().back()->Cell(0)->CellText(), QStringLiteral("第 %1/3 页").arg(n));
+    }
+    // Page by page as the preview shows them, and printed.
+    TReportPageSettings page;
+    TReportLineList lines;
+    QVERIFY(engine.Pages().read(2, page, lines));
+    QCOMPARE(lines.at(1)->Cell(1)->CellText(), QStringLiteral("项目23"));
+    QCOMPARE(lines.at(0)->Cell(0)->Picture().cacheKey(), key);
+    engine.FreePages();
+    QCOMPARE(engine.PageCount(), 0);
+
+    QVERIFY(engine.Print(true));
+    QCOMPARE(engine.PageCount(), 3);
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.readAll().count("/Subtype /Image"), 1);
+    QX_VERIFY_DIALOGS(scope);
+}
+
 void tst_ReportRunTimeUnit::printsToPdfInChinese()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -1148,6 +1209,170 @@ void tst_ReportRunTimeUnit::pdfPrinterKeepsTheTemplatePaper()
     QCOMPARE(QSize(saved.PageWidth(), saved.PageHeight()), QSize(794, 1123));
     QCOMPARE(saved.PaperSize(), 9);
     QCOMPARE(printers.Printer()->pageLayout().pageSize().id(), QPageSize::A4);
+}
+
+void tst_ReportRunTimeUnit::pageStreamsAsRecorded_data()
+{
+    // The page streams of the fixtures, as the engine wrote them before it kept pages in a file and
+    // pictures once per run: the layout, texts and pictures of every page stay byte for byte.
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("hashes");
+    const auto row = [](const char *name, QStringList hashes) {
+        QTest::newRow(name) << QString::fromLatin1(name) << hashes;
+    };
+    row("list", {
+        "ea545bd9d3c40cf7577921dce14a9e61a39f70d1",
+        "c7da9370c2b45781500aa4d7085d48d0f1fcbc5b",
+        "f54e070055cd0e778b7c72a798a87b9532b6c3ff"});
+    row("last row moves", {
+        "4b694d5cad133569d1c9e07a58bfecad99eb75ae",
+        "e104231bf898873cc3d6748d9fb897238459109c"});
+    row("padded", {"6edb75fc2b99a2914b40e9379313270901205757"});
+    row("no detail", {"1cb9ed2b40be5c0233376f14545f17aeddcb11ce"});
+    row("merged", {
+        "ca9bd7b7dc203d3ff36be87dc22d3f033415764a",
+        "3aa3bba9e30fb0f5e8100e0cfaa085b3e2da7785",
+        "1697d5e6597ee29f337b83f1039abfa156bed689"});
+    row("pictures", {
+        "d569ec4771fbb6c100f3616bd700faf691f520b9",
+        "0c548bbafc0939079bd4e4da71bd62de6b653c55",
+        "4cdb89b9c1c267983261ed535d8fe99bf33ca13b"});
+    row("wrapped texts", {
+        "4a8a2289d0738132a63b908a2e49170d4f166387",
+        "95f5e61cbf264e4de4c5386c228ed544b609d938",
+        "b29e6b911adbc62f83c451f1b0ffb2ce3aec3023",
+        "cb774fa262b2173200f2a8e9edfb2f6d4d0370c4",
+        "919f4cf9b918baa07e26d0b5c90d5a20c6cd14de",
+        "5939d6919c930f6b1717b2498d7880e65a3d1049",
+        "52760ef9acbff1e4a0b5a90a38c9df6e43e583f6",
+        "69a35e52b891ab594785a4feb60611e60ae88156"});
+    row("list in screen fonts", {
+        "2f2a362a692eb90fd913c66a289f7e8757644ea4",
+        "60c43c666bd8ef7e18cf033f22656f0f8fad657d",
+        "5d79b084d5e6edceb5b4a1dd5a89b2d5d36aefff",
+        "2e86f7ddc483febb0c63433395684843c66301f9"});
+    row("wrapped texts in screen fonts", {
+        "826ec701f16baf1fc4c230ac03e9dd56642b31e8",
+        "63bafce35671ea01bf4503a53b867cbc2b682afc",
+        "080b9bf7a7428db0bbba89208bfe1997708f8630",
+        "d839bde031aaa69d9e40c60b8705ece8c24c7a0a",
+        "9ca2a61ccb6c54382e0475f35aebc1ecee2dcb55",
+        "722d2f29b3b4d7a72241a6f1eb85723d2100df69",
+        "6769ebbec9102e2b9a99facad5e2c67d2c69ff25",
+        "773e1327bcd8a8b96e093ee496a4a168cf4df659",
+        "f96756a10c9e66c60ca76bed5ffe9c7ac0f30cb4",
+        "52f823d39796368836453edc86937dede4f0f1a7"});
+}
+
+void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, hashes);
+    TReportTestScope scope;
+    TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
+    const bool screenFonts = fixture.endsWith(QStringLiteral(" in screen fonts"));
+    if (screenFonts) {
+        if (!QFontDatabase::families().contains(ReportFallbackFamily))
+            QSKIP("the report font is not installed");
+        SetReportTextMeasurer(nullptr);
+        fixture.chop(QStringLiteral(" in screen fonts").size());
+    }
+    TReportRunTime engine;
+    const auto master = masterRows();
+    std::unique_ptr<TTestRows> rows = itemRows(25);
+    auto photos = std::make_unique<TTestRows>(QStringList{QStringLiteral("PHOTO")}, QList<TQXRowFieldType>{TQXRowFieldType::Blob});
+    if (fixture == QStringLiteral("list")) {
+        QVERIFY(prepareList(engine, rows.get()));
+        engine.BindDataSet(QStringLiteral("M"), master.get());
+    } else if (fixture == QStringLiteral("last row moves")) {
+        rows = itemRows(10);
+        QVERIFY(prepareList(engine, rows.get()));
+    } else if (fixture == QStringLiteral("padded")) {
+        rows = itemRows(3);
+        engine.SetAddSpace(true);
+        QVERIFY(prepareList(engine, rows.get()));
+    } else if (fixture == QStringLiteral("no detail")) {
+        engine.SetPrintFields(printFields());
+        engine.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("某某公司"));
+        QVERIFY(engine.LoadTemplateFromStream(makeTemplate(
+            {{QStringLiteral("<单位名称>"), QStringLiteral("{单位}"), QStringLiteral("{总额}|0,.00"), QStringLiteral("{总额}|大写金额")},
+             {QStringLiteral("{未知}"), QStringLiteral("x{单位}"), QStringLiteral("<DateTime>"), QStringLiteral("<PageNum/>")}})));
+        engine.BindDataSet(QStringLiteral("m"), master.get());
+    } else if (fixture == QStringLiteral("merged")) {
+        TReportControl control;
+        control.SetPageSize(794, 400);
+        control.NewTable(4, 4);
+        SelectAt(control, {{0, 0}, {1, 0}});
+        control.CombineCell();
+        SelectAt(control, {{2, 3}, {3, 3}});
+        control.CombineCell();
+        control.Line(0)->Cell(0)->SetCellText(QStringLiteral("标题"));
+        control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[名称]"));
+        control.Line(1)->Cell(2)->SetCellText(QStringLiteral("[金额]"));
+        control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<SumPage(3)>"));
+        control.Line(2)->Cell(3)->SetCellText(QStringLiteral("备注"));
+        control.Line(3)->Cell(0)->SetCellText(QStringLiteral("<Sum(3)>"));
+        control.UpdateLines();
+        engine.SetPrintFields(printFields());
+        QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+        engine.BindDataSet(QStringLiteral("D"), rows.get());
+    } else if (fixture == QStringLiteral("pictures")) {
+        // A fixed picture in the title, a field's picture in every detail row, over three pages.
+        QImage logo(6, 4, QImage::Format_RGB32);
+        logo.fill(QColor(10, 20, 200));
+        QImage photo(3, 5, QImage::Format_RGB32);
+        photo.fill(QColor(200, 20, 10));
+        QByteArray photoBytes;
+        QBuffer buffer(&photoBytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(photo.save(&buffer, "PNG"));
+        for (int i = 0; i < 25; ++i)
+            photos->addRow({i % 3 == 2 ? QVariant() : QVariant(photoBytes)});
+        TReportControl control;
+        control.SetPageSize(794, 400);
+        control.NewTable(3, 2);
+        control.Line(0)->Cell(0)->SetPicture(logo);
+        control.Line(0)->Cell(1)->SetCellText(QStringLiteral("<PageNum/>"));
+        control.Line(1)->Cell(0)->SetCellText(QStringLiteral("<序号>"));
+        control.Line(1)->Cell(1)->SetPicture(logo);
+        control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[照片]"));
+        control.UpdateLines();
+        TPrintFieldsArray fields;
+        fields.append({QStringLiteral("PHOTO"), QStringLiteral("照片"), QStringLiteral("D"), false, true});
+        engine.SetPrintFields(fields);
+        QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+        engine.BindDataSet(QStringLiteral("D"), photos.get());
+    } else if (fixture == QStringLiteral("wrapped texts")) {
+        // Names broken over several lines in a narrow column, line breaks of their own, blanks.
+        rows = std::make_unique<TTestRows>(QStringList{QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
+                                           QList<TQXRowFieldType>{TQXRowFieldType::String, TQXRowFieldType::Float});
+        for (int i = 1; i <= 30; ++i) {
+            QString name = QStringLiteral("收费项目名称很长的第%1项 with words  and blanks").arg(i);
+            if (i % 4 == 0)
+                name += QStringLiteral("\r\n第二行\n第三行\r\n");
+            if (i % 5 == 0)
+                name = QStringLiteral("x");
+            rows->addRow({name, i * 12.25});
+        }
+        engine.SetPrintFields(printFields());
+        engine.BindDataSet(QStringLiteral("D"), rows.get());
+        QVERIFY(engine.LoadTemplateFromStream(makeTemplate(
+            {{QStringLiteral("收费清单，各项的名称在窄的列里分成几行"), QString(), QStringLiteral("<PageNum/>")},
+             {QStringLiteral("<序号>"), QStringLiteral("[名称]"), QStringLiteral("[金额]|0,.00"), QStringLiteral("[金额]|大写金额")},
+             {QStringLiteral("合计"), QString(), QStringLiteral("<Sum(3)>|0,.00"), QStringLiteral("<Sum(3)>|大写金额")}},
+            600, 7)));
+    } else {
+        QFAIL("unknown fixture");
+    }
+    QVERIFY(engine.BuildReport() > 0);
+    QStringList actual;
+    for (int p = 0; p < engine.PageCount(); ++p)
+        actual << QString::fromLatin1(QCryptographicHash::hash(engine.Pages().at(p), QCryptographicHash::Sha1).toHex());
+    if (actual != hashes)
+        qWarning().noquote() << fixture << actual.join(QLatin1Char(' '));
+    QCOMPARE(actual, hashes);
+    TQXClock::reset();
+    QX_VERIFY_DIALOGS(scope);
 }
 
 QTEST_MAIN(tst_ReportRunTimeUnit)

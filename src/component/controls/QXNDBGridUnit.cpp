@@ -539,8 +539,9 @@ void TQXNDBGrid::ApplyColumnSettings()
     m_footers.clear();
     restoreColumns();
 
-    // Settings pass.
+    // Settings pass; the captions it sets reach the model as one reset.
     if (n > 1) {
+        const TQXFieldsUpdate update(m_dataSet);
         for (const TFieldsData &entry : std::as_const(m_fieldsData)) {
             const int c = ColumnOfField(entry.FieldName);
             if (c < 0)

@@ -287,6 +287,8 @@ void TQXField::SetDisplayWidth(int width)
 
 void TQXField::SetVisible(bool visible)
 {
+    if (m_visible == visible)
+        return;
     m_visible = visible;
     m_query->fieldLayoutChanged();
 }

@@ -5,8 +5,8 @@ TQXQueryModel::TQXQueryModel(TQXQuery *query, QObject *parent) : QAbstractTableM
 {
     if (!query)
         return;
+    // Every open and close sends dataSetChanged right after activeChanged: one reset covers both.
     connect(query, &TQXQuery::dataSetChanged, this, &TQXQueryModel::reset);
-    connect(query, &TQXQuery::activeChanged, this, &TQXQueryModel::reset);
     connect(query, &TQXQuery::fieldsChanged, this, &TQXQueryModel::reset);
     connect(query, &TQXQuery::rowAboutToBeInserted, this, [this](int row) { beginInsertRows(QModelIndex(), row, row); });
     connect(query, &TQXQuery::rowInserted, this, [this](int) {

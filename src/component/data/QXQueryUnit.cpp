@@ -187,7 +187,7 @@ void TQXQuery::ClearFields()
     fieldLayoutChanged();
 }
 
-void TQXQuery::removeAutoFields()
+void TQXQuery::removeAutoFields(bool notify)
 {
     bool removed = false;
     for (auto it = m_fields.begin(); it != m_fields.end();) {
@@ -201,7 +201,8 @@ void TQXQuery::removeAutoFields()
     }
     if (removed) {
         ++m_fieldsVersion;
-        fieldLayoutChanged();
+        if (notify)
+            fieldLayoutChanged();
     }
 }
 
@@ -227,8 +228,18 @@ TQXField *TQXQuery::FieldByName(const QString &name) const
 
 void TQXQuery::fieldLayoutChanged()
 {
-    if (!quiet())
+    if (m_fieldsUpdateCount > 0)
+        m_fieldsUpdatePending = true;
+    else if (!quiet())
         emit fieldsChanged();
+}
+
+void TQXQuery::EndFieldsUpdate()
+{
+    if (m_fieldsUpdateCount == 0 || --m_fieldsUpdateCount > 0 || !m_fieldsUpdatePending)
+        return;
+    m_fieldsUpdatePending = false;
+    fieldLayoutChanged();
 }
 
 // ---- Open and close -------------------------------------------------------------------------------
@@ -333,7 +344,8 @@ void TQXQuery::Close()
     m_modified = false;
     m_beforePostDone = false;
     m_state = TDataSetState::dsInactive;
-    removeAutoFields();
+    // The dataSetChanged below (or that of EnableControls) resets the model's columns too.
+    removeAutoFields(false);
     for (auto &f : m_fields)
         f->m_column = -1;
     if (!quiet()) {
@@ -359,10 +371,11 @@ void TQXQuery::OpenQuery()
         if (QyDetail)
             QyDetail->Close();
         if (!Active()) {
-            applySavedLayout();
-            applyColumnDefinitions();
+            // The reset that the open sends covers the settings made before it.
             DisableControls();
             try {
+                applySavedLayout();
+                applyColumnDefinitions();
                 Open();
             } catch (...) {
                 EnableControls();
@@ -409,6 +422,7 @@ void TQXQuery::applySavedLayout()
     if (ordered) {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const TQXLayoutRow &a, const TQXLayoutRow &b) { return a.Order < b.Order; });
+        const TQXFieldsUpdate update(this);
         int index = 0;
         for (const TQXLayoutRow &r : rows) {
             if (TQXField *f = FindField(r.FieldName))

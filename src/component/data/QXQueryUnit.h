@@ -218,6 +218,10 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return m_disableCount > 0; }
+    /// Field settings changed until the matching EndFieldsUpdate (order, labels, widths, visibility) reach
+    /// the controls as one fieldsChanged at the end: a grid rebuilds its columns once, not once per field.
+    void BeginFieldsUpdate() { ++m_fieldsUpdateCount; }
+    void EndFieldsUpdate();
 
     // ---- Old values ------------------------------------------------------------------------------
     /// The text of every field by field index, taken when editing or deleting started.
@@ -444,7 +448,8 @@ private:
     void endSave();
     bool quiet() const { return m_disableCount > 0; }
     int findRow(const TQXBookmark &bookmark) const;
-    void removeAutoFields();
+    /// Drops the fields made from the result columns; `notify`: send fieldsChanged when any went.
+    void removeAutoFields(bool notify = true);
     TQXQueryGridLink *gridLink() const;
     QList<TQXField *> writableFields(bool forUpdate) const;
     void loadTableColumns() const;
@@ -475,6 +480,8 @@ private:
     int m_slotCount = 0;
     int m_fieldsVersion = 0;
     bool m_declared = false;
+    int m_fieldsUpdateCount = 0;
+    bool m_fieldsUpdatePending = false;
 
     std::vector<Row> m_rows;
     quint64 m_nextRowId = 1;
@@ -503,4 +510,25 @@ private:
     TInsertDataArray m_insertData;
     TEditDataArray m_editData;
     TCheckDataArray m_checkData;
+};
+
+/// BeginFieldsUpdate for a scope (nothing when the query is null).
+class TQXFieldsUpdate
+{
+public:
+    explicit TQXFieldsUpdate(TQXQuery *query) : m_query(query)
+    {
+        if (m_query)
+            m_query->BeginFieldsUpdate();
+    }
+    ~TQXFieldsUpdate()
+    {
+        if (m_query)
+            m_query->EndFieldsUpdate();
+    }
+    TQXFieldsUpdate(const TQXFieldsUpdate &) = delete;
+    TQXFieldsUpdate &operator=(const TQXFieldsUpdate &) = delete;
+
+private:
+    QPointer<TQXQuery> m_query;
 };

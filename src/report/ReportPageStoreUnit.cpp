@@ -1,0 +1,118 @@
+// The engine's pages in a temporary file, with the run's pictures beside them.
+#include "ReportPageStoreUnit.h"
+
+#include "QXGuardUnit.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+TReportPageStore::TReportPageStore() = default;
+
+TReportPageStore::~TReportPageStore() = default;
+
+void TReportPageStore::clear()
+{
+    // The file goes with the pages: an idle engine holds none.
+    m_file.reset();
+    m_end = 0;
+    m_pages.clear();
+    m_refs.clear();
+    m_pictures.clear();
+    m_byBuffer.clear();
+    m_byContent.clear();
+}
+
+int TReportPageStore::keepPicture(const QByteArray &bmp, const QImage &image)
+{
+    const auto byBuffer = m_byBuffer.constFind(bmp.constData());
+    if (byBuffer != m_byBuffer.constEnd())
+        return byBuffer.value();
+    int id = m_byContent.value(bmp, -1);
+    if (id < 0) {
+        id = static_cast<int>(m_pictures.size());
+        m_pictures.push_back(TReportPicture{bmp, image.isNull() ? ReportDecodeBmp(bmp) : image});
+        m_byContent.insert(bmp, id);
+        // The kept copy holds this buffer, so its address names no other picture while the store lives.
+        m_byBuffer.insert(bmp.constData(), id);
+    }
+    return id;
+}
+
+void TReportPageStore::append(const TReportPageSettings &page, const TReportLineList &lines)
+{
+    TPage entry;
+    entry.firstPicture = static_cast<int>(m_refs.size());
+    const QByteArray stripped = WriteReportStream(page, lines, false, [this](qint64 position, const TReportPicture &p) {
+        m_refs.push_back(TPictureRef{position, keepPicture(p.Bmp, p.Image)});
+    });
+    entry.pictureRefs = static_cast<int>(m_refs.size()) - entry.firstPicture;
+    if (!m_file) {
+        m_file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("qxreport-XXXXXX.pages")));
+        if (!m_file->open()) {
+            const QString error = m_file->errorString();
+            m_file.reset();
+            throw EQXException(QStringLiteral("report pages: ") + error);
+        }
+    }
+    if (!m_file->seek(m_end) || m_file->write(stripped) != stripped.size())
+        throw EQXException(QStringLiteral("report pages: ") + m_file->errorString());
+    entry.offset = m_end;
+    entry.length = stripped.size();
+    m_end += stripped.size();
+    m_pages.push_back(entry);
+}
+
+QByteArray TReportPageStore::readStripped(const TPage &page) const
+{
+    if (!m_file || !m_file->seek(page.offset))
+        return QByteArray();
+    const QByteArray bytes = m_file->read(page.length);
+    return bytes.size() == page.length ? bytes : QByteArray();
+}
+
+QByteArray TReportPageStore::at(int i) const
+{
+    if (i < 0 || i >= size())
+        return QByteArray();
+    const TPage &page = m_pages[static_cast<std::size_t>(i)];
+    const QByteArray stripped = readStripped(page);
+    if (stripped.isEmpty() || page.pictureRefs == 0)
+        return stripped;
+    QByteArray out;
+    qint64 from = 0;
+    for (int r = 0; r < page.pictureRefs; ++r) {
+        const TPictureRef &ref = m_refs[static_cast<std::size_t>(page.firstPicture + r)];
+        out.append(stripped.constData() + from, ref.position - from);
+        out.append(m_pictures[static_cast<std::size_t>(ref.picture)].Bmp);
+        from = ref.position;
+    }
+    out.append(stripped.constData() + from, stripped.size() - from);
+    return out;
+}
+
+bool TReportPageStore::read(int i, TReportPageSettings &page, TReportLineList &lines, QString *why) const
+{
+    if (i < 0 || i >= size()) {
+        if (why)
+            *why = QStringLiteral("no page %1").arg(i + 1);
+        return false;
+    }
+    const TPage &entry = m_pages[static_cast<std::size_t>(i)];
+    const QByteArray stripped = readStripped(entry);
+    if (stripped.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("page %1 cannot be read back").arg(i + 1);
+        return false;
+    }
+    int next = 0;
+    return ReadReportStream(stripped, 0, page, lines, why, [&](qint64 position, TReportPicture &picture) {
+        if (next >= entry.pictureRefs)
+            return false;
+        const TPictureRef &ref = m_refs[static_cast<std::size_t>(entry.firstPicture + next)];
+        if (ref.position != position)
+            return false;
+        ++next;
+        picture = m_pictures[static_cast<std::size_t>(ref.picture)];
+        return true;
+    });
+}

@@ -1,0 +1,70 @@
+// The finished pages of a report run, kept in a temporary file rather than in memory, so that a
+// report of any length needs the memory of one page; every picture is kept once per run and the
+// pages refer to it, decoded once.
+#pragma once
+
+#include "ReportStreamUnit.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QTemporaryFile;
+
+class TReportPageStore
+{
+public:
+    TReportPageStore();
+    ~TReportPageStore();
+    TReportPageStore(const TReportPageStore &) = delete;
+    TReportPageStore &operator=(const TReportPageStore &) = delete;
+
+    /// Forgets every page and picture.
+    void clear();
+    /// Appends a filled page as WriteReportStream(page, lines, false) writes it, its pictures kept
+    /// apart. Throws EQXException when the temporary file cannot be written.
+    void append(const TReportPageSettings &page, const TReportLineList &lines);
+
+    int size() const { return static_cast<int>(m_pages.size()); }
+    bool empty() const { return m_pages.empty(); }
+    /// Page i (from 0) as one stream, its pictures in place: the bytes WriteReportStream wrote.
+    /// Empty when the temporary file cannot be read back.
+    QByteArray at(int i) const;
+    QByteArray front() const { return at(0); }
+    QByteArray back() const { return at(size() - 1); }
+    /// Page i (from 0) read into lines; its cells share the run's pictures. False (and why) when the
+    /// page cannot be read back.
+    bool read(int i, TReportPageSettings &page, TReportLineList &lines, QString *why = nullptr) const;
+
+    /// Pictures kept for the pages, each once.
+    int pictureCount() const { return static_cast<int>(m_pictures.size()); }
+
+private:
+    struct TPage
+    {
+        qint64 offset = 0;
+        qint64 length = 0;
+        int firstPicture = 0;
+        int pictureRefs = 0;
+    };
+    struct TPictureRef
+    {
+        qint64 position = 0;
+        int picture = 0;
+    };
+    int keepPicture(const QByteArray &bmp, const QImage &image);
+    QByteArray readStripped(const TPage &page) const;
+
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_end = 0;
+    std::vector<TPage> m_pages;
+    std::vector<TPictureRef> m_refs;
+    std::vector<TReportPicture> m_pictures;
+    // Copies of one picture share their bytes; a picture that arrives in bytes of its own is
+    // recognised by its content.
+    QHash<const char *, int> m_byBuffer;
+    QHash<QByteArray, int> m_byContent;
+};
