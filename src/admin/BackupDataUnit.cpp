@@ -82,8 +82,13 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
 bool undoSwap(const QString &dataDir, const QString &kept)
 {
     QFile list(QDir(kept).filePath(KeptList));
-    if (!list.open(QIODevice::ReadOnly))
-        return QDir(kept).removeRecursively(); // the swap had not begun
+    if (!list.open(QIODevice::ReadOnly)) {
+        // No list: the swap had not begun. A list that cannot be read keeps everything for the next start,
+        // since the replaced files may already stand in the kept folder.
+        if (EntryKind(list.fileName()) == TEntryKind::ekNone)
+            return QDir(kept).removeRecursively();
+        return false;
+    }
     const QDir data(dataDir);
     const QDir files(QDir(kept).filePath(KeptFiles));
     bool ok = true;

@@ -487,6 +487,7 @@ void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart_data()
     QTest::newRow("restored database not ours") << "not ours";
     QTest::newRow("swap cut short") << "cut short";
     QTest::newRow("cut short before the database came in") << "no database";
+    QTest::newRow("swap cut short, its list unreadable") << "list unreadable";
 }
 
 void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart()
@@ -532,11 +533,21 @@ void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart()
     } else if (next == QLatin1String("no database")) {
         QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
         QVERIFY(QFile::remove(db));
+    } else if (next == QLatin1String("list unreadable")) {
+        QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
+        QVERIFY(QFile::remove(kept + QStringLiteral("/list")));
+        QVERIFY(QDir().mkpath(kept + QStringLiteral("/list")));
     }
     if (next != QLatin1String("opens"))
         env->dialogs().expectWarning(QStringLiteral("备份的数据库文件恢复失败"));
     restart();
     QX_VERIFY_DIALOGS(*env);
+    if (next == QLatin1String("list unreadable")) {
+        // What was moved aside cannot be told from the list: the replaced files stay for the next start.
+        QCOMPARE(restoreLeftovers(), QStringList{QFileInfo(kept).fileName()});
+        QVERIFY(QFileInfo(kept + QStringLiteral("/files/qxcharge.db")).isFile());
+        return;
+    }
     QCOMPARE(restoreLeftovers(), QStringList());
     if (next == QLatin1String("opens")) {
         QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
