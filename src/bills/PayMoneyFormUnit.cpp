@@ -275,6 +275,9 @@ void TPayMoneyForm::OpenBillList()
         sql += QStringLiteral(" WHERE ") + FindCondition;
     sql += OrderClause;
     DBGrid1->setUpdatesEnabled(false);
+    // Both resets and the column settings measure the headers once, at the end.
+    DBGrid1->BeginGeometryUpdate();
+    auto geometry = qScopeGuard([this] { DBGrid1->EndGeometryUpdate(); });
     Query->SetSQL(sql);
     {
         // The captions, order and visibility set while opening reach the grid as one column reset, not one per field.
@@ -290,6 +293,8 @@ void TPayMoneyForm::OpenBillList()
     }
     DBGrid1->ColumnsApplied = false;
     DBGrid1->ApplyColumnSettings();
+    geometry.dismiss();
+    DBGrid1->EndGeometryUpdate();
     DBGrid1->setUpdatesEnabled(true);
     DBGrid1->setFocus();
 }

@@ -520,11 +520,12 @@ void TQXEdit::focusOutEvent(QFocusEvent *event)
 // ---------------------------------------------------------------------------------------------------------------
 // TQXComboBox
 
-TQXComboBox::TQXComboBox(QWidget *parent)
+TQXComboBox::TQXComboBox(QWidget *parent, bool editable)
     : QComboBox(parent),
       TQXTypedInput(this, TQXImeRule::ByEditType, {QPalette::Base, QPalette::Button}, TQXKeyRules::Edit)
 {
-    setEditable(true);
+    if (editable)
+        setEditable(true);
     setInsertPolicy(QComboBox::NoInsert); // Enter takes the typed text; it adds no item
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { emit OnChange(); });
 }

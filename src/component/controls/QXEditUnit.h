@@ -246,7 +246,8 @@ class TQXComboBox : public QComboBox, public TQXTypedInput
 {
     Q_OBJECT
 public:
-    explicit TQXComboBox(QWidget *parent = nullptr);
+    /// A fixed list (editable false) builds no editor at all.
+    explicit TQXComboBox(QWidget *parent = nullptr, bool editable = true);
     /// Switches between editable and fixed list; keeps the editor's input limit and filter.
     void setEditable(bool editable);
 

@@ -68,6 +68,83 @@ TQXCellCanvas TQXGridCellDelegate::prepareCanvas(const QStyleOptionViewItem &opt
     return canvas;
 }
 
+// ---- Row header ----------------------------------------------------------------------------------------------
+
+namespace {
+
+/// The row-number header: Qt measures up to 200 row numbers again after every move or resize of the grid, while
+/// the width only changes with the rows, the font, the style or the model's header texts. It keeps its last size.
+class TQXRowHeader : public QHeaderView
+{
+public:
+    explicit TQXRowHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    void setModel(QAbstractItemModel *model) override
+    {
+        for (const QMetaObject::Connection &c : std::as_const(m_modelConnections))
+            disconnect(c);
+        m_modelConnections.clear();
+        m_hint = QSize();
+        QHeaderView::setModel(model);
+        if (!model)
+            return;
+        const auto forget = [this] { m_hint = QSize(); };
+        m_modelConnections = {connect(model, &QAbstractItemModel::modelReset, this, forget),
+                              connect(model, &QAbstractItemModel::headerDataChanged, this, forget),
+                              connect(model, &QAbstractItemModel::layoutChanged, this, forget),
+                              connect(model, &QAbstractItemModel::rowsInserted, this, forget),
+                              connect(model, &QAbstractItemModel::rowsRemoved, this, forget),
+                              connect(model, &QAbstractItemModel::rowsMoved, this, forget)};
+    }
+
+    QSize sizeHint() const override
+    {
+        const Key key{count(), hiddenSectionCount(), isSortIndicatorShown(), style(), font()};
+        if (!m_hint.isValid() || !(key == m_key)) {
+            m_hint = QHeaderView::sizeHint();
+            m_key = key;
+        }
+        return m_hint;
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_hint = QSize();
+        return QHeaderView::event(e);
+    }
+    bool viewportEvent(QEvent *e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_hint = QSize();
+        return QHeaderView::viewportEvent(e);
+    }
+
+private:
+    struct Key
+    {
+        int rows = -1;
+        int hidden = -1;
+        bool sortShown = false;
+        const QStyle *style = nullptr;
+        QFont font;
+        bool operator==(const Key &o) const
+        {
+            return rows == o.rows && hidden == o.hidden && sortShown == o.sortShown && style == o.style && font == o.font;
+        }
+    };
+    mutable QSize m_hint;
+    mutable Key m_key;
+    QList<QMetaObject::Connection> m_modelConnections;
+};
+
+} // namespace
+
 // ---- Binding -------------------------------------------------------------------------------------------------
 
 TQXCustomDBGrid::TQXCustomDBGrid(QWidget *parent) : QTableView(parent)
@@ -76,6 +153,7 @@ TQXCustomDBGrid::TQXCustomDBGrid(QWidget *parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
+    setVerticalHeader(new TQXRowHeader(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }

@@ -833,8 +833,32 @@ QString TQXNDBGrid::CellPaintedText(int row, int column) const
 
 // ---- Geometry and painting -----------------------------------------------------------------------------------------
 
+void TQXNDBGrid::BeginGeometryUpdate()
+{
+    ++m_geometryHeld;
+}
+
+void TQXNDBGrid::EndGeometryUpdate()
+{
+    if (m_geometryHeld == 0 || --m_geometryHeld > 0)
+        return;
+    if (m_geometryPending) {
+        m_geometryPending = false;
+        updateGeometries();
+    }
+    if (m_scrollPending) {
+        m_scrollPending = false;
+        if (m_model && m_scrollRow < m_model->rowCount() && m_scrollColumn < m_model->columnCount())
+            scrollTo(m_model->index(m_scrollRow, m_scrollColumn), m_scrollHint);
+    }
+}
+
 void TQXNDBGrid::updateGeometries()
 {
+    if (m_geometryHeld > 0) {
+        m_geometryPending = true;
+        return;
+    }
     TQXCustomDBGrid::updateGeometries();
     placeFooter();
     const int height = footerHeight();
@@ -877,6 +901,13 @@ void TQXNDBGrid::keepLastRowAboveFooter()
 
 void TQXNDBGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
+    if (m_geometryHeld > 0) {
+        m_scrollPending = index.isValid();
+        m_scrollRow = index.row();
+        m_scrollColumn = index.column();
+        m_scrollHint = hint;
+        return;
+    }
     TQXCustomDBGrid::scrollTo(index, hint);
     const int height = footerHeight();
     if (height == 0 || !index.isValid())

@@ -115,6 +115,10 @@ public:
 
     /// Paints the footer strip (the strip calls it).
     void paintFooter(QPainter *painter, const QRect &stripRect);
+    /// Between these the geometry (header sizes, scroll bars, footers) and the scroll to the current row wait, and
+    /// are done once at the end: a reopen's resets and column changes then measure the headers once.
+    void BeginGeometryUpdate();
+    void EndGeometryUpdate();
 
     // ---- What the grid draws (the painting uses the same functions) ---------------------------------------------
     /// The text a data cell shows: its display text as elided to the column, or for a money column the digits of
@@ -198,4 +202,10 @@ private:
     TQXGridFooterStrip *m_footerStrip = nullptr;
     QColor m_footerFontColor;
     bool m_applying = false;
+    int m_geometryHeld = 0;
+    bool m_geometryPending = false;
+    bool m_scrollPending = false;
+    int m_scrollRow = -1;
+    int m_scrollColumn = -1;
+    ScrollHint m_scrollHint = EnsureVisible;
 };

@@ -68,9 +68,8 @@ void TQXCustomFindForm::createControls()
         return l;
     };
     auto combo = [this](const char *name, int x, int y, int w) {
-        auto *c = new TQXComboBox(this);
+        auto *c = new TQXComboBox(this, false);
         c->setObjectName(QLatin1String(name));
-        c->setEditable(false);
         c->setGeometry(x, y, w, 22);
         c->installEventFilter(this);
         return c;

@@ -116,6 +116,7 @@ private slots:
     void footerDrawnUnlessItSumsAnotherField();
     void moneyColumnPainted();
     void currentRowFollowsBothWays();
+    void rowHeaderAndScrollAfterHeldReopen();
     void cellAttrSeesDrawnRow();
     void restoreFailureReported();
     void layoutSaveIsAllOrNothing();
@@ -573,6 +574,52 @@ void tst_QXNDBGridUnit::currentRowFollowsBothWays()
     QVERIFY(!w.grid->isEnabled());
     w.query->CancelRecord();
     QVERIFY(w.grid->isEnabled());
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXNDBGridUnit::rowHeaderAndScrollAfterHeldReopen()
+{
+    Window w("U1");
+    w.open();
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    // The row numbers' column as an unkept header measures it, on the same rows, font and style.
+    const auto measured = [&w] {
+        QHeaderView fresh(Qt::Vertical);
+        fresh.setStyle(w.grid->verticalHeader()->style());
+        fresh.setFont(w.grid->verticalHeader()->font());
+        fresh.setModel(w.grid->model());
+        return fresh.sizeHint().width();
+    };
+    const int narrow = w.grid->verticalHeader()->width();
+    QCOMPARE(narrow, measured());
+
+    QVERIFY(ExecSql(QXDatabaseName, "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+                                    "INSERT INTO QX_GRID SELECT printf('%04d', i), 'r', 1, NULL FROM n"));
+    // A reopen whose geometry waits: one measuring at the end, the record's row scrolled into view then.
+    w.grid->BeginGeometryUpdate();
+    w.query->CloseQuery();
+    w.open();
+    w.query->Last();
+    w.grid->EndGeometryUpdate();
+    QVERIFY(w.grid->verticalHeader()->width() > narrow);
+    QCOMPARE(w.grid->verticalHeader()->width(), measured());
+    QCOMPARE(w.grid->currentIndex().row(), 1199);
+    const int y = w.grid->rowViewportPosition(1199);
+    QVERIFY(y >= 0 && y + w.grid->rowHeight(1199) <= w.grid->viewport()->height());
+
+    // Fewer rows and a larger font: the column follows both.
+    QVERIFY(ExecSql(QXDatabaseName, "DELETE FROM QX_GRID WHERE LENGTH(ID) = 4"));
+    w.query->CloseQuery();
+    w.open();
+    QApplication::processEvents();
+    QCOMPARE(w.grid->verticalHeader()->width(), narrow);
+    QFont big = w.grid->font();
+    big.setPointSize(big.pointSize() * 3);
+    w.grid->setFont(big);
+    QApplication::processEvents();
+    QVERIFY(w.grid->verticalHeader()->width() > narrow);
+    QCOMPARE(w.grid->verticalHeader()->width(), measured());
     QX_VERIFY_DIALOGS(*env);
 }
 
