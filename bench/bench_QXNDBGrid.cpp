@@ -1,6 +1,7 @@
 // Benchmark: footer recount over 100,000 rows, and scrolling a data grid with money cells over them; each figure
 // is printed beside its floor (SQLite's own sums, a plain table view over the values the SQLite C API read) from
 // the same run.
+#include "BenchCApiRows.h"
 #include "QXConfigUnit.h"
 #include "QXDatabaseUnit.h"
 #include "QXFun.h"
@@ -13,12 +14,9 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,36 +41,6 @@ public:
         return values[static_cast<size_t>(index.row()) * Columns + static_cast<size_t>(index.column())].toString();
     }
 };
-
-/// The rows of the bench table through sqlite3_prepare_v2/step.
-std::vector<QVariant> readWithCApi()
-{
-    sqlite3 *db = *static_cast<sqlite3 *const *>(QXDatabase().driver()->handle().constData());
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT ID,NAME,AMOUNT,QTY FROM QX_BENCH", -1, &stmt, nullptr);
-    std::vector<QVariant> values;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < Columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(stmt, c)));
-                break;
-            case SQLITE_FLOAT:
-                values.emplace_back(sqlite3_column_double(stmt, c));
-                break;
-            case SQLITE_NULL:
-                values.emplace_back();
-                break;
-            default:
-                values.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                                      sqlite3_column_bytes(stmt, c)));
-                break;
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    return values;
-}
 
 /// One scroll step with its repaint, in ms: the median step of 200, so that other work on the machine
 /// does not weigh in.
@@ -190,7 +158,7 @@ int main(int argc, char **argv)
     QWidget plainForm;
     plainForm.resize(800, 600);
     PlainModel plainModel;
-    plainModel.values = readWithCApi();
+    plainModel.values = BenchReadWithCApi("SELECT ID,NAME,AMOUNT,QTY FROM QX_BENCH");
     auto *plain = new QTableView(&plainForm);
     plain->setGeometry(0, 0, 800, 600);
     plain->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

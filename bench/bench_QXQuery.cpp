@@ -1,6 +1,7 @@
 // Benchmark: open a 100,000-row table through TQXQuery, walk it as text, and read and paint grid screens of the
 // model; each figure is printed beside its floor measured in the same run. The floors use Qt and SQLite alone: the
 // values the SQLite C API read, converted by QVariant and QLocale, and a plain QTableView over a plain model.
+#include "BenchCApiRows.h"
 #include "QXDatabaseUnit.h"
 #include "QXConfigUnit.h"
 #include "QXFun.h"
@@ -14,12 +15,9 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QScrollBar>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,39 +29,10 @@ namespace {
 
 const QString SelectAll = QStringLiteral("SELECT ID,NAME,BILL_DATE,AMOUNT,QTY,STATUS,NOTE FROM QX_BENCH");
 
-/// Floor of the open: the C API's read of the same rows into the values a dataset keeps (numbers, and text
-/// as QString from the stored UTF-8).
+/// Floor of the open: the C API's read of the same rows into the values a dataset keeps.
 std::vector<QVariant> readWithCApi()
 {
-    const QVariant handle = QXDatabase().driver()->handle();
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.data());
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = SelectAll.toUtf8();
-    sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr);
-    std::vector<QVariant> values;
-    values.reserve(700000);
-    const int columns = sqlite3_column_count(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(stmt, c)));
-                break;
-            case SQLITE_FLOAT:
-                values.emplace_back(sqlite3_column_double(stmt, c));
-                break;
-            case SQLITE_NULL:
-                values.emplace_back();
-                break;
-            default:
-                values.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                                      sqlite3_column_bytes(stmt, c)));
-                break;
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    return values;
+    return BenchReadWithCApi(SelectAll.toUtf8(), 700000);
 }
 
 /// The QSqlQuery floor of the open: the same rows read forward-only into values.

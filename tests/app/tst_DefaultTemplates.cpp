@@ -2,25 +2,12 @@
 // data, reached from the main window, to a PDF that reads back with the expected texts and totals; and
 // installing again keeps a template the user changed.
 #include "../bills/SettlementTestSupport.h"
-#include "EmployeeFormUnit.h"
 #include "EnrolFormUnit.h"
-#include "MoneyItemFormUnit.h"
-#include "PayMoneyFormUnit.h"
-#include "QueryPayMoneyFormUnit.h"
-#include "QuerySellMoneyItemFormUnit.h"
-#include "QXAppTestSupport.h"
 #include "QXConfigUnit.h"
 #include "QXInstallUnit.h"
-#include "QXMainWindowFixture.h"
-#include "QXNDBGridUnit.h"
-#include "QXTreeViewUnit.h"
+#include "QXPrintWindowWalk.h"
 #include "ReportPrinterUnit.h"
-#include "SelectPayDetailFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
-#include "SelectSumPayMoneyYearFormUnit.h"
-#include "ShowSellMoneyItemFormFormUnit.h"
-#include "ShowSumPayMoneyFormUnit.h"
-#include "SumPayMoneyQueryFormUnit.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -30,8 +17,6 @@ namespace {
 
 const QString User = QStringLiteral("A01");
 const QString Company = QStringLiteral("城东医院");
-
-enum class TWindow { Bill, BillList, SettledBillList, SettlementList, SettlementSheet, ItemTotals, ItemLines, ItemList, EmployeeList };
 
 QByteArray readFile(const QString &path)
 {
@@ -59,7 +44,7 @@ QStringList rows(const QString &text)
 
 } // namespace
 
-Q_DECLARE_METATYPE(TWindow)
+Q_DECLARE_METATYPE(TQXPrintWindow)
 
 class tst_DefaultTemplates : public QObject
 {
@@ -112,53 +97,53 @@ void tst_DefaultTemplates::expectPrint(const QString &title, const QString &pdf)
 
 void tst_DefaultTemplates::printsFromItsWindow_data()
 {
-    QTest::addColumn<TWindow>("window");
+    QTest::addColumn<TQXPrintWindow>("window");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("expected");
     // Bill Z: two lines (A002 1 x 10, A001 2 x 2.5), total 15.
-    QTest::newRow("bill") << TWindow::Bill << "收费单"
+    QTest::newRow("bill") << TQXPrintWindow::BillEntry << "收费单"
                           << QStringList{Company, "收款单", "单据编号: 000000000003 单据日期: 2008-06-12 经办人员: 李四",
                                          "序号 项目 单位 数量 单价 金额 备注", "1 A002 次 1 10.00 10.00 行", "2 A001 次 2 2.50 5.00 行",
                                          "本页小计 15.00", "合计 15.00", "合计金额(大写) 壹拾伍元整", "备注: 备注", "第 1/1 页"};
     // The open bills: only Z (X and Y are settled). A zero total prints 0, a zero page sum nothing.
-    QTest::newRow("open-bill list") << TWindow::BillList << "收费单资料"
+    QTest::newRow("open-bill list") << TQXPrintWindow::BillList << "收费单资料"
                                     << QStringList{Company, "费用单据",
                                                    "序号 状态 单据类别 单据编号 单据日期 经办人员 单据金额 已付金额 未付金额 备注",
                                                    "1 未结账 收款单 000000000003 2008-06-12 李四 15.00 0.00 15.00 备注",
                                                    "本页小计 15.00 15.00", "合计 15.00 0 15.00", "第 1/1 页"};
     // X (35, due 34, paid 34) and the refund Y (-10).
-    QTest::newRow("settled-bill list") << TWindow::SettledBillList << "收费单资料"
+    QTest::newRow("settled-bill list") << TQXPrintWindow::SettledBillList << "收费单资料"
                                        << QStringList{Company, "已日结费用单据",
                                                       "序号 单据类别 单据编号 单据日期 经办人员 单据金额 已付金额 未付金额 备注",
                                                       "1 收款单 000000000001 2008-06-12 35.00 34.00 0.00 备注",
                                                       "2 退款单 000000000002 2008-06-12 -10.00 -10.00 0.00 备注",
                                                       "本页小计 25.00 24.00", "合计 25.00 24.00 0", "第 1/1 页"};
-    QTest::newRow("settlement list") << TWindow::SettlementList << "收费日结报表"
+    QTest::newRow("settlement list") << TQXPrintWindow::SettlementList << "收费日结报表"
                                      << QStringList{Company, "费用日结报表",
                                                     "序号 日结编号 日结日期 单据金额 已付金额 未付金额 备注 建档人员",
                                                     "1 2009010501 2008-06-13 25.00 24.00 0.00 第一次 张三", "本页小计 25.00 24.00",
                                                     "合计 25.00 24.00 0", "第 1/1 页"};
     // The settled lines by item: A001 2 for 5 (due 4, cost 3), A002 3 - 1 = 2 for 20 (cost 8).
-    QTest::newRow("settlement sheet") << TWindow::SettlementSheet << "收费日结单"
+    QTest::newRow("settlement sheet") << TQXPrintWindow::SettlementSheet << "收费日结单"
                                       << QStringList{Company, "费用日结单", "日结编号: 2009010501 日结日期: 2008-06-13 建档人员: 张三",
                                                      "序号 项目 数量 金额 成本金额 利润金额", "1 A001 2 5.00 3.00 1.00",
                                                      "2 A002 2 20.00 8.00 12.00", "本页小计 25.00 11.00 13.00",
                                                      "合计 25.00 11.00 13.00", "合计金额(大写) 贰拾伍元整",
                                                      "单据金额: 24.00 已付金额: 24.00 未付金额: 0.00", "第 1/1 页"};
-    QTest::newRow("per-item statistics") << TWindow::ItemTotals << "收费明细统计报表"
+    QTest::newRow("per-item statistics") << TQXPrintWindow::ItemTotals << "收费明细统计报表"
                                          << QStringList{Company, "费用明细统计报表", "序号 项目 数量 金额 成本金额 利润金额",
                                                         "1 A001 2 5.00 3.00 1.00", "2 A002 2 20.00 8.00 12.00",
                                                         "本页小计 25.00 11.00 13.00", "合计 25.00 11.00 13.00", "第 1/1 页"};
     // The viewer opens on the first item, A001: its one settled line.
-    QTest::newRow("item line viewer") << TWindow::ItemLines << "收费明细报表"
+    QTest::newRow("item line viewer") << TQXPrintWindow::ItemLineViewer << "收费明细报表"
                                       << QStringList{Company, "费用明细报表", "序号 单据编号 单据日期 项目 单位 数量 单价 金额 备注",
                                                      "1 000000000001 2008-06-12 A001 次 2 2.50 5.00 行", "本页小计 2 5.00", "合计 2 5.00",
                                                      "第 1/1 页"};
     // No money column to add up: the items only.
-    QTest::newRow("item list") << TWindow::ItemList << "收费项目报表"
+    QTest::newRow("item list") << TQXPrintWindow::ItemList << "收费项目报表"
                                << QStringList{Company, "费用项目资料", "序号 项目 单位 价格 备注", "1 A001 次 2.50", "2 A002 次 10.00",
                                               "第 1/1 页"};
-    QTest::newRow("employee list") << TWindow::EmployeeList << "员工资料"
+    QTest::newRow("employee list") << TQXPrintWindow::EmployeeList << "员工资料"
                                    << QStringList{Company, "员工资料",
                                                   "序号 员工编号 员工姓名 性别 出生日期 身份证号 文化水平 技术职称 工作职务 任职日期 联系电话 "
                                                   "养老保险 医疗保险",
@@ -168,18 +153,11 @@ void tst_DefaultTemplates::printsFromItsWindow_data()
 
 void tst_DefaultTemplates::printsFromItsWindow()
 {
-    QFETCH(TWindow, window);
+    QFETCH(TQXPrintWindow, window);
     QFETCH(QString, title);
     QFETCH(QStringList, expected);
     QVERIFY(fixture.makeMainForm(User));
-    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES (?, '张三', '否', '有效')",
-                    {User}));
-    for (const auto &[group, program] : {std::pair(1, 1), std::pair(1, 2), std::pair(1, 3), std::pair(1, 4), std::pair(2, 2),
-                                         std::pair(2, 5)})
-        QVERIFY(ExecSql(QXDatabaseName,
-                        "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, BROWSE_RIGHT, "
-                        "PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (?, ?, ?, '是', '是', '是', '是', '是', '是')",
-                        {User, group, program}));
+    QVERIFY(QXGrantPrintWindowRights(User));
     // The catalogue as enrolment writes it in charge mode; the files came with the data directory.
     QVERIFY(WriteEnrolPrintCatalogue(true));
     CompanyName = Company;
@@ -205,109 +183,11 @@ void tst_DefaultTemplates::printsFromItsWindow()
                                           "BILL_EMPLOYEE_NAME = '李四' WHERE BILL_RECORD_ID = 'BZ'");
     }));
 
-    TQXScriptedDialogs &dialogs = fixture.env->dialogs();
-    TMainForm *main = fixture.form.get();
     const QString pdf = fixture.env->root() + QStringLiteral("/print.pdf");
-    const auto openSettledItems = [&] {
-        dialogs.expectDialog(QStringLiteral("SelectSumPayMoneyYearForm"), [](QDialog *d) {
-            auto *years = qobject_cast<TSelectSumPayMoneyYearForm *>(d);
-            years->show();
-            years->QXTreeView->setCurrentItem(years->QXTreeView->topLevelItem(0));
-            QTest::mouseClick(years->Button_ok, Qt::LeftButton);
-            return years->result();
-        });
-        QXExpectAllData(dialogs);
-        return fixture.open<TQuerySellMoneyItemForm>(main->N46, QStringLiteral("QuerySellMoneyItemForm"));
-    };
-
-    switch (window) {
-    case TWindow::Bill:
-    case TWindow::BillList: {
-        QXExpectAllData(dialogs);
-        auto *list = fixture.open<TPayMoneyForm>(main->N13, QStringLiteral("PayMoneyForm"));
-        QVERIFY(list);
-        if (window == TWindow::BillList) {
-            expectPrint(title, pdf);
-            QTest::keyClick(list->DBGrid1, Qt::Key_F11);
-            break;
-        }
-        dialogs.expectDialog(QStringLiteral("SelectPayDetailForm"), [&](QDialog *d) {
-            auto *w = qobject_cast<TSelectPayDetailForm *>(d);
-            w->show();
-            expectPrint(title, pdf);
-            QTest::mouseClick(w->Button_Print, Qt::LeftButton);
-            w->button_close->click();
-            return int(QDialog::Rejected);
-        });
-        QTest::mouseClick(list->button_edit, Qt::LeftButton);
-        break;
-    }
-    case TWindow::SettledBillList: {
-        QXExpectAllData(dialogs);
-        auto *w = fixture.open<TQueryPayMoneyForm>(main->N102, QStringLiteral("QueryPayMoneyForm"));
-        QVERIFY(w);
+    QVERIFY(QXWalkToPrintWindow(fixture, window, [&](const TQXPrintStop &stop) {
         expectPrint(title, pdf);
-        QTest::keyClick(w->DBGrid1, Qt::Key_F11);
-        break;
-    }
-    case TWindow::SettlementList:
-    case TWindow::SettlementSheet: {
-        QXExpectAllData(dialogs);
-        dialogs.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
-        auto *w = fixture.open<TSumPayMoneyQueryForm>(main->N17, QStringLiteral("SumPayMoneyQueryForm"));
-        QVERIFY(w);
-        if (window == TWindow::SettlementList) {
-            expectPrint(title, pdf);
-            QTest::mouseClick(w->button_print, Qt::LeftButton);
-            break;
-        }
-        dialogs.expectDialog(QStringLiteral("ShowSumPayMoneyForm"), [&](QDialog *d) {
-            d->show();
-            expectPrint(title, pdf);
-            QTest::keyClick(d, Qt::Key_F11);
-            return 0;
-        });
-        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
-        break;
-    }
-    case TWindow::ItemTotals: {
-        auto *w = openSettledItems();
-        QVERIFY(w);
-        expectPrint(title, pdf);
-        QTest::keyClick(w->DBGrid1, Qt::Key_F11);
-        break;
-    }
-    case TWindow::ItemLines: {
-        auto *w = openSettledItems();
-        QVERIFY(w);
-        dialogs.expectDialog(QStringLiteral("ShowSellMoneyItemFormForm"), [&](QDialog *d) {
-            auto *v = qobject_cast<TShowSellMoneyItemFormForm *>(d);
-            dialogs.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return 0; });
-            v->show();
-            expectPrint(title, pdf);
-            QTest::mouseClick(v->Button_Print, Qt::LeftButton);
-            return 0;
-        });
-        QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
-        break;
-    }
-    case TWindow::ItemList: {
-        QXExpectAllData(dialogs);
-        auto *w = fixture.open<TMoneyItemForm>(main->N24, QStringLiteral("MoneyItemForm"));
-        QVERIFY(w);
-        expectPrint(title, pdf);
-        QTest::mouseClick(w->button_print, Qt::LeftButton);
-        break;
-    }
-    case TWindow::EmployeeList: {
-        QXExpectSortChoice(dialogs, 0);
-        auto *w = fixture.open<TEmployeeForm>(main->N11, QStringLiteral("EmployeeForm"));
-        QVERIFY(w);
-        expectPrint(title, pdf);
-        QTest::mouseClick(w->button_print, Qt::LeftButton);
-        break;
-    }
-    }
+        stop.print();
+    }));
     QX_VERIFY_DIALOGS(*fixture.env);
     const QStringList printed = rows(QXPdfText(pdf, true));
     QVERIFY2(!printed.isEmpty(), "nothing was printed");

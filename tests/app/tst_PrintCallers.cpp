@@ -1,25 +1,10 @@
 // Every window that prints through the template chooser, reached from the main window: its chooser lists
 // the templates catalogued under its own key and no other window's, with its own kind and title.
 #include "../bills/SettlementTestSupport.h"
-#include "EmployeeFormUnit.h"
-#include "MoneyItemFormUnit.h"
-#include "PayMoneyFormUnit.h"
-#include "QueryPayMoneyFormUnit.h"
-#include "QuerySellMoneyItemFormUnit.h"
-#include "QXAppTestSupport.h"
-#include "QXNDBGridUnit.h"
-#include "QXTreeViewUnit.h"
-#include "QXMainWindowFixture.h"
+#include "QXPrintWindowWalk.h"
 #include "ReportCatalogueUnit.h"
-#include "SelectPayDetailFormUnit.h"
 #include "SelectPrintTableFormUnit.h"
-#include "SelectSumPayMoneyYearFormUnit.h"
-#include "ShowSellMoneyItemFormFormUnit.h"
-#include "ShowSumPayMoneyFormUnit.h"
-#include "SumPayMoneyQueryFormUnit.h"
 
-#include <QPushButton>
-#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -44,21 +29,6 @@ QString billTitle(const QString &key)
     return key + QStringLiteral(" 单据");
 }
 
-enum class TCaller {
-    EmployeeList,
-    ItemList,
-    BillList,
-    BillEntry,
-    Checkout,
-    CheckedOutBill,
-    SettlementList,
-    SettlementSheet,
-    SettledBillList,
-    SettledBillViewer,
-    ItemTotalsList,
-    ItemLineViewer
-};
-
 /// What the chooser showed.
 struct TChooserSeen
 {
@@ -71,7 +41,7 @@ struct TChooserSeen
 
 } // namespace
 
-Q_DECLARE_METATYPE(TCaller)
+Q_DECLARE_METATYPE(TQXPrintWindow)
 
 class tst_PrintCallers : public QObject
 {
@@ -92,14 +62,7 @@ void tst_PrintCallers::init()
 {
     QVERIFY(fixture.init());
     QVERIFY(fixture.makeMainForm(User));
-    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES (?, '张三', '否', '有效')",
-                    {User}));
-    for (const auto &[group, program] : {std::pair(1, 1), std::pair(1, 2), std::pair(1, 3), std::pair(1, 4), std::pair(2, 2),
-                                         std::pair(2, 5)})
-        QVERIFY(ExecSql(QXDatabaseName,
-                        "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, BROWSE_RIGHT, "
-                        "PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (?, ?, ?, '是', '是', '是', '是', '是', '是')",
-                        {User, group, program}));
+    QVERIFY(QXGrantPrintWindowRights(User));
     // Two templates of each kind under every window's key, master-detail first in the catalogue.
     int id = 0;
     for (const QString &key : PrintKeys) {
@@ -134,180 +97,57 @@ void tst_PrintCallers::expectChooser(TChooserSeen &seen)
 
 void tst_PrintCallers::chooserShowsTheCallersOwnTitles_data()
 {
-    QTest::addColumn<TCaller>("caller");
+    QTest::addColumn<TQXPrintWindow>("caller");
+    // The bill printed after a checkout that went through, from the open-bill list.
+    QTest::addColumn<bool>("checkedOut");
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("title");
-    QTest::newRow("employee list") << TCaller::EmployeeList << "EmployeeFormMaster" << 1 << "设置员工资料报表(报表模版)";
-    QTest::newRow("item list") << TCaller::ItemList << "MoneyItemForm" << 1 << "设置收费项目资料报表(报表模版)";
-    QTest::newRow("open-bill list") << TCaller::BillList << "PayMoneyForm" << 1 << "设置费用单据(报表模版)";
-    QTest::newRow("bill entry") << TCaller::BillEntry << "SelectPayDetailForm" << 2 << "设置收款单报表(主从表报表模版)";
-    QTest::newRow("checkout") << TCaller::Checkout << "SelectSellEndproduct" << 2 << "设置销售单报表(主从表报表模版)";
-    QTest::newRow("checked-out bill") << TCaller::CheckedOutBill << "SelectPayDetailForm" << 2 << "设置费用单报表(主从表报表模版)";
-    QTest::newRow("settlement list") << TCaller::SettlementList << "SumPayMoneyQueryForm" << 1 << "设置费用日结报表(报表模版)";
-    QTest::newRow("settlement sheet") << TCaller::SettlementSheet << "ShowSumPayMoneyForm" << 2 << "设置费用日结单(主从报表模版)";
-    QTest::newRow("settled-bill list") << TCaller::SettledBillList << "QueryPayMoneyForm" << 1 << "设置费用单据(报表模版)";
-    QTest::newRow("settled-bill viewer") << TCaller::SettledBillViewer << "SelectPayDetailForm" << 2
+    QTest::newRow("employee list") << TQXPrintWindow::EmployeeList << false << "EmployeeFormMaster" << 1 << "设置员工资料报表(报表模版)";
+    QTest::newRow("item list") << TQXPrintWindow::ItemList << false << "MoneyItemForm" << 1 << "设置收费项目资料报表(报表模版)";
+    QTest::newRow("open-bill list") << TQXPrintWindow::BillList << false << "PayMoneyForm" << 1 << "设置费用单据(报表模版)";
+    QTest::newRow("bill entry") << TQXPrintWindow::BillEntry << false << "SelectPayDetailForm" << 2 << "设置收款单报表(主从表报表模版)";
+    QTest::newRow("checkout") << TQXPrintWindow::Checkout << false << "SelectSellEndproduct" << 2 << "设置销售单报表(主从表报表模版)";
+    QTest::newRow("checked-out bill") << TQXPrintWindow::BillList << true << "SelectPayDetailForm" << 2 << "设置费用单报表(主从表报表模版)";
+    QTest::newRow("settlement list") << TQXPrintWindow::SettlementList << false << "SumPayMoneyQueryForm" << 1 << "设置费用日结报表(报表模版)";
+    QTest::newRow("settlement sheet") << TQXPrintWindow::SettlementSheet << false << "ShowSumPayMoneyForm" << 2 << "设置费用日结单(主从报表模版)";
+    QTest::newRow("settled-bill list") << TQXPrintWindow::SettledBillList << false << "QueryPayMoneyForm" << 1 << "设置费用单据(报表模版)";
+    QTest::newRow("settled-bill viewer") << TQXPrintWindow::SettledBillViewer << false << "SelectPayDetailForm" << 2
                                          << "设置费用单报表(主从表报表模版)";
-    QTest::newRow("per-item totals") << TCaller::ItemTotalsList << "QuerySellMoneyItemForm" << 1 << "设置费用明细统计报表(报表模版)";
-    QTest::newRow("per-item lines") << TCaller::ItemLineViewer << "ShowSellMoneyItemFormForm" << 1
+    QTest::newRow("per-item totals") << TQXPrintWindow::ItemTotals << false << "QuerySellMoneyItemForm" << 1 << "设置费用明细统计报表(报表模版)";
+    QTest::newRow("per-item lines") << TQXPrintWindow::ItemLineViewer << false << "ShowSellMoneyItemFormForm" << 1
                                     << "设置费用明细报表(主从报表模版)";
 }
 
 void tst_PrintCallers::chooserShowsTheCallersOwnTitles()
 {
-    QFETCH(TCaller, caller);
+    QFETCH(TQXPrintWindow, caller);
+    QFETCH(bool, checkedOut);
     QFETCH(QString, key);
     QFETCH(int, kind);
     QFETCH(QString, title);
     TQXScriptedDialogs &dialogs = fixture.env->dialogs();
-    TMainForm *main = fixture.form.get();
     TChooserSeen seen;
-    const auto openBills = [&] {
-        QXExpectAllData(dialogs);
-        return fixture.open<TPayMoneyForm>(main->N13, QStringLiteral("PayMoneyForm"));
-    };
-    // The checkout dialog of the list's bill: `drive` acts in it, then it is answered with the result.
-    const auto expectCheckout = [&](int result, const std::function<void(QDialog *)> &drive) {
-        dialogs.expectDialog(QStringLiteral("POSPayForm"), [result, drive](QDialog *d) {
-            d->show();
-            drive(d);
-            return result;
-        });
-    };
-
-    switch (caller) {
-    case TCaller::EmployeeList: {
-        QXExpectSortChoice(dialogs, 0);
-        auto *w = fixture.open<TEmployeeForm>(main->N11, QStringLiteral("EmployeeForm"));
-        QVERIFY(w);
-        expectChooser(seen);
-        QTest::mouseClick(w->button_print, Qt::LeftButton);
-        break;
-    }
-    case TCaller::ItemList: {
-        QXExpectAllData(dialogs);
-        auto *w = fixture.open<TMoneyItemForm>(main->N24, QStringLiteral("MoneyItemForm"));
-        QVERIFY(w);
-        expectChooser(seen);
-        QTest::mouseClick(w->button_print, Qt::LeftButton);
-        break;
-    }
-    case TCaller::BillList: {
-        TPayMoneyForm *list = openBills();
-        QVERIFY(list);
-        expectChooser(seen);
-        QTest::keyClick(list->DBGrid1, Qt::Key_F11);
-        break;
-    }
-    case TCaller::BillEntry: {
-        TPayMoneyForm *list = openBills();
-        QVERIFY(list);
-        dialogs.expectDialog(QStringLiteral("SelectPayDetailForm"), [&](QDialog *d) {
-            auto *w = qobject_cast<TSelectPayDetailForm *>(d);
-            w->show();
-            expectChooser(seen);
-            QTest::mouseClick(w->Button_Print, Qt::LeftButton);
-            w->button_close->click();
-            return int(QDialog::Rejected);
-        });
-        QTest::mouseClick(list->button_edit, Qt::LeftButton);
-        break;
-    }
-    case TCaller::Checkout: {
-        TPayMoneyForm *list = openBills();
-        QVERIFY(list);
-        expectCheckout(2, [&](QDialog *d) {
-            // F5 to F8 print the bill from the checkout dialog.
-            expectChooser(seen);
-            QTest::keyClick(d, Qt::Key_F5);
-        });
-        QTest::mouseClick(list->button_check, Qt::LeftButton);
-        break;
-    }
-    case TCaller::CheckedOutBill: {
-        // With 打印收费单据 on, a checkout that went through prints the bill.
+    const bool settled = caller == TQXPrintWindow::SettledBillList || caller == TQXPrintWindow::SettledBillViewer
+                         || caller == TQXPrintWindow::ItemTotals || caller == TQXPrintWindow::ItemLineViewer;
+    if (settled)
+        QVERIFY(QXSettlementTest::settleXYInto2008());
+    // With 打印收费单据 on, a checkout that went through prints the bill.
+    if (checkedOut)
         QVERIFY(WriteSysId(QStringLiteral("打印收费单据"), QStringLiteral("是")));
-        TPayMoneyForm *list = openBills();
-        QVERIFY(list);
-        expectCheckout(1, [](QDialog *) {});
-        expectChooser(seen);
-        QTest::mouseClick(list->button_check, Qt::LeftButton);
-        break;
-    }
-    case TCaller::SettlementList:
-    case TCaller::SettlementSheet: {
-        QXExpectAllData(dialogs);
-        // The sort offer, closed: the rows keep their order.
-        dialogs.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
-        auto *w = fixture.open<TSumPayMoneyQueryForm>(main->N17, QStringLiteral("SumPayMoneyQueryForm"));
-        QVERIFY(w);
-        if (caller == TCaller::SettlementList) {
+    QVERIFY(QXWalkToPrintWindow(fixture, caller, [&](const TQXPrintStop &stop) {
+        if (!checkedOut) {
             expectChooser(seen);
-            QTest::mouseClick(w->button_print, Qt::LeftButton);
-            break;
+            stop.print();
+            return;
         }
-        dialogs.expectDialog(QStringLiteral("ShowSumPayMoneyForm"), [&](QDialog *d) {
+        dialogs.expectDialog(QStringLiteral("POSPayForm"), [](QDialog *d) {
             d->show();
-            expectChooser(seen);
-            QTest::keyClick(d, Qt::Key_F11);
-            return 0;
+            return 1;
         });
-        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
-        break;
-    }
-    case TCaller::SettledBillList:
-    case TCaller::SettledBillViewer: {
-        QVERIFY(QXSettlementTest::settleXYInto2008());
-        QXExpectAllData(dialogs);
-        auto *w = fixture.open<TQueryPayMoneyForm>(main->N102, QStringLiteral("QueryPayMoneyForm"));
-        QVERIFY(w);
-        if (caller == TCaller::SettledBillList) {
-            expectChooser(seen);
-            QTest::keyClick(w->DBGrid1, Qt::Key_F11);
-            break;
-        }
-        dialogs.expectDialog(QStringLiteral("ShowPayDetailForm"), [&](QDialog *d) {
-            auto *v = qobject_cast<TSelectPayDetailForm *>(d);
-            v->show();
-            expectChooser(seen);
-            QTest::mouseClick(v->Button_Print, Qt::LeftButton);
-            return 0;
-        });
-        QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
-        break;
-    }
-    case TCaller::ItemTotalsList:
-    case TCaller::ItemLineViewer: {
-        QVERIFY(QXSettlementTest::settleXYInto2008());
-        dialogs.expectDialog(QStringLiteral("SelectSumPayMoneyYearForm"), [](QDialog *d) {
-            auto *years = qobject_cast<TSelectSumPayMoneyYearForm *>(d);
-            years->show();
-            years->QXTreeView->setCurrentItem(years->QXTreeView->topLevelItem(0));
-            QTest::mouseClick(years->Button_ok, Qt::LeftButton);
-            return years->result();
-        });
-        QXExpectAllData(dialogs);
-        auto *w = fixture.open<TQuerySellMoneyItemForm>(main->N46, QStringLiteral("QuerySellMoneyItemForm"));
-        QVERIFY(w);
-        if (caller == TCaller::ItemTotalsList) {
-            expectChooser(seen);
-            QTest::keyClick(w->DBGrid1, Qt::Key_F11);
-            break;
-        }
-        dialogs.expectDialog(QStringLiteral("ShowSellMoneyItemFormForm"), [&](QDialog *d) {
-            auto *v = qobject_cast<TShowSellMoneyItemFormForm *>(d);
-            // The sort offer at the first listing, closed.
-            dialogs.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return 0; });
-            v->show();
-            expectChooser(seen);
-            QTest::mouseClick(v->Button_Print, Qt::LeftButton);
-            return 0;
-        });
-        QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
-        break;
-    }
-    }
+        expectChooser(seen);
+        QTest::mouseClick(qobject_cast<TPayMoneyForm *>(stop.window)->button_check, Qt::LeftButton);
+    }));
     QX_VERIFY_DIALOGS(*fixture.env);
     QCOMPARE(seen.Index, key);
     QCOMPARE(seen.Kind, kind);

@@ -2,22 +2,9 @@
 // small data set, with the accounting money format on and off: the visible columns, the cells and the footers
 // ("合计", the record count, the sums) as the grid paints them.
 #include "../bills/SettlementTestSupport.h"
-#include "EmployeeFormUnit.h"
-#include "MoneyItemFormUnit.h"
-#include "PayMoneyFormUnit.h"
-#include "QueryPayMoneyFormUnit.h"
-#include "QuerySellMoneyItemFormUnit.h"
-#include "QXAppTestSupport.h"
 #include "QXGridSeenSupport.h"
-#include "QXMainWindowFixture.h"
-#include "QXNDBGridUnit.h"
-#include "QXTreeViewUnit.h"
+#include "QXPrintWindowWalk.h"
 #include "SelectMoneyItemFormUnit.h"
-#include "SelectPayDetailFormUnit.h"
-#include "SelectSumPayMoneyYearFormUnit.h"
-#include "ShowSellMoneyItemFormFormUnit.h"
-#include "ShowSumPayMoneyFormUnit.h"
-#include "SumPayMoneyQueryFormUnit.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -31,20 +18,6 @@ namespace {
 
 const QString User = QStringLiteral("A01");
 
-enum class TWindow {
-    ItemList,
-    ItemPicker,
-    EmployeeList,
-    BillList,
-    BillEntry,
-    SettlementList,
-    SettlementSheet,
-    SettledBillList,
-    SettledBillViewer,
-    ItemTotals,
-    ItemLineViewer
-};
-
 /// A footer expected under a caption: the text in the plain format, and the digits in the accounting format
 /// (empty: the same text in both).
 struct TFooter
@@ -56,7 +29,7 @@ struct TFooter
 
 } // namespace
 
-Q_DECLARE_METATYPE(TWindow)
+Q_DECLARE_METATYPE(TQXPrintWindow)
 Q_DECLARE_METATYPE(QList<TFooter>)
 
 class tst_WindowGridsSeen : public QObject
@@ -76,8 +49,9 @@ private slots:
     void rightButtonRestoresTheLayout();
 
 private:
-    /// Opens the window from the main menu and reads its grid; false when a step failed.
-    bool seeWindow(TWindow window, TQXGridSeen &seen, const QString &picture);
+    /// Opens the window from the main menu (with `picker`, the item picker of the bill entry) and reads its grid;
+    /// false when a step failed.
+    bool seeWindow(TQXPrintWindow window, TQXGridSeen &seen, const QString &picture, bool picker = false);
     TQXMainWindowFixture fixture;
 };
 
@@ -85,14 +59,7 @@ void tst_WindowGridsSeen::init()
 {
     QVERIFY(fixture.init());
     QVERIFY(fixture.makeMainForm(User));
-    QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES (?, '张三', '否', '有效')",
-                    {User}));
-    for (const auto &[group, program] : {std::pair(1, 1), std::pair(1, 2), std::pair(1, 3), std::pair(1, 4), std::pair(2, 2),
-                                         std::pair(2, 5)})
-        QVERIFY(ExecSql(QXDatabaseName,
-                        "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, BROWSE_RIGHT, "
-                        "PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES (?, ?, ?, '是', '是', '是', '是', '是', '否')",
-                        {User, group, program}));
+    QVERIFY(QXGrantPrintWindowRights(User, false));
     // Two items of one category, two employees.
     QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO QX_MONEY_TYPE_TABLE (MONEY_TYPE_ID, PRIOR_ID, MONEY_TYPE_NAME, ORDER_ID) "
                                     "VALUES ('001', '', '门诊', 1)"));
@@ -114,10 +81,9 @@ void tst_WindowGridsSeen::cleanup()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
-bool tst_WindowGridsSeen::seeWindow(TWindow window, TQXGridSeen &seen, const QString &picture)
+bool tst_WindowGridsSeen::seeWindow(TQXPrintWindow window, TQXGridSeen &seen, const QString &picture, bool picker)
 {
     TQXScriptedDialogs &dialogs = fixture.env->dialogs();
-    TMainForm *main = fixture.form.get();
     bool read = false;
     const auto look = [&](QWidget *w, TQXNDBGrid *grid) {
         QApplication::processEvents();
@@ -125,190 +91,95 @@ bool tst_WindowGridsSeen::seeWindow(TWindow window, TQXGridSeen &seen, const QSt
         w->grab().save(QStringLiteral("/tmp/%1.png").arg(picture));
         read = true;
     };
-    const auto openBills = [&] {
-        QXExpectAllData(dialogs);
-        return fixture.open<TPayMoneyForm>(main->N13, QStringLiteral("PayMoneyForm"));
+    // The row whose entry or viewer opens: the open bill Z, the first settled bill, item A002 (on X and Y).
+    const auto seek = [](TQXQuery *list, const QString &field, const QString &value) {
+        list->First();
+        while (!value.isEmpty() && !list->Eof() && list->FieldByName(field)->AsString() != value)
+            list->Next();
     };
-    // The entry window of the open bill Z, driven by `drive`, then closed.
-    const auto inEntry = [&](const std::function<void(TSelectPayDetailForm *)> &drive) {
-        TPayMoneyForm *list = openBills();
-        if (!list)
+    const auto pickRow = [&](TQXQuery *list) {
+        if (window == TQXPrintWindow::BillEntry)
+            seek(list, QStringLiteral("BILL_RECORD_ID"), QStringLiteral("BZ"));
+        else if (window == TQXPrintWindow::SettledBillViewer)
+            seek(list, {}, {});
+        else if (window == TQXPrintWindow::ItemLineViewer)
+            seek(list, QStringLiteral("MONEY_ITEM_ID"), QStringLiteral("A002"));
+    };
+    const auto atPrint = [&](const TQXPrintStop &stop) {
+        if (window == TQXPrintWindow::BillEntry)
+            QApplication::setActiveWindow(stop.window);
+        if (!picker) {
+            look(stop.window, stop.grid);
             return;
-        list->Query->First();
-        while (!list->Query->Eof() && list->Query->FieldByName(QStringLiteral("BILL_RECORD_ID"))->AsString() != QLatin1String("BZ"))
-            list->Query->Next();
-        dialogs.expectDialog(QStringLiteral("SelectPayDetailForm"), [&](QDialog *d) {
-            auto *w = qobject_cast<TSelectPayDetailForm *>(d);
-            w->show();
-            QApplication::setActiveWindow(w);
-            drive(w);
-            w->button_close->click();
+        }
+        auto *w = qobject_cast<TSelectPayDetailForm *>(stop.window);
+        QTest::keyClick(w, Qt::Key_F5);
+        dialogs.expectDialog(QStringLiteral("SelectMoneyItemForm"), [&](QDialog *d) {
+            auto *p = qobject_cast<TSelectMoneyItemForm *>(d);
+            p->show();
+            look(p, p->DBGrid);
+            p->done(QDialog::Rejected);
             return int(QDialog::Rejected);
         });
-        QTest::mouseClick(list->button_edit, Qt::LeftButton);
+        w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
+        QTest::keyClick(w, Qt::Key_F9);
     };
-
-    switch (window) {
-    case TWindow::ItemList: {
-        QXExpectAllData(dialogs);
-        auto *w = fixture.open<TMoneyItemForm>(main->N24, QStringLiteral("MoneyItemForm"));
-        if (w)
-            look(w, w->DBGrid1);
-        break;
-    }
-    case TWindow::ItemPicker:
-        inEntry([&](TSelectPayDetailForm *w) {
-            QTest::keyClick(w, Qt::Key_F5);
-            dialogs.expectDialog(QStringLiteral("SelectMoneyItemForm"), [&](QDialog *d) {
-                auto *p = qobject_cast<TSelectMoneyItemForm *>(d);
-                p->show();
-                look(p, p->DBGrid);
-                p->done(QDialog::Rejected);
-                return int(QDialog::Rejected);
-            });
-            w->QXDBComboEdit_MONEY_ITEM_ID->Button()->click();
-            QTest::keyClick(w, Qt::Key_F9);
-        });
-        break;
-    case TWindow::EmployeeList: {
-        QXExpectSortChoice(dialogs, 0);
-        auto *w = fixture.open<TEmployeeForm>(main->N11, QStringLiteral("EmployeeForm"));
-        if (w)
-            look(w, w->DBGrid1);
-        break;
-    }
-    case TWindow::BillList: {
-        TPayMoneyForm *w = openBills();
-        if (w)
-            look(w, w->DBGrid1);
-        break;
-    }
-    case TWindow::BillEntry:
-        inEntry([&](TSelectPayDetailForm *w) { look(w, w->DBGrid); });
-        break;
-    case TWindow::SettlementList:
-    case TWindow::SettlementSheet: {
-        QXExpectAllData(dialogs);
-        dialogs.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return int(QDialog::Rejected); });
-        auto *w = fixture.open<TSumPayMoneyQueryForm>(main->N17, QStringLiteral("SumPayMoneyQueryForm"));
-        if (!w)
-            break;
-        if (window == TWindow::SettlementList) {
-            look(w, w->DBGrid1);
-            break;
-        }
-        dialogs.expectDialog(QStringLiteral("ShowSumPayMoneyForm"), [&](QDialog *d) {
-            auto *sheet = qobject_cast<TShowSumPayMoneyForm *>(d);
-            sheet->show();
-            look(sheet, sheet->DBGrid);
-            return 0;
-        });
-        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
-        break;
-    }
-    case TWindow::SettledBillList:
-    case TWindow::SettledBillViewer: {
-        QXExpectAllData(dialogs);
-        auto *w = fixture.open<TQueryPayMoneyForm>(main->N102, QStringLiteral("QueryPayMoneyForm"));
-        if (!w)
-            break;
-        if (window == TWindow::SettledBillList) {
-            look(w, w->DBGrid1);
-            break;
-        }
-        w->Query->First();
-        dialogs.expectDialog(QStringLiteral("ShowPayDetailForm"), [&](QDialog *d) {
-            auto *v = qobject_cast<TSelectPayDetailForm *>(d);
-            v->show();
-            look(v, v->DBGrid);
-            return 0;
-        });
-        QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
-        break;
-    }
-    case TWindow::ItemTotals:
-    case TWindow::ItemLineViewer: {
-        dialogs.expectDialog(QStringLiteral("SelectSumPayMoneyYearForm"), [](QDialog *d) {
-            auto *years = qobject_cast<TSelectSumPayMoneyYearForm *>(d);
-            years->show();
-            years->QXTreeView->setCurrentItem(years->QXTreeView->topLevelItem(0));
-            QTest::mouseClick(years->Button_ok, Qt::LeftButton);
-            return years->result();
-        });
-        QXExpectAllData(dialogs);
-        auto *w = fixture.open<TQuerySellMoneyItemForm>(main->N46, QStringLiteral("QuerySellMoneyItemForm"));
-        if (!w)
-            break;
-        if (window == TWindow::ItemTotals) {
-            look(w, w->DBGrid1);
-            break;
-        }
-        // The line viewer of item A002 (on X and Y).
-        w->Query->First();
-        while (!w->Query->Eof() && w->Query->FieldByName(QStringLiteral("MONEY_ITEM_ID"))->AsString() != QLatin1String("A002"))
-            w->Query->Next();
-        dialogs.expectDialog(QStringLiteral("ShowSellMoneyItemFormForm"), [&](QDialog *d) {
-            auto *v = qobject_cast<TShowSellMoneyItemFormForm *>(d);
-            dialogs.expectDialog(QStringLiteral("SelectItemForm"), [](QDialog *) { return 0; });
-            v->show();
-            look(v, v->DBGrid);
-            return 0;
-        });
-        QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
-        break;
-    }
-    }
+    QXWalkToPrintWindow(fixture, window, atPrint, pickRow);
     return read && !QTest::currentTestFailed();
 }
 
 void tst_WindowGridsSeen::gridShowsItsColumnsAndFooters_data()
 {
-    QTest::addColumn<TWindow>("window");
+    QTest::addColumn<TQXPrintWindow>("window");
+    QTest::addColumn<bool>("picker");
     QTest::addColumn<bool>("accounting");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QList<TFooter>>("footers");
-    const auto rows = [](const char *name, TWindow window, const QStringList &captions, const QList<TFooter> &footers) {
+    // `picker`: the item picker of the bill entry.
+    const auto rows = [](const char *name, TQXPrintWindow window, const QStringList &captions, const QList<TFooter> &footers,
+                         bool picker = false) {
         for (const bool accounting : {false, true})
             QTest::newRow(qPrintable(QString::fromUtf8(name) + (accounting ? QStringLiteral(", accounting") : QStringLiteral(", plain"))))
-                << window << accounting << captions << footers;
+                << window << picker << accounting << captions << footers;
     };
     const QStringList audit{"审核人员", "审核日期", "建档人员", "建档日期", "修改人员", "修改日期"};
     const QStringList billHeader{"单据编号", "单据日期", "单据金额", "经办人员", "备注", "已付金额", "未付金额"};
     // Plain text, and the digits of the money cells in the accounting format.
-    rows("item list", TWindow::ItemList, {}, {{"收费类别", "合计", {}}, {"收费项目", "2", {}}, {"价格", "12.5", {}}});
-    rows("item picker", TWindow::ItemPicker, {}, {{"收费类别", "合计", {}}, {"收费项目", "2", {}}, {"价格", "12.5", {}}});
-    rows("employee list", TWindow::EmployeeList, {}, {{"员工编号", "合计:", {}}, {"员工姓名", "2", {}}});
-    rows("open-bill list", TWindow::BillList, QStringList{"状态", "单据类别"} + billHeader + audit,
+    rows("item list", TQXPrintWindow::ItemList, {}, {{"收费类别", "合计", {}}, {"收费项目", "2", {}}, {"价格", "12.5", {}}});
+    rows("item picker", TQXPrintWindow::BillEntry, {}, {{"收费类别", "合计", {}}, {"收费项目", "2", {}}, {"价格", "12.5", {}}}, true);
+    rows("employee list", TQXPrintWindow::EmployeeList, {}, {{"员工编号", "合计:", {}}, {"员工姓名", "2", {}}});
+    rows("open-bill list", TQXPrintWindow::BillList, QStringList{"状态", "单据类别"} + billHeader + audit,
          {{"状态", "合计", {}}, {"单据类别", "2", {}}, {"单据金额", "30", "3000"}});
-    rows("bill entry", TWindow::BillEntry, {},
+    rows("bill entry", TQXPrintWindow::BillEntry, {},
          {{"序号", "合计", {}}, {"收费项目", "1", {}}, {"数量", "1", {}}, {"金额", "10", "1000"}});
-    rows("settlement list", TWindow::SettlementList, {},
+    rows("settlement list", TQXPrintWindow::SettlementList, {},
          {{"日结编号", "合计", {}}, {"日结日期", "1", {}}, {"单据金额", "25", "2500"}, {"已付金额", "24", "2400"},
           {"未付金额", "0", "000"}});
-    rows("settlement sheet", TWindow::SettlementSheet, {},
+    rows("settlement sheet", TQXPrintWindow::SettlementSheet, {},
          {{"收费项目", "合计", {}}, {"数量", "4", {}}, {"金额", "25", "2500"}, {"成本金额", "11", {}}, {"利润金额", "13", {}}});
     // The year table's key, record id and spare columns stay out of view; the status column is not shown.
-    rows("settled-bill list", TWindow::SettledBillList, QStringList{"单据类别"} + billHeader + audit,
+    rows("settled-bill list", TQXPrintWindow::SettledBillList, QStringList{"单据类别"} + billHeader + audit,
          {{"单据类别", "合计", {}}, {"单据编号", "2", {}}, {"单据金额", "25", "2500"}});
-    rows("settled-bill viewer", TWindow::SettledBillViewer, {},
+    rows("settled-bill viewer", TQXPrintWindow::SettledBillViewer, {},
          {{"序号", "合计", {}}, {"收费项目", "2", {}}, {"数量", "5", {}}, {"金额", "35", "3500"}});
-    rows("per-item statistics", TWindow::ItemTotals, {},
+    rows("per-item statistics", TQXPrintWindow::ItemTotals, {},
          {{"收费项目", "合计", {}}, {"数量", "4", {}}, {"金额", "25", "2500"}, {"成本金额", "11", {}}, {"利润金额", "13", {}}});
-    rows("item line viewer", TWindow::ItemLineViewer, {},
+    rows("item line viewer", TQXPrintWindow::ItemLineViewer, {},
          {{"单据编号", "合计", {}}, {"单据日期", "2", {}}, {"数量", "2", {}}, {"金额", "20", "2000"}});
 }
 
 void tst_WindowGridsSeen::gridShowsItsColumnsAndFooters()
 {
-    QFETCH(TWindow, window);
+    QFETCH(TQXPrintWindow, window);
+    QFETCH(bool, picker);
     QFETCH(bool, accounting);
     QFETCH(QStringList, captions);
     QFETCH(QList<TFooter>, footers);
     QVERIFY(WriteSysId(QStringLiteral("非财务格式"), accounting ? QStringLiteral("否") : QStringLiteral("是")));
     MoneyAccountingFormat = accounting;
     TQXGridSeen seen;
-    const QString picture = QStringLiteral("seen-%1-%2").arg(int(window)).arg(accounting ? "acc" : "plain");
-    QVERIFY(seeWindow(window, seen, picture));
+    const QString picture = QStringLiteral("seen-%1%2-%3").arg(int(window)).arg(picker ? "-picker" : "").arg(accounting ? "acc" : "plain");
+    QVERIFY(seeWindow(window, seen, picture, picker));
     QX_VERIFY_DIALOGS(*fixture.env);
     qInfo().noquote() << seen.dump();
     if (!captions.isEmpty())
@@ -328,7 +199,7 @@ void tst_WindowGridsSeen::owedAmountsShowAsMoney()
     QVERIFY(WriteSysId(QStringLiteral("非财务格式"), QStringLiteral("是")));
     MoneyAccountingFormat = false;
     TQXGridSeen seen;
-    QVERIFY(seeWindow(TWindow::BillList, seen, QStringLiteral("owed-list")));
+    QVERIFY(seeWindow(TQXPrintWindow::BillList, seen, QStringLiteral("owed-list")));
     QCOMPARE(seen.cell(0, "未付金额"), QStringLiteral("10.00"));
     QCOMPARE(seen.cell(1, "未付金额"), QStringLiteral("5.00"));
     auto *list = fixture.form->findChild<TPayMoneyForm *>(QStringLiteral("PayMoneyForm"));
@@ -386,7 +257,7 @@ void tst_WindowGridsSeen::storedLayoutKeepsRawColumnsOut()
                         {User, saved.at(i), i}));
     MoneyAccountingFormat = false;
     TQXGridSeen seen;
-    QVERIFY(seeWindow(TWindow::SettledBillList, seen, QStringLiteral("settled-saved-layout")));
+    QVERIFY(seeWindow(TQXPrintWindow::SettledBillList, seen, QStringLiteral("settled-saved-layout")));
     for (const QString &raw : {"SUM_RECORD_ID", "BILL_RECORD_ID", "NBILL_SELL_COST_MONEY", "BILL_TEXT_FIELD1"})
         QVERIFY2(!seen.Captions.contains(raw), qPrintable(seen.dump()));
     for (const QString &shown : {"单据类别", "单据编号", "单据日期", "单据金额", "已付金额", "未付金额"})
@@ -466,16 +337,16 @@ void tst_WindowGridsSeen::lastRowShowsAboveTheFooters()
 
 void tst_WindowGridsSeen::rightButtonRestoresTheLayout_data()
 {
-    QTest::addColumn<TWindow>("window");
-    QTest::newRow("open-bill list") << TWindow::BillList;
-    QTest::newRow("bill entry") << TWindow::BillEntry;
+    QTest::addColumn<TQXPrintWindow>("window");
+    QTest::newRow("open-bill list") << TQXPrintWindow::BillList;
+    QTest::newRow("bill entry") << TQXPrintWindow::BillEntry;
 }
 
 void tst_WindowGridsSeen::rightButtonRestoresTheLayout()
 {
     // A narrowed column's saved width goes when the user answers the right button's question with yes.
-    QFETCH(TWindow, window);
-    const bool list = window == TWindow::BillList;
+    QFETCH(TQXPrintWindow, window);
+    const bool list = window == TQXPrintWindow::BillList;
     const QString table = list ? QStringLiteral("SYS_SELL_PAY_MONEY_TABLE") : QStringLiteral("SYS_SELL_MONEY_ITEM_DETAIL_TABLE");
     const QString form = list ? QStringLiteral("PayMoneyForm") : QStringLiteral("SelectPayDetailForm");
     const QString grid = list ? QStringLiteral("DBGrid1") : QStringLiteral("DBGrid");

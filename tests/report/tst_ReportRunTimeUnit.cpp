@@ -111,6 +111,24 @@ QList<QStringList> listTemplate()
             {QStringLiteral("合计"), QString(), QStringLiteral("<Sum(3)>|0,.00"), QString()}};
 }
 
+/// A title merged down into the detail line, and a page-footer cell merged into the report-sum line.
+void buildMergedTemplate(TReportControl &control)
+{
+    control.SetPageSize(794, 400);
+    control.NewTable(4, 4);
+    SelectAt(control, {{0, 0}, {1, 0}});
+    control.CombineCell();
+    SelectAt(control, {{2, 3}, {3, 3}});
+    control.CombineCell();
+    control.Line(0)->Cell(0)->SetCellText(QStringLiteral("标题"));
+    control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[名称]"));
+    control.Line(1)->Cell(2)->SetCellText(QStringLiteral("[金额]"));
+    control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<SumPage(3)>"));
+    control.Line(2)->Cell(3)->SetCellText(QStringLiteral("备注"));
+    control.Line(3)->Cell(0)->SetCellText(QStringLiteral("<Sum(3)>"));
+    control.UpdateLines();
+}
+
 /// The engine on the list report over the rows, bound as "D".
 bool prepareList(TReportRunTime &engine, TQXRowSource *rows, int pageHeight = 400)
 {
@@ -483,19 +501,7 @@ void tst_ReportRunTimeUnit::mergedCellsFollowTheirCopies()
     // A title merged down into the detail line, and a page-footer cell merged into the report-sum line.
     TReportTestScope scope;
     TReportControl control;
-    control.SetPageSize(794, 400);
-    control.NewTable(4, 4);
-    SelectAt(control, {{0, 0}, {1, 0}});
-    control.CombineCell();
-    SelectAt(control, {{2, 3}, {3, 3}});
-    control.CombineCell();
-    control.Line(0)->Cell(0)->SetCellText(QStringLiteral("标题"));
-    control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[名称]"));
-    control.Line(1)->Cell(2)->SetCellText(QStringLiteral("[金额]"));
-    control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<SumPage(3)>"));
-    control.Line(2)->Cell(3)->SetCellText(QStringLiteral("备注"));
-    control.Line(3)->Cell(0)->SetCellText(QStringLiteral("<Sum(3)>"));
-    control.UpdateLines();
+    buildMergedTemplate(control);
     QVERIFY(control.Line(0)->Cell(0)->IsOwner());
     QVERIFY(control.Line(3)->Cell(3)->IsSlave());
 
@@ -1300,19 +1306,7 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
         engine.BindDataSet(QStringLiteral("m"), master.get());
     } else if (fixture == QStringLiteral("merged")) {
         TReportControl control;
-        control.SetPageSize(794, 400);
-        control.NewTable(4, 4);
-        SelectAt(control, {{0, 0}, {1, 0}});
-        control.CombineCell();
-        SelectAt(control, {{2, 3}, {3, 3}});
-        control.CombineCell();
-        control.Line(0)->Cell(0)->SetCellText(QStringLiteral("标题"));
-        control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[名称]"));
-        control.Line(1)->Cell(2)->SetCellText(QStringLiteral("[金额]"));
-        control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<SumPage(3)>"));
-        control.Line(2)->Cell(3)->SetCellText(QStringLiteral("备注"));
-        control.Line(3)->Cell(0)->SetCellText(QStringLiteral("<Sum(3)>"));
-        control.UpdateLines();
+        buildMergedTemplate(control);
         engine.SetPrintFields(printFields());
         QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
         engine.BindDataSet(QStringLiteral("D"), rows.get());
