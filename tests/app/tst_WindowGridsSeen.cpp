@@ -6,6 +6,7 @@
 #include "QXPrintWindowWalk.h"
 #include "SelectMoneyItemFormUnit.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,14 @@
 #include <QtTest>
 
 namespace {
+
+/// Saves a picture of the window for a person to look at, when QX_GRAB_DIR names a folder.
+void keepPicture(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QX_GRAB_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
 
 const QString User = QStringLiteral("A01");
 
@@ -88,7 +97,7 @@ bool tst_WindowGridsSeen::seeWindow(TQXPrintWindow window, TQXGridSeen &seen, co
     const auto look = [&](QWidget *w, TQXNDBGrid *grid) {
         QApplication::processEvents();
         seen = QXGridSeen(grid);
-        w->grab().save(QStringLiteral("/tmp/%1.png").arg(picture));
+        keepPicture(w, picture);
         read = true;
     };
     // The row whose entry or viewer opens: the open bill Z, the first settled bill, item A002 (on X and Y).
@@ -291,7 +300,7 @@ void tst_WindowGridsSeen::treesShowFolderAndFileIcons()
     QVERIFY(items);
     items->QXTreeView->expandItem(items->QXTreeView->topLevelItem(0));
     QApplication::processEvents();
-    items->grab().save(QStringLiteral("/tmp/seen-tree.png"));
+    keepPicture(items, QStringLiteral("seen-tree"));
     QList<QTreeWidgetItem *> nodes;
     for (QTreeWidgetItemIterator it(items->QXTreeView); *it; ++it)
         nodes << *it;
@@ -326,7 +335,7 @@ void tst_WindowGridsSeen::lastRowShowsAboveTheFooters()
     QVERIFY(list->DBGrid1->FooterStrip()->isVisible());
     QTest::mouseClick(list->button_Last, Qt::LeftButton);
     QApplication::processEvents();
-    list->grab().save(QStringLiteral("/tmp/seen-last-row.png"));
+    keepPicture(list, QStringLiteral("seen-last-row"));
     QCOMPARE(list->Query->RecNo(), list->Query->RecordCount());
     QVERIFY(QXGridLastRowSeen(list->DBGrid1));
     QTest::mouseClick(list->button_First, Qt::LeftButton);

@@ -181,8 +181,8 @@ void tst_QXExcel::desktopProgramFailsLater()
     const bool handedOver = excel.Export(FixtureFields());
     qputenv("PATH", path);
     QVERIFY(handedOver);
-    QTRY_VERIFY(QFileInfo::exists(marker));
-    QCOMPARE(QString::fromUtf8(ReadWholeFile(marker)).trimmed(), excel.WorkbookFileName());
+    // The shell makes the marker before it writes to it: wait for its text, not for the file.
+    QTRY_COMPARE(QString::fromUtf8(ReadWholeFile(marker)).trimmed(), excel.WorkbookFileName());
     if (exitCode != 0) {
         QTRY_COMPARE(env->dialogs().shown().size(), 1);
         QCOMPARE(env->dialogs().shown().constLast().text, expected + excel.WorkbookFileName());
