@@ -280,7 +280,7 @@ int TReportCell::measuredHeight() const
     const int lineHeight = m.LineHeight(FLogFont);
     long long h = static_cast<long long>(ReportWrapText(m, FLogFont, text, FCellWidth - 2 * FLeftMargin).size()) * lineHeight;
     // The empty line after a closing CR LF counts as well.
-    if (GbkLength(FCellText) > 1 && FCellText.endsWith(QStringLiteral("\r\n")))
+    if (FCellText.endsWith(QStringLiteral("\r\n")) && GbkLength(FCellText) > 1)
         h += lineHeight;
     if (h <= 0)
         h = 16;

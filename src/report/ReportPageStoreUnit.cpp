@@ -4,7 +4,10 @@
 #include "QXGuardUnit.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 TReportPageStore::TReportPageStore() = default;
 
@@ -17,6 +20,7 @@ void TReportPageStore::clear()
     m_end = 0;
     m_pages.clear();
     m_refs.clear();
+    m_texts.clear();
     m_pictures.clear();
     m_byBuffer.clear();
     m_byContent.clear();
@@ -38,14 +42,27 @@ int TReportPageStore::keepPicture(const QByteArray &bmp, const QImage &image)
     return id;
 }
 
-void TReportPageStore::append(const TReportPageSettings &page, const TReportLineList &lines)
+void TReportPageStore::append(const TReportPageSettings &page, const TReportLineList &lines,
+                              const std::vector<const TReportCell *> &pageCount)
 {
     TPage entry;
     entry.firstPicture = static_cast<int>(m_refs.size());
-    const QByteArray stripped = WriteReportStream(page, lines, false, [this](qint64 position, const TReportPicture &p) {
-        m_refs.push_back(TPictureRef{position, keepPicture(p.Bmp, p.Image)});
-    });
+    entry.firstText = static_cast<int>(m_texts.size());
+    TReportTextSink texts;
+    if (!pageCount.empty()) {
+        texts = [this, &pageCount](const TReportCell &cell, qint64 position) {
+            if (std::find(pageCount.begin(), pageCount.end(), &cell) != pageCount.end())
+                m_texts.push_back(TTextRef{position, cell.CellText()});
+        };
+    }
+    const QByteArray stripped = WriteReportStream(
+        page, lines, false,
+        [this](qint64 position, const TReportPicture &p) {
+            m_refs.push_back(TPictureRef{position, keepPicture(p.Bmp, p.Image)});
+        },
+        texts);
     entry.pictureRefs = static_cast<int>(m_refs.size()) - entry.firstPicture;
+    entry.textRefs = static_cast<int>(m_texts.size()) - entry.firstText;
     if (!m_file) {
         m_file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("qxreport-XXXXXX.pages")));
         if (!m_file->open()) {
@@ -62,12 +79,40 @@ void TReportPageStore::append(const TReportPageSettings &page, const TReportLine
     m_pages.push_back(entry);
 }
 
-QByteArray TReportPageStore::readStripped(const TPage &page) const
+QByteArray TReportPageStore::readStripped(int i, std::vector<qint64> &picturePlaces) const
 {
+    const TPage &page = m_pages[static_cast<std::size_t>(i)];
+    picturePlaces.clear();
     if (!m_file || !m_file->seek(page.offset))
         return QByteArray();
-    const QByteArray bytes = m_file->read(page.length);
-    return bytes.size() == page.length ? bytes : QByteArray();
+    QByteArray bytes = m_file->read(page.length);
+    if (bytes.size() != page.length)
+        return QByteArray();
+    for (int r = 0; r < page.pictureRefs; ++r)
+        picturePlaces.push_back(m_refs[static_cast<std::size_t>(page.firstPicture + r)].position);
+    if (page.textRefs == 0)
+        return bytes;
+    // Each keyword's byte count and bytes give way to the text; later places move with it.
+    QByteArray out;
+    qint64 from = 0;
+    qint64 shift = 0;
+    std::size_t picture = 0;
+    for (int t = 0; t < page.textRefs; ++t) {
+        const TTextRef &ref = m_texts[static_cast<std::size_t>(page.firstText + t)];
+        const qint64 oldLength = 4 + qFromLittleEndian<qint32>(bytes.constData() + ref.position);
+        const QByteArray text = ReportStreamText(
+            m_pageCountText ? m_pageCountText(ref.keyword, i + 1, size()) : ref.keyword);
+        for (; picture < picturePlaces.size() && picturePlaces[picture] < ref.position; ++picture)
+            picturePlaces[picture] += shift;
+        out.append(bytes.constData() + from, ref.position - from);
+        out.append(text);
+        from = ref.position + oldLength;
+        shift += text.size() - oldLength;
+    }
+    for (; picture < picturePlaces.size(); ++picture)
+        picturePlaces[picture] += shift;
+    out.append(bytes.constData() + from, bytes.size() - from);
+    return out;
 }
 
 QByteArray TReportPageStore::at(int i) const
@@ -75,16 +120,18 @@ QByteArray TReportPageStore::at(int i) const
     if (i < 0 || i >= size())
         return QByteArray();
     const TPage &page = m_pages[static_cast<std::size_t>(i)];
-    const QByteArray stripped = readStripped(page);
+    std::vector<qint64> places;
+    const QByteArray stripped = readStripped(i, places);
     if (stripped.isEmpty() || page.pictureRefs == 0)
         return stripped;
     QByteArray out;
     qint64 from = 0;
     for (int r = 0; r < page.pictureRefs; ++r) {
         const TPictureRef &ref = m_refs[static_cast<std::size_t>(page.firstPicture + r)];
-        out.append(stripped.constData() + from, ref.position - from);
+        const qint64 place = places[static_cast<std::size_t>(r)];
+        out.append(stripped.constData() + from, place - from);
         out.append(m_pictures[static_cast<std::size_t>(ref.picture)].Bmp);
-        from = ref.position;
+        from = place;
     }
     out.append(stripped.constData() + from, stripped.size() - from);
     return out;
@@ -98,7 +145,8 @@ bool TReportPageStore::read(int i, TReportPageSettings &page, TReportLineList &l
         return false;
     }
     const TPage &entry = m_pages[static_cast<std::size_t>(i)];
-    const QByteArray stripped = readStripped(entry);
+    std::vector<qint64> places;
+    const QByteArray stripped = readStripped(i, places);
     if (stripped.isEmpty()) {
         if (why)
             *why = QStringLiteral("page %1 cannot be read back").arg(i + 1);
@@ -106,11 +154,9 @@ bool TReportPageStore::read(int i, TReportPageSettings &page, TReportLineList &l
     }
     int next = 0;
     return ReadReportStream(stripped, 0, page, lines, why, [&](qint64 position, TReportPicture &picture) {
-        if (next >= entry.pictureRefs)
+        if (next >= entry.pictureRefs || places[static_cast<std::size_t>(next)] != position)
             return false;
         const TPictureRef &ref = m_refs[static_cast<std::size_t>(entry.firstPicture + next)];
-        if (ref.position != position)
-            return false;
         ++next;
         picture = m_pictures[static_cast<std::size_t>(ref.picture)];
         return true;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,9 +25,17 @@ public:
 
     /// Forgets every page and picture.
     void clear();
+    /// Writes a text that depends on the page count ("第 1/9 页"): text(keyword, page, page count),
+    /// pages counted from 1. The count is known only when the last page is in, so such a text is
+    /// written when a page is read.
+    using TPageCountText = std::function<QString(const QString &keyword, int page, int pageCount)>;
+    void setPageCountText(TPageCountText text) { m_pageCountText = std::move(text); }
+
     /// Appends a filled page as WriteReportStream(page, lines, false) writes it, its pictures kept
-    /// apart. Throws EQXException when the temporary file cannot be written.
-    void append(const TReportPageSettings &page, const TReportLineList &lines);
+    /// apart. The texts of the cells in `pageCount` are keywords that the page-count text replaces
+    /// when the page is read. Throws EQXException when the temporary file cannot be written.
+    void append(const TReportPageSettings &page, const TReportLineList &lines,
+                const std::vector<const TReportCell *> &pageCount = {});
 
     int size() const { return static_cast<int>(m_pages.size()); }
     bool empty() const { return m_pages.empty(); }
@@ -49,19 +58,30 @@ private:
         qint64 length = 0;
         int firstPicture = 0;
         int pictureRefs = 0;
+        int firstText = 0;
+        int textRefs = 0;
     };
     struct TPictureRef
     {
         qint64 position = 0;
         int picture = 0;
     };
+    struct TTextRef
+    {
+        qint64 position = 0;
+        QString keyword;
+    };
     int keepPicture(const QByteArray &bmp, const QImage &image);
-    QByteArray readStripped(const TPage &page) const;
+    /// Page i's bytes without its pictures, its page-count texts written; the pictures' places
+    /// in them go to `picturePlaces`. Empty when the file cannot be read back.
+    QByteArray readStripped(int i, std::vector<qint64> &picturePlaces) const;
 
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_end = 0;
     std::vector<TPage> m_pages;
     std::vector<TPictureRef> m_refs;
+    std::vector<TTextRef> m_texts;
+    TPageCountText m_pageCountText;
     std::vector<TReportPicture> m_pictures;
     // Copies of one picture share their bytes; a picture that arrives in bytes of its own is
     // recognised by its content.

@@ -62,6 +62,16 @@ QString withoutBlanks(const QString &text)
     return out;
 }
 
+// "第 n 页", "第 n/m 页", "第 m-n 页" for their keywords (upper-cased), m the page count.
+QString pageNumberText(const QString &upper, int page, int pageCount)
+{
+    if (upper == QStringLiteral("`PAGENUM/"))
+        return QStringLiteral("第 %1/%2 页").arg(page).arg(pageCount);
+    if (upper == QStringLiteral("`PAGENUM-"))
+        return QStringLiteral("第 %1-%2 页").arg(pageCount).arg(page);
+    return QStringLiteral("第 %1 页").arg(page);
+}
+
 bool isNumeric(TQXRowFieldType type)
 {
     return type == TQXRowFieldType::Integer || type == TQXRowFieldType::Float;
@@ -149,6 +159,9 @@ TReportRunTime::TReportRunTime(QObject *owner)
     : QObject(owner)
     , FProgress(std::make_unique<TREPmessform>())
 {
+    FPages.setPageCountText([](const QString &keyword, int page, int pageCount) {
+        return pageNumberText(keyword.toUpper(), page, pageCount);
+    });
 }
 
 TReportRunTime::~TReportRunTime()
@@ -398,6 +411,20 @@ int TReportRunTime::detailField(const QString &reference) const
     return index;
 }
 
+int TReportRunTime::detailFieldOf(const TReportLine &source, int cell, const QString &reference)
+{
+    // The detail line's fields are looked up once a build, each on its first use, where a field the
+    // data set lacks fails as before.
+    if (FDetailLine < 0 || &source != FTemplate[static_cast<std::size_t>(FDetailLine)].get())
+        return detailField(reference);
+    if (FDetailFields.size() != static_cast<std::size_t>(source.CellCount()))
+        FDetailFields.assign(static_cast<std::size_t>(source.CellCount()), -1);
+    int &field = FDetailFields[static_cast<std::size_t>(cell)];
+    if (field < 0)
+        field = detailField(reference);
+    return field;
+}
+
 QString TReportRunTime::fieldText(const TRef &ref, int row, const TReportCell &cell, QImage *picture) const
 {
     if (!ref.Rows || row < 0 || row >= ref.Rows->recordCount())
@@ -464,7 +491,7 @@ std::unique_ptr<TReportLine> TReportRunTime::copyLine(const TReportLine &source,
             filled = fieldText(ref, ref.Rows ? ref.Rows->currentRow() : -1, *s, &picture);
         } else if (text.startsWith(QLatin1Char('#'))) {
             if (FDetail)
-                filled = fieldText(TRef{FDetail, detailField(text)}, detailRow, *s, &picture);
+                filled = fieldText(TRef{FDetail, detailFieldOf(source, i, text)}, detailRow, *s, &picture);
         } else if (text.startsWith(QLatin1Char('`'))) {
             if (startsWithKeyword(text, QStringLiteral("`PAGENUM")) || startsWithKeyword(text, QStringLiteral("`SUM(")) || startsWithKeyword(text, QStringLiteral("`SUMPAGE(")))
                 filled = text;
@@ -510,7 +537,20 @@ int TReportRunTime::lineHeight(TReportLine &line) const
 
 // ---------------------------------------------------------------- building
 
-int TReportRunTime::BuildPages(bool savePages, int totalPages)
+int TReportRunTime::BuildPages()
+{
+    try {
+        const int count = buildPages();
+        showProgress(false);
+        return count;
+    } catch (...) {
+        showProgress(false);
+        FPages.clear();
+        throw;
+    }
+}
+
+int TReportRunTime::buildPages()
 {
     FPages.clear();
     FOwnerCopies.clear();
@@ -522,9 +562,9 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
     } forget{FOwnerCopies};
     FPageSums.fill(0);
     FReportSums.fill(0);
-    // Both passes number the rows alike, so that a serial's width breaks lines the same way in each.
     FSerial = 0;
     FDetail = nullptr;
+    FDetailFields.clear();
     int pageNumber = 1;
     const int T = FPage.TopMarginPx;
     const int B = FPage.BottomMarginPx;
@@ -544,8 +584,7 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
     }
     TReportLineList none;
     if (FDetailLine < 0) {
-        if (savePages)
-            savePage(header.lines, none, none, 0, 1, totalPages);
+        savePage(header.lines, none, none, 0, 1);
         return 1;
     }
 
@@ -587,11 +626,12 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
         D -= rows.back().Height;
         rows.pop_back();
     };
+    // The pages made so far stay: the report shows them, counted as its whole.
     const auto fail = [&](const QString &text) {
-        if (!savePages)
-            showWarning(text, QStringLiteral("提示信息"));
+        showProgress(false);
+        showWarning(text, QStringLiteral("提示信息"));
         rows.clear();
-        return pageNumber == 1 ? -1 : (savePages ? FDetailLine : pageNumber - 1);
+        return pageNumber == 1 ? -1 : pageNumber - 1;
     };
 
     for (int Z = 0;;) {
@@ -635,17 +675,18 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
                     FReportSums[static_cast<std::size_t>(v.first)] += v.second;
                 }
             }
-            if (savePages) {
+            {
                 TReportLineList rowLines;
                 for (TRowCopy &row : rows)
                     rowLines.push_back(std::move(row.Line));
                 const int firstFooter = static_cast<int>(header.lines.size() + rowLines.size());
-                if (FProgress && FProgress->isVisible()) {
+                if (FProgressWanted && FProgress) {
+                    if (!FProgress->isVisible())
+                        showProgress(true);
                     FProgress->SetPage(pageNumber);
                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 }
-                savePage(header.lines, rowLines, last ? lastFooter.lines : pageFooter.lines, firstFooter, pageNumber,
-                         totalPages);
+                savePage(header.lines, rowLines, last ? lastFooter.lines : pageFooter.lines, firstFooter, pageNumber);
                 for (std::size_t i = 0; i < rows.size(); ++i)
                     rows[i].Line = std::move(rowLines[i]);
             }
@@ -656,9 +697,7 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
             ++pageNumber;
             if (footerPage) {
                 FPageSums.fill(0);
-                if (savePages)
-                    savePage(header.lines, none, lastFooter.lines, static_cast<int>(header.lines.size()), pageNumber,
-                             totalPages);
+                savePage(header.lines, none, lastFooter.lines, static_cast<int>(header.lines.size()), pageNumber);
                 ++pageNumber;
             }
             if (last || footerPage)
@@ -673,7 +712,7 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
             if (text == QStringLiteral("`序号")) {
                 c->SetCellText(QString::number(FSerial));
             } else if (text.startsWith(QLatin1Char('#')) && i < SumPositions && FDetail) {
-                const int field = detailField(text);
+                const int field = detailFieldOf(detail, i, text);
                 if (!isNumeric(FDetail->fieldType(field)))
                     continue;
                 const QVariant v = FDetail->value(Z, field);
@@ -691,11 +730,11 @@ int TReportRunTime::BuildPages(bool savePages, int totalPages)
         rows.push_back(std::move(row));
         ++Z;
     }
-    return savePages ? FDetailLine : pageNumber - 1;
+    return pageNumber - 1;
 }
 
 void TReportRunTime::savePage(TReportLineList &header, TReportLineList &rows, TReportLineList &footer,
-                              int firstFooter, int page, int total)
+                              int firstFooter, int page)
 {
     TReportLineList lines;
     lines.reserve(header.size() + rows.size() + footer.size());
@@ -706,8 +745,9 @@ void TReportRunTime::savePage(TReportLineList &header, TReportLineList &rows, TR
     LayoutReportLines(lines, FPage.TopMarginPx);
 
     // Page numbers and sums are written in place of their keywords, which the copies keep for the
-    // next page.
+    // next page. A page number with the page count is written by the store when the page is read.
     std::vector<std::pair<TReportCell *, QString>> keywords;
+    std::vector<const TReportCell *> pageCount;
     for (const auto &line : lines) {
         for (int i = 0; i < line->CellCount(); ++i) {
             TReportCell *c = line->Cell(i);
@@ -716,12 +756,12 @@ void TReportRunTime::savePage(TReportLineList &header, TReportLineList &rows, TR
                 continue;
             const QString upper = text.toUpper();
             QString written;
+            if (upper == QStringLiteral("`PAGENUM/") || upper == QStringLiteral("`PAGENUM-")) {
+                pageCount.push_back(c);
+                continue;
+            }
             if (upper == QStringLiteral("`PAGENUM"))
-                written = QStringLiteral("第 %1 页").arg(page);
-            else if (upper == QStringLiteral("`PAGENUM/"))
-                written = QStringLiteral("第 %1/%2 页").arg(page).arg(total);
-            else if (upper == QStringLiteral("`PAGENUM-"))
-                written = QStringLiteral("第 %1-%2 页").arg(total).arg(page);
+                written = pageNumberText(upper, page, 0);
             else if (upper.startsWith(QStringLiteral("`SUMPAGE(")))
                 written = sumText(text, false, c->DisplayFormat());
             else if (upper.startsWith(QStringLiteral("`SUM(")))
@@ -734,7 +774,7 @@ void TReportRunTime::savePage(TReportLineList &header, TReportLineList &rows, TR
     }
     TReportPageSettings settings = FPage;
     settings.FirstFooterLine = firstFooter;
-    FPages.append(settings, lines);
+    FPages.append(settings, lines, pageCount);
     for (const auto &k : keywords)
         k.first->SetCellText(k.second);
 
@@ -811,10 +851,8 @@ int TReportRunTime::BuildReport()
     if (FBindings.empty())
         runSetData();
     try {
-        const int count = BuildPages(false, 0);
-        if (count <= 0)
+        if (BuildPages() <= 0)
             return 0;
-        BuildPages(true, count);
         return PageCount();
     } catch (const std::exception &) {
         FPages.clear();
@@ -840,9 +878,7 @@ bool TReportRunTime::Print(bool directPrint)
     if (!startRequest())
         return false;
     try {
-        const int count = BuildPages(false, 0);
-        if (count > 0)
-            BuildPages(true, count);
+        BuildPages();
         const bool printed = !FPages.empty() && printPages(directPrint);
         if (!FInPreview)
             FreeBindings();
@@ -943,12 +979,9 @@ bool TReportRunTime::Preview(int flag)
         return false;
     bool shown = false;
     try {
-        const int count = BuildPages(false, 0);
-        if (count > 0) {
-            showProgress(true);
-            BuildPages(true, count);
-            showProgress(false);
-        }
+        FProgressWanted = true;
+        BuildPages();
+        FProgressWanted = false;
         if (!FPages.empty()) {
             TPreviewForm preview(this, QApplication::activeWindow());
             FPreview = &preview;
@@ -964,6 +997,7 @@ bool TReportRunTime::Preview(int flag)
         FPages.clear();
         FreeBindings();
     } catch (const std::exception &) {
+        FProgressWanted = false;
         FInPreview = false;
         FPreview = nullptr;
         FPages.clear();
@@ -985,13 +1019,13 @@ bool TReportRunTime::EditReportProperties()
         return false;
     try {
         SetReportFile(FReportFile);
-        const int count = BuildPages(false, 0);
+        FProgressWanted = true;
+        const int count = BuildPages();
+        FProgressWanted = false;
         if (count <= 0)
             return false;
-        showProgress(true);
-        BuildPages(true, count);
-        showProgress(false);
     } catch (const std::exception &) {
+        FProgressWanted = false;
         showProgress(false);
         showWarning(ReportBuildErrorText, QStringLiteral("提示信息"));
         return false;

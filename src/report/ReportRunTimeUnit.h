@@ -134,14 +134,14 @@ public:
     void FreeBindings();
 
     // ---- building
-    /// Both passes, after freeing the pages and binding the script when nothing is bound: the page
+    /// Builds the pages after freeing the pages and binding the script when nothing is bound: the page
     /// count (0 when no page was made; the reason was shown). Errors of the request are shown as
     /// "形成报表时发生错误..." and give 0.
     int BuildReport();
-    /// One pass: the count pass returns the page count; the saving pass also writes the pages and
-    /// returns the detail line's index. −1 when the build stopped before its first page.
-    /// Throws EQXException for a field its data set does not have.
-    int BuildPages(bool savePages, int totalPages);
+    /// Makes and keeps the pages in one pass: the page count, −1 when the build stopped before its
+    /// first page (the reason was shown; pages made before a later stop stay and count as the
+    /// report). Throws EQXException for a field its data set does not have, keeping no page.
+    int BuildPages();
     /// The pages of the last build (page n at n − 1).
     const TReportPageStore &Pages() const { return FPages; }
     int PageCount() const { return FPages.size(); }
@@ -160,7 +160,7 @@ public:
     bool AbortPrinting();
     /// The preview while it is open.
     TPreviewForm *PreviewForm() const;
-    /// The progress window of the saving pass.
+    /// The progress window of a build for the preview.
     TREPmessform *ProgressForm() const { return FProgress.get(); }
 
     /// Page n (1-based) expanded into lines, its page settings and its picture; throws when the page
@@ -195,12 +195,15 @@ private:
     TRef resolve(const QString &reference) const;
     /// The field of a "#" reference in the detail data set.
     int detailField(const QString &reference) const;
+    /// detailField for a cell of a template line, remembered for the detail line.
+    int detailFieldOf(const TReportLine &source, int cell, const QString &reference);
     QString fieldText(const TRef &ref, int row, const TReportCell &cell, QImage *picture) const;
     QString keywordText(const QString &text) const;
     std::unique_ptr<TReportLine> copyLine(const TReportLine &source, bool blank, int detailRow);
     void dropCopies(const TReportLine &line);
     int lineHeight(TReportLine &line) const;
-    void savePage(TReportLineList &header, TReportLineList &rows, TReportLineList &footer, int firstFooter, int page, int total);
+    int buildPages();
+    void savePage(TReportLineList &header, TReportLineList &rows, TReportLineList &footer, int firstFooter, int page);
     QString sumText(const QString &text, bool reportSum, const QString &format);
     /// The open preview, else the active window: the owner of boxes and dialogs.
     QWidget *dialogOwner() const;
@@ -232,6 +235,9 @@ private:
     std::array<double, 42> FReportSums{};
     int FSerial = 0;
     TQXRowSource *FDetail = nullptr;
+    std::vector<int> FDetailFields;
     QPointer<TPreviewForm> FPreview;
     std::unique_ptr<TREPmessform> FProgress;
+    /// The progress window shows from the first page made (preview and its rebuilds).
+    bool FProgressWanted = false;
 };

@@ -51,7 +51,7 @@ public:
     using Positions = QHash<const TReportCell *, std::pair<int, int>>;
     static void writeLine(QByteArray &out, const TReportLine &line);
     static void writeCell(QByteArray &out, const TReportCell &cell, bool withDisplayFormats, const Positions &positions,
-                          const TReportPictureSink &pictures);
+                          const TReportTextSink &texts, const TReportPictureSink &pictures);
     static bool readLine(class TStreamReader &in, TReportLine &line);
     static bool readCell(TStreamReader &in, quint16 magic, TReportCell &cell, const TReportPictureSource &pictures);
     static void link(TReportCell &owner, const std::vector<TReportCell *> &slaves)
@@ -226,7 +226,8 @@ void TReportStreamAccess::writeLine(QByteArray &out, const TReportLine &line)
 }
 
 void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool withDisplayFormats,
-                                    const Positions &positions, const TReportPictureSink &pictures)
+                                    const Positions &positions, const TReportTextSink &texts,
+                                    const TReportPictureSink &pictures)
 {
     putInt(out, c.FLeftMargin);
     putInt(out, c.FCellIndex);
@@ -250,6 +251,8 @@ void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool 
     putInt(out, c.FBackColor);
     putInt(out, c.FHorzAlign);
     putInt(out, c.FVertAlign);
+    if (texts)
+        texts(c, out.size());
     putText(out, c.FCellText);
     putText(out, withDisplayFormats ? c.FDisplayFormat : QString());
     // A flag without a picture would make readers take the font for a bitmap.
@@ -276,8 +279,15 @@ void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool 
     }
 }
 
+QByteArray ReportStreamText(const QString &text)
+{
+    QByteArray out;
+    putText(out, text);
+    return out;
+}
+
 QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineList &lines, bool withDisplayFormats,
-                             const TReportPictureSink &pictures)
+                             const TReportPictureSink &pictures, const TReportTextSink &texts)
 {
     // Only merged cells are referred to by position.
     TReportStreamAccess::Positions positions;
@@ -317,7 +327,7 @@ QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineL
     for (const auto &line : lines) {
         TReportStreamAccess::writeLine(out, *line);
         for (int j = 0; j < line->CellCount(); ++j)
-            TReportStreamAccess::writeCell(out, *line->Cell(j), withDisplayFormats, positions, pictures);
+            TReportStreamAccess::writeCell(out, *line->Cell(j), withDisplayFormats, positions, texts, pictures);
     }
     putInt(out, page.PaperSize);
     putInt(out, page.Orientation);

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 /// Rows in memory: the fixture data set.
@@ -210,6 +212,7 @@ private slots:
     void emptyDataSetSaysNoData();
     void emptyDataSetWithPaddingGivesOnePaddedPage();
     void rowTallerThanThePageSaysNoData();
+    void stopKeepsThePagesMadeBeforeIt();
     void mergedCellsFollowTheirCopies();
     void sumExpressions_data();
     void sumExpressions();
@@ -493,6 +496,28 @@ void tst_ReportRunTimeUnit::rowTallerThanThePageSaysNoData()
     QVERIFY(prepareList(engine, rows.get(), 210));
     scope.dialogs().expectWarning(ReportNoDataText);
     QCOMPARE(engine.BuildReport(), 0);
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::stopKeepsThePagesMadeBeforeIt()
+{
+    // An amount that is no number on the third page: the two pages before it are the report, and
+    // their page numbers count two pages.
+    TReportTestScope scope;
+    const auto rows = itemRows(22);
+    rows->addRow({QStringLiteral("坏数"), std::numeric_limits<double>::infinity()});
+    rows->addRow({QStringLiteral("项目24"), 24.5});
+    TReportRunTime engine;
+    QVERIFY(prepareList(engine, rows.get()));
+    scope.dialogs().expectWarning(ReportSumErrorText);
+    QCOMPARE(engine.BuildReport(), 2);
+    QCOMPARE(engine.PageCount(), 2);
+    for (int p = 0; p < 2; ++p) {
+        const QList<QStringList> page = pageTexts(engine.Pages().at(p));
+        QCOMPARE(page[0][3], QStringLiteral("第 2-%1 页").arg(p + 1));
+        QCOMPARE(page.last(), (QStringList{QStringLiteral("本页小计"), QString(), QStringLiteral("%1.00").arg(p * 100 + 60),
+                                           QStringLiteral("第 %1/2 页").arg(p + 1)}));
+    }
     QX_VERIFY_DIALOGS(scope);
 }
 
