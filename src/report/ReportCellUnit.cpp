@@ -278,7 +278,7 @@ int TReportCell::measuredHeight() const
     const TReportTextMeasurer &m = ReportTextMeasurer();
     const QString text = FCellText.isEmpty() ? QStringLiteral("汉") : FCellText;
     const int lineHeight = m.LineHeight(FLogFont);
-    long long h = static_cast<long long>(ReportWrapText(m, FLogFont, text, FCellWidth - 2 * FLeftMargin).size()) * lineHeight;
+    long long h = static_cast<long long>(wrapped(text).size()) * lineHeight;
     // The empty line after a closing CR LF counts as well.
     if (FCellText.endsWith(QStringLiteral("\r\n")) && GbkLength(FCellText) > 1)
         h += lineHeight;
@@ -390,9 +390,39 @@ void TReportCell::CalcCellRect()
     FTextRect.Bottom += shift;
 }
 
+QStringList TReportCell::wrapped(const QString &text) const
+{
+    const int width = FCellWidth - 2 * FLeftMargin;
+    const int generation = ReportMeasurerGeneration();
+    if (FWrap.Generation != generation || FWrap.Width != width || FWrap.Text != text || !(FWrap.Font == FLogFont)) {
+        FWrap.Lines = ReportWrapText(ReportTextMeasurer(), FLogFont, text, width);
+        FWrap.Text = text;
+        FWrap.Font = FLogFont;
+        FWrap.Width = width;
+        FWrap.Generation = generation;
+    }
+    return FWrap.Lines;
+}
+
 QStringList TReportCell::TextLines() const
 {
-    return ReportWrapText(ReportTextMeasurer(), FLogFont, FCellText, FCellWidth - 2 * FLeftMargin);
+    return wrapped(FCellText);
+}
+
+bool TReportCell::WrapsToItself() const
+{
+    return FWrap.Generation == ReportMeasurerGeneration() && FWrap.Width == FCellWidth - 2 * FLeftMargin
+        && FWrap.Lines.size() == 1 && FWrap.Text == FCellText && FWrap.Lines.front() == FCellText
+        && FWrap.Font == FLogFont;
+}
+
+void TReportCell::KnowWrapsToItself()
+{
+    FWrap.Text = FCellText;
+    FWrap.Font = FLogFont;
+    FWrap.Width = FCellWidth - 2 * FLeftMargin;
+    FWrap.Generation = ReportMeasurerGeneration();
+    FWrap.Lines = QStringList{FCellText};
 }
 
 void TReportCell::PaintCell(QPainter &painter, bool printing) const

@@ -183,6 +183,11 @@ public:
     void PaintCell(QPainter &painter, bool printing) const;
     /// The text lines as PaintCell draws them (the text broken at the measured width).
     QStringList TextLines() const;
+    /// Whether the text, as last broken, stands whole on one line.
+    bool WrapsToItself() const;
+    /// For a page read back: its text stands whole on one line, as measured in this run with the
+    /// measurer in force, so it need not be broken again to be painted.
+    void KnowWrapsToItself();
 
 private:
     friend class TReportLine;
@@ -195,6 +200,8 @@ private:
     /// edge left out where the neighbour before already drew the same stroke.
     void paintCell(QPainter &painter, bool printing, bool skipLeft = false, bool skipTop = false) const;
     int measuredHeight() const;
+    /// The text broken at the cell's width, remembered with what it was broken for.
+    QStringList wrapped(const QString &text) const;
 
     int FLeftMargin = 5;
     TReportLine *FOwnerLine = nullptr;
@@ -227,6 +234,15 @@ private:
     QImage FPictureImage;
     bool FHasPicture = false;
     TLogFont FLogFont;
+    struct TWrapMemo
+    {
+        QString Text;
+        TLogFont Font;
+        int Width = 0;
+        int Generation = -1;
+        QStringList Lines;
+    };
+    mutable TWrapMemo FWrap;
 };
 
 /// One line (row) of cells; it owns its cells.

@@ -271,6 +271,11 @@ void SetReportTextMeasurer(const TReportTextMeasurer *measurer)
     ++measurerGeneration;
 }
 
+int ReportMeasurerGeneration()
+{
+    return measurerGeneration;
+}
+
 namespace {
 
 enum class TokenKind { Blank, Word, Wide };
@@ -407,6 +412,20 @@ QStringList ReportWrapText(const TReportTextMeasurer &measurer, const TLogFont &
         older.clear();
         generation = measurerGeneration;
     }
+    // A text without breaks, blanks or wide characters is one word: one line when it fits (the
+    // general path says the same), nothing worth remembering.
+    if (text.isEmpty())
+        return QStringList{QString()};
+    bool oneWord = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == u' ' || u == u'\t' || u == u'\r' || u == u'\n') {
+            oneWord = false;
+            break;
+        }
+    }
+    if (oneWord && measurer.TextWidth(font, text) <= width + 1e-6)
+        return QStringList{text};
     TWrapKey key{&measurer, font, width, text};
     auto it = recent.constFind(key);
     if (it != recent.constEnd())

@@ -119,6 +119,8 @@ public:
 const TReportTextMeasurer &ReportTextMeasurer();
 /// Installs a measurer (not owned); nullptr restores the Qt one.
 void SetReportTextMeasurer(const TReportTextMeasurer *measurer);
+/// Changes whenever a measurer is installed: what was measured before may not hold.
+int ReportMeasurerGeneration();
 
 /// Breaks a text into the lines it occupies in a box `width` pixels wide, as the Windows text drawer
 /// does with word breaking and edit-control line handling: CR LF, CR and LF end a line (a break at

@@ -21,6 +21,7 @@ void TReportPageStore::clear()
     m_pages.clear();
     m_refs.clear();
     m_texts.clear();
+    m_oneLine.clear();
     m_pictures.clear();
     m_byBuffer.clear();
     m_byContent.clear();
@@ -48,13 +49,14 @@ void TReportPageStore::append(const TReportPageSettings &page, const TReportLine
     TPage entry;
     entry.firstPicture = static_cast<int>(m_refs.size());
     entry.firstText = static_cast<int>(m_texts.size());
-    TReportTextSink texts;
-    if (!pageCount.empty()) {
-        texts = [this, &pageCount](const TReportCell &cell, qint64 position) {
-            if (std::find(pageCount.begin(), pageCount.end(), &cell) != pageCount.end())
-                m_texts.push_back(TTextRef{position, cell.CellText()});
-        };
-    }
+    entry.firstCell = m_oneLine.size();
+    entry.measurerGeneration = ReportMeasurerGeneration();
+    const TReportTextSink texts = [this, &pageCount](const TReportCell &cell, qint64 position, bool exact) {
+        const bool later = !pageCount.empty() && std::find(pageCount.begin(), pageCount.end(), &cell) != pageCount.end();
+        if (later)
+            m_texts.push_back(TTextRef{position, cell.CellText()});
+        m_oneLine.push_back(!later && exact && cell.WrapsToItself());
+    };
     const QByteArray stripped = WriteReportStream(
         page, lines, false,
         [this](qint64 position, const TReportPicture &p) {
@@ -63,6 +65,7 @@ void TReportPageStore::append(const TReportPageSettings &page, const TReportLine
         texts);
     entry.pictureRefs = static_cast<int>(m_refs.size()) - entry.firstPicture;
     entry.textRefs = static_cast<int>(m_texts.size()) - entry.firstText;
+    entry.cells = m_oneLine.size() - entry.firstCell;
     if (!m_file) {
         m_file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("qxreport-XXXXXX.pages")));
         if (!m_file->open()) {
@@ -153,7 +156,7 @@ bool TReportPageStore::read(int i, TReportPageSettings &page, TReportLineList &l
         return false;
     }
     int next = 0;
-    return ReadReportStream(stripped, 0, page, lines, why, [&](qint64 position, TReportPicture &picture) {
+    const bool read = ReadReportStream(stripped, 0, page, lines, why, [&](qint64 position, TReportPicture &picture) {
         if (next >= entry.pictureRefs || places[static_cast<std::size_t>(next)] != position)
             return false;
         const TPictureRef &ref = m_refs[static_cast<std::size_t>(entry.firstPicture + next)];
@@ -161,4 +164,19 @@ bool TReportPageStore::read(int i, TReportPageSettings &page, TReportLineList &l
         picture = m_pictures[static_cast<std::size_t>(ref.picture)];
         return true;
     });
+    if (!read || entry.measurerGeneration != ReportMeasurerGeneration())
+        return read;
+    std::size_t cells = 0;
+    for (const auto &line : lines)
+        cells += static_cast<std::size_t>(line->CellCount());
+    if (cells != entry.cells)
+        return read;
+    std::size_t k = entry.firstCell;
+    for (const auto &line : lines) {
+        for (int j = 0; j < line->CellCount(); ++j) {
+            if (m_oneLine[k++])
+                line->Cell(j)->KnowWrapsToItself();
+        }
+    }
+    return read;
 }

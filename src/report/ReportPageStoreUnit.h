@@ -44,8 +44,9 @@ public:
     QByteArray at(int i) const;
     QByteArray front() const { return at(0); }
     QByteArray back() const { return at(size() - 1); }
-    /// Page i (from 0) read into lines; its cells share the run's pictures. False (and why) when the
-    /// page cannot be read back.
+    /// Page i (from 0) read into lines; its cells share the run's pictures, and a text that stood
+    /// whole on one line when written is known to, so painting need not break it again. False (and
+    /// why) when the page cannot be read back.
     bool read(int i, TReportPageSettings &page, TReportLineList &lines, QString *why = nullptr) const;
 
     /// Pictures kept for the pages, each once.
@@ -60,6 +61,10 @@ private:
         int pictureRefs = 0;
         int firstText = 0;
         int textRefs = 0;
+        // One mark a cell, in stream order: its text stood whole on one line when written.
+        std::size_t firstCell = 0;
+        std::size_t cells = 0;
+        int measurerGeneration = -1;
     };
     struct TPictureRef
     {
@@ -81,6 +86,7 @@ private:
     std::vector<TPage> m_pages;
     std::vector<TPictureRef> m_refs;
     std::vector<TTextRef> m_texts;
+    std::vector<bool> m_oneLine;
     TPageCountText m_pageCountText;
     std::vector<TReportPicture> m_pictures;
     // Copies of one picture share their bytes; a picture that arrives in bytes of its own is

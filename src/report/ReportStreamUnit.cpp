@@ -85,12 +85,16 @@ void putRect(QByteArray &out, const TReportRect &r)
     putInt(out, boundComputed(r.Bottom));
 }
 
-void putText(QByteArray &out, const QString &text)
+// True when the text reads back as it stands.
+bool putText(QByteArray &out, const QString &text)
 {
     // Every two-byte code read from a template is written back as it was.
-    const QByteArray gbk = ToGbkCodes(GbkLeft(text, ReportMaxTextBytes));
+    const QString limited = GbkLeft(text, ReportMaxTextBytes);
+    bool ok = true;
+    const QByteArray gbk = ToGbkCodes(limited, &ok);
     putInt(out, gbk.size());
     out.append(gbk);
+    return ok && limited.size() == text.size();
 }
 
 std::pair<int, int> positionOf(const TReportStreamAccess::Positions &positions, const TReportCell *cell)
@@ -251,9 +255,10 @@ void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool 
     putInt(out, c.FBackColor);
     putInt(out, c.FHorzAlign);
     putInt(out, c.FVertAlign);
+    const qint64 textAt = out.size();
+    const bool exact = putText(out, c.FCellText);
     if (texts)
-        texts(c, out.size());
-    putText(out, c.FCellText);
+        texts(c, textAt, exact);
     putText(out, withDisplayFormats ? c.FDisplayFormat : QString());
     // A flag without a picture would make readers take the font for a bitmap.
     const bool picture = c.FHasPicture && !c.FPictureBmp.isEmpty();

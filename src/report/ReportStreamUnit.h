@@ -62,8 +62,9 @@ struct TReportPageSettings
 /// Takes each cell picture of a stream being written, with the place (from the stream's start) where
 /// its bytes would stand; the stream then holds the picture flag without the bytes.
 using TReportPictureSink = std::function<void(qint64 position, const TReportPicture &picture)>;
-/// Told of each cell's text with the place (from the stream's start) of its byte count.
-using TReportTextSink = std::function<void(const TReportCell &cell, qint64 position)>;
+/// Told of each cell's text with the place (from the stream's start) of its byte count, and whether
+/// it reads back as the cell holds it.
+using TReportTextSink = std::function<void(const TReportCell &cell, qint64 position, bool exact)>;
 /// Gives back the picture taken at a place of a stream; false when there is none.
 using TReportPictureSource = std::function<bool(qint64 position, TReportPicture &picture)>;
 

@@ -31,6 +31,7 @@ private slots:
     void pdfReadsBack();
     void textIsClippedOnlyPastItsBox();
     void pageKeepsEveryEdge();
+    void textLinesFollowWhatTheyAreBrokenFor();
 
 private:
     std::unique_ptr<TReportTestScope> scope;
@@ -467,3 +468,43 @@ void tst_ReportCellUnit::pageKeepsEveryEdge()
 
 QTEST_MAIN(tst_ReportCellUnit)
 #include "tst_ReportCellUnit.moc"
+
+void tst_ReportCellUnit::textLinesFollowWhatTheyAreBrokenFor()
+{
+    // The lines a cell remembers hold only while text, width, margin, font and measurer are those
+    // they were broken for.
+    TReportLine line;
+    TReportCell *cell = line.AppendCell(std::make_unique<TReportCell>(&line));
+    cell->SetCellWidth(210);
+    cell->SetCellText(QStringLiteral("abcd efgh ijkl"));
+    QCOMPARE(cell->TextLines(), QStringList{QStringLiteral("abcd efgh ijkl")});
+    QVERIFY(cell->WrapsToItself());
+
+    cell->SetCellWidth(100);
+    QCOMPARE(cell->TextLines(), (QStringList{QStringLiteral("abcd efgh"), QStringLiteral("ijkl")}));
+    QVERIFY(!cell->WrapsToItself());
+    cell->SetLeftMargin(20);
+    QCOMPARE(cell->TextLines(), (QStringList{QStringLiteral("abcd"), QStringLiteral("efgh"), QStringLiteral("ijkl")}));
+    cell->SetLeftMargin(5);
+    TLogFont small = cell->LogFont();
+    small.SetHeight(8);
+    cell->SetLogFont(small);
+    QCOMPARE(cell->TextLines(), QStringList{QStringLiteral("abcd efgh ijkl")});
+    cell->SetCellText(QStringLiteral("收费项目名称很长的一项"));
+    QCOMPARE(cell->TextLines(), QStringList{QStringLiteral("收费项目名称很长的一项")});
+
+    QVERIFY(cell->WrapsToItself());
+
+    // Another measurer, nothing else changed: the text is broken again by it.
+    struct TWideMeasurer : TFixedReportTextMeasurer
+    {
+        double TextWidth(const TLogFont &font, const QString &text) const override
+        {
+            return 2 * TFixedReportTextMeasurer::TextWidth(font, text);
+        }
+    } wide;
+    SetReportTextMeasurer(&wide);
+    QCOMPARE(cell->TextLines(), (QStringList{QStringLiteral("收费项目名"), QStringLiteral("称很长的一"), QStringLiteral("项")}));
+    QVERIFY(!cell->WrapsToItself());
+    SetReportTextMeasurer(nullptr);
+}

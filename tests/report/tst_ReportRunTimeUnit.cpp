@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -213,6 +214,7 @@ private slots:
     void emptyDataSetWithPaddingGivesOnePaddedPage();
     void rowTallerThanThePageSaysNoData();
     void stopKeepsThePagesMadeBeforeIt();
+    void pagesReadBackBreakTextsAsMeasured();
     void mergedCellsFollowTheirCopies();
     void sumExpressions_data();
     void sumExpressions();
@@ -518,6 +520,46 @@ void tst_ReportRunTimeUnit::stopKeepsThePagesMadeBeforeIt()
         QCOMPARE(page.last(), (QStringList{QStringLiteral("本页小计"), QString(), QStringLiteral("%1.00").arg(p * 100 + 60),
                                            QStringLiteral("第 %1/2 页").arg(p + 1)}));
     }
+    QX_VERIFY_DIALOGS(scope);
+}
+
+void tst_ReportRunTimeUnit::pagesReadBackBreakTextsAsMeasured()
+{
+    // Pages read back for painting know the texts that stood on one line; a page number written
+    // after the pages were counted ("第 1/12 页" in place of its keyword) and a long name are broken
+    // as if measured anew.
+    TReportTestScope scope;
+    auto rows = itemRows(110);
+    rows->addRow({QStringLiteral("很长的收费项目名称在窄的列里分成几行"), 1.0});
+    TReportRunTime engine;
+    engine.SetPrintFields(printFields());
+    engine.BindDataSet(QStringLiteral("D"), rows.get());
+    TReportControl control;
+    QVERIFY(control.LoadFromBytes(makeTemplate(listTemplate())));
+    const TReportTextMeasurer &m = ReportTextMeasurer();
+    TReportCell *number = control.Line(3)->Cell(3);
+    const int width = static_cast<int>(std::ceil(m.TextWidth(number->LogFont(), QStringLiteral("`PageNum/"))));
+    number->SetCellWidth(width + 2 * number->LeftMargin());
+    control.UpdateLines();
+    QVERIFY(ReportWrapText(m, number->LogFont(), QStringLiteral("第 1/12 页"), width).size() > 1);
+    QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+    QCOMPARE(engine.BuildReport(), 12);
+    int known = 0;
+    int broken = 0;
+    for (int p = 1; p <= 12; ++p) {
+        engine.LoadPage(p);
+        for (const auto &line : engine.PageLines()) {
+            for (int j = 0; j < line->CellCount(); ++j) {
+                const TReportCell *c = line->Cell(j);
+                const QStringList lines = ReportWrapText(m, c->LogFont(), c->CellText(), c->CellWidth() - 2 * c->LeftMargin());
+                known += c->WrapsToItself() ? 1 : 0;
+                broken += lines.size() > 1 ? 1 : 0;
+                QCOMPARE(c->TextLines(), lines);
+            }
+        }
+    }
+    QVERIFY(known > 400);
+    QVERIFY(broken >= 12);
     QX_VERIFY_DIALOGS(scope);
 }
 
