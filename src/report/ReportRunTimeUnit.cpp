@@ -675,21 +675,19 @@ int TReportRunTime::buildPages()
                     FReportSums[static_cast<std::size_t>(v.first)] += v.second;
                 }
             }
-            {
-                TReportLineList rowLines;
-                for (TRowCopy &row : rows)
-                    rowLines.push_back(std::move(row.Line));
-                const int firstFooter = static_cast<int>(header.lines.size() + rowLines.size());
-                if (FProgressWanted && FProgress) {
-                    if (!FProgress->isVisible())
-                        showProgress(true);
-                    FProgress->SetPage(pageNumber);
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                }
-                savePage(header.lines, rowLines, last ? lastFooter.lines : pageFooter.lines, firstFooter, pageNumber);
-                for (std::size_t i = 0; i < rows.size(); ++i)
-                    rows[i].Line = std::move(rowLines[i]);
+            TReportLineList rowLines;
+            for (TRowCopy &row : rows)
+                rowLines.push_back(std::move(row.Line));
+            const int firstFooter = static_cast<int>(header.lines.size() + rowLines.size());
+            if (FProgressWanted && FProgress) {
+                if (!FProgress->isVisible())
+                    showProgress(true);
+                FProgress->SetPage(pageNumber);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
+            savePage(header.lines, rowLines, last ? lastFooter.lines : pageFooter.lines, firstFooter, pageNumber);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                rows[i].Line = std::move(rowLines[i]);
             for (const TRowCopy &row : rows)
                 dropCopies(*row.Line);
             rows.clear();
