@@ -126,6 +126,6 @@ int ReportMeasurerGeneration();
 /// does with word breaking and edit-control line handling: CR LF, CR and LF end a line (a break at
 /// the very end adds no line); lines break after blanks and between Chinese characters; the blanks
 /// at a break are dropped; a word wider than the box is broken between characters. Never empty.
-/// The result is remembered for the text, font, width and measurer: a cell's text is broken when it
-/// is set, when its page is read back and when it is painted.
+/// The result is remembered for the text, font, width and measurer (a single word that fits needs
+/// only its width); each cell also keeps the lines of its own text.
 QStringList ReportWrapText(const TReportTextMeasurer &measurer, const TLogFont &font, const QString &text, int width);
