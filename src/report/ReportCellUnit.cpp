@@ -473,8 +473,8 @@ void TReportCell::paintCell(QPainter &painter, bool printing, bool skipLeft, boo
             painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::SolidLine, Qt::SquareCap));
         else
             painter.setPen(QPen(Qt::black, runWidth, Qt::SolidLine, Qt::SquareCap));
-        for (int i = 0; i < runLength; ++i)
-            painter.drawLine(run[i]);
+        // One path for the run: a PDF strokes it once.
+        painter.drawLines(run, runLength);
         runLength = 0;
     };
     for (const auto &e : edges) {

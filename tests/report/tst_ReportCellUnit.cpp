@@ -364,10 +364,11 @@ void tst_ReportCellUnit::pdfEmbedsChineseGlyphs()
     QVERIFY(pdf.contains("/FontFile2"));
     QVERIFY2(pdf.contains("<6536> <8D39> <9879> <76EE>"), "the glyphs of 收费项目 are not in the font's map");
     // Every border of the four cells is stroked with a pen one page pixel wide (a pen the PDF engine
-    // takes over unchanged would come out as a hairline fill instead).
+    // takes over unchanged would come out as a hairline fill instead); a cell's borders are one stroke.
     const QByteArray content = inflatedStreams(pdf);
     QVERIFY(content.contains("1 w"));
-    QVERIFY2(content.count("\nS\n") >= 16, content.left(2000).constData());
+    QVERIFY2(content.count(" m\n") >= 16 && content.count("\nS\n") >= 4, content.left(2000).constData());
+    QVERIFY2(!content.contains(" f\n"), content.left(2000).constData());
 }
 
 void tst_ReportCellUnit::pdfReadsBack()
