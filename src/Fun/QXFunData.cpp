@@ -71,6 +71,28 @@ bool ReadSysIdFlag(const QString &nameId)
     return ReadSysId(nameId) == QStringLiteral("是");
 }
 
+QHash<QString, QString> ReadSysIds(const QStringList &nameIds)
+{
+    QHash<QString, QString> values;
+    if (nameIds.isEmpty())
+        return values;
+    QVariantList args;
+    for (const QString &name : nameIds) {
+        values.insert(name, QString());
+        args << name;
+    }
+    QStringList marks;
+    for (int i = 0; i < nameIds.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q = OpenSql(QXDatabaseName,
+                          QStringLiteral("SELECT NAME_ID, AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID IN (")
+                              + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                          args);
+    while (q.next())
+        values.insert(q.value(0).toString(), q.isNull(1) ? QString() : q.value(1).toString());
+    return values;
+}
+
 bool WriteSysId(const QString &nameId, const QString &value)
 {
     // One statement: an empty value (stored as NULL) updates the row instead of adding a second one.
