@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 // ---- Cell painting -------------------------------------------------------------------------------------------
 
@@ -94,6 +95,22 @@ size_t qHash(const TQXSectionKey &key, size_t seed = 0)
     return qHashMulti(seed, key.text, key.font, key.style, int(key.orientation), key.sortShown);
 }
 
+/// One palette object for each set of colours. The style keeps its drawn header sections by the palette's cache
+/// key, which is new for every widget of every window that has colours of its own: with one object per set of
+/// colours the sections drawn for an earlier grid are found again.
+QPalette sharedPalette(const QPalette &palette)
+{
+    static QList<QPalette> palettes;
+    for (const QPalette &p : std::as_const(palettes)) {
+        if (p == palette)
+            return p;
+    }
+    if (palettes.size() >= 32)
+        palettes.removeFirst();
+    palettes.append(palette);
+    return palette;
+}
+
 /// The grids' headers: Qt measures every caption and up to 200 row numbers again for each new grid, laying out
 /// each text, while the same row numbers and captions recur in every window. The sizes are kept for the process,
 /// by what decides them.
@@ -108,6 +125,12 @@ public:
     }
 
 protected:
+    void initStyleOption(QStyleOptionHeader *option) const override
+    {
+        QHeaderView::initStyleOption(option);
+        option->palette = sharedPalette(option->palette);
+    }
+
     QSize sectionSizeFromContents(int logical) const override
     {
         const QAbstractItemModel *m = model();

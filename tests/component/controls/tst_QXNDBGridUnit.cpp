@@ -680,6 +680,21 @@ void tst_QXNDBGridUnit::headerSizesFollowTextsFontAndRows()
     QApplication::processEvents();
     QVERIFY(w.grid->verticalHeader()->width() > narrow);
     check(w.grid);
+
+    // The sections are drawn in the colours the grid has now, each time they change.
+    const auto sectionColour = [&w](const QColor &button) {
+        QPalette p = w.grid->palette();
+        p.setColor(QPalette::Button, button);
+        w.grid->setPalette(p);
+        QApplication::processEvents();
+        const QImage picture = w.grid->horizontalHeader()->grab().toImage();
+        return picture.pixelColor(2, picture.height() / 2);
+    };
+    const QColor red = sectionColour(Qt::red);
+    QVERIFY2(red.red() > red.green() + 100 && red.red() > red.blue() + 100, qPrintable(red.name()));
+    const QColor blue = sectionColour(Qt::blue);
+    QVERIFY2(blue.blue() > blue.red() + 100 && blue.blue() > blue.green() + 100, qPrintable(blue.name()));
+    QCOMPARE(sectionColour(Qt::red), red);
     QX_VERIFY_DIALOGS(*env);
 }
 
