@@ -74,22 +74,17 @@ bool ReadSysIdFlag(const QString &nameId)
 QHash<QString, QString> ReadSysIds(const QStringList &nameIds)
 {
     QHash<QString, QString> values;
+    for (const QString &name : nameIds)
+        values.insert(name, QString());
     if (nameIds.isEmpty())
         return values;
-    QVariantList args;
-    for (const QString &name : nameIds) {
-        values.insert(name, QString());
-        args << name;
+    // The table holds a few dozen settings: one plain scan costs less than a look-up list in the statement.
+    QSqlQuery q = OpenSql(QXDatabaseName, QStringLiteral("SELECT NAME_ID, AUTO_ID FROM SYS_ID_TABLE"));
+    while (q.next()) {
+        const auto it = values.find(q.value(0).toString());
+        if (it != values.end())
+            *it = q.isNull(1) ? QString() : q.value(1).toString();
     }
-    QStringList marks;
-    for (int i = 0; i < nameIds.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery q = OpenSql(QXDatabaseName,
-                          QStringLiteral("SELECT NAME_ID, AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID IN (")
-                              + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                          args);
-    while (q.next())
-        values.insert(q.value(0).toString(), q.isNull(1) ? QString() : q.value(1).toString());
     return values;
 }
 

@@ -173,9 +173,14 @@ void TPayMoneyForm::FormCreate()
     ProgramName = BillEntryProgramName;
     FindFormDialog->Caption = QStringLiteral("收费单据");
 
-    SeedBillFieldDefinitions();
     MasterFields = TFieldDefinitionRepository(TFieldFamily::SellMaster).Load();
     DetailFields = TFieldDefinitionRepository(TFieldFamily::SellDetail).Load();
+    // Rows read mean the table is not empty: the defaults are written only into an empty table.
+    if (MasterFields.isEmpty() || DetailFields.isEmpty()) {
+        SeedBillFieldDefinitions();
+        MasterFields = TFieldDefinitionRepository(TFieldFamily::SellMaster).Load();
+        DetailFields = TFieldDefinitionRepository(TFieldFamily::SellDetail).Load();
+    }
     TestCarryEmployeeSwitch(MasterFields);
     TestCarryUnitSwitch(DetailFields);
 
