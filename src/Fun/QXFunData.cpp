@@ -71,6 +71,23 @@ bool ReadSysIdFlag(const QString &nameId)
     return ReadSysId(nameId) == QStringLiteral("是");
 }
 
+QHash<QString, QString> ReadSysIds(const QStringList &nameIds)
+{
+    QHash<QString, QString> values;
+    for (const QString &name : nameIds)
+        values.insert(name, QString());
+    if (nameIds.isEmpty())
+        return values;
+    // The table holds a few dozen settings: one plain scan costs less than a look-up list in the statement.
+    QSqlQuery q = OpenSql(QXDatabaseName, QStringLiteral("SELECT NAME_ID, AUTO_ID FROM SYS_ID_TABLE"));
+    while (q.next()) {
+        const auto it = values.find(q.value(0).toString());
+        if (it != values.end())
+            *it = q.isNull(1) ? QString() : q.value(1).toString();
+    }
+    return values;
+}
+
 bool WriteSysId(const QString &nameId, const QString &value)
 {
     // One statement: an empty value (stored as NULL) updates the row instead of adding a second one.

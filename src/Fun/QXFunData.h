@@ -2,12 +2,16 @@
 // All run on "QXChargeDataBase" with bound values; database errors of the reads go to the caller.
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 /// AUTO_ID of the named setting; '' when there is no row or the value is empty.
 QString ReadSysId(const QString &nameId);
 /// True exactly when the named setting is "是".
 bool ReadSysIdFlag(const QString &nameId);
+/// AUTO_ID of each named setting in one read, as ReadSysId gives it ('' when there is no row or no value).
+QHash<QString, QString> ReadSysIds(const QStringList &nameIds);
 /// Stores the named setting (one row per name, an empty value stored as NULL). A failure warns
 /// "参数保存过程发生错误", leaves the table as it was and gives false.
 bool WriteSysId(const QString &nameId, const QString &value);

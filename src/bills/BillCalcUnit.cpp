@@ -111,6 +111,8 @@ QString RealSellPriceText(const QString &numberText, const QString &shouldText, 
 
 void AddBillHeaderCalcFields(TQXQuery *query, int billDecimals)
 {
+    // The fields reach a bound grid as one column reset.
+    const TQXFieldsUpdate update(query);
     for (const char *name : {"NBILL_SELL_COST_MONEY", "NBILL_SELL_MONEY", "NBILL_SELL_KICKBACK_MONEY", "NBILL_SELL_SHOULD_MONEY",
                              "NBILL_SELL_PAY_MONEY"})
         addFloat(query, name);
@@ -138,6 +140,7 @@ void InstallBillHeaderCalcFields(TQXQuery *query, const TBillMoneyFormat &bill, 
 
 void AddBillLineCalcFields(TQXQuery *query, int itemDecimals)
 {
+    const TQXFieldsUpdate update(query);
     for (const TShownPair &p : LineShown)
         addFloat(query, p.shown);
     addRounded(query, "DETAIL_REAL_SELL_PRICE", itemDecimals);

@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QString Str = QStringLiteral("String");
@@ -323,5 +325,26 @@ void TestCarryUnitSwitch()
     if (!GetSqlText(QXDatabaseName,
                     QStringLiteral("SELECT FIELD_NAME FROM SYS_SELL_DETAIL_FIELD_TABLE WHERE FIELD_NAME = 'MONEY_ITEM_UNIT'"))
              .isEmpty())
+        CarryUnitToNewLine = true;
+}
+
+namespace {
+
+bool holdsField(const TFieldDefinitionList &rows, const QString &fieldName)
+{
+    return std::any_of(rows.cbegin(), rows.cend(), [&](const TFieldDefinition &r) { return r.FieldName == fieldName; });
+}
+
+} // namespace
+
+void TestCarryEmployeeSwitch(const TFieldDefinitionList &headerRows)
+{
+    if (holdsField(headerRows, QStringLiteral("BILL_EMPLOYEE_NAME")))
+        CarryEmployeeToNewBill = true;
+}
+
+void TestCarryUnitSwitch(const TFieldDefinitionList &lineRows)
+{
+    if (holdsField(lineRows, QStringLiteral("MONEY_ITEM_UNIT")))
         CarryUnitToNewLine = true;
 }

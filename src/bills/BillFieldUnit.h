@@ -112,3 +112,6 @@ const QStringList &BillLineAlwaysShownFields();
 void TestCarryEmployeeSwitch();
 /// CarryUnitToNewLine is set on when the line rows hold MONEY_ITEM_UNIT; never set off.
 void TestCarryUnitSwitch();
+/// The same two tests on rows the window has just loaded (TFieldDefinitionRepository::Load), without a read.
+void TestCarryEmployeeSwitch(const TFieldDefinitionList &headerRows);
+void TestCarryUnitSwitch(const TFieldDefinitionList &lineRows);

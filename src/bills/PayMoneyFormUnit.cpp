@@ -151,7 +151,16 @@ void TPayMoneyForm::FormCreate()
     DBGrid1->LayoutTable = QStringLiteral("SYS_SELL_PAY_MONEY_TABLE");
     DBGrid1->UserID = CurrentUserID;
     DBGrid1->SaveColumnOrder = true;
-    BillNumberPeriod = static_cast<int>(std::lround(MoneyTextToFloat(ReadSysId(QStringLiteral("自动编号方式")))));
+    // The window's settings in one read.
+    const QString periodId = QStringLiteral("自动编号方式");
+    const QString payInFullId = QStringLiteral("实收金额");
+    const QString printBillId = QStringLiteral("打印收费单据");
+    const QString filterItemsId = QStringLiteral("筛选收费项目");
+    const QString autoBillId = QStringLiteral("收费单据");
+    const QHash<QString, QString> settings =
+        ReadSysIds({periodId, payInFullId, printBillId, filterItemsId, autoBillId});
+    const auto flag = [&settings](const QString &id) { return settings.value(id) == QStringLiteral("是"); };
+    BillNumberPeriod = static_cast<int>(std::lround(MoneyTextToFloat(settings.value(periodId))));
 
     CheckData = {masterCheck({QStringLiteral("BILL_ID"), QStringLiteral("BILL_TYPE")},
                              QStringLiteral("SELECT BILL_ID FROM QX_SELL_MASTER_TABLE WHERE "), QStringLiteral("单据编号重复")),
@@ -164,21 +173,26 @@ void TPayMoneyForm::FormCreate()
     ProgramName = BillEntryProgramName;
     FindFormDialog->Caption = QStringLiteral("收费单据");
 
-    SeedBillFieldDefinitions();
     MasterFields = TFieldDefinitionRepository(TFieldFamily::SellMaster).Load();
     DetailFields = TFieldDefinitionRepository(TFieldFamily::SellDetail).Load();
-    TestCarryEmployeeSwitch();
-    TestCarryUnitSwitch();
+    // Rows read mean the table is not empty: the defaults are written only into an empty table.
+    if (MasterFields.isEmpty() || DetailFields.isEmpty()) {
+        SeedBillFieldDefinitions();
+        MasterFields = TFieldDefinitionRepository(TFieldFamily::SellMaster).Load();
+        DetailFields = TFieldDefinitionRepository(TFieldFamily::SellDetail).Load();
+    }
+    TestCarryEmployeeSwitch(MasterFields);
+    TestCarryUnitSwitch(DetailFields);
 
     FindFormDialog->ColorOnFocus = DefaultColorOnFocus;
     FindFormDialog->ColorNotOnFocus = DefaultEditColor;
     FindFormDialog->Color = DefaultEditColor;
     FindFormDialog->AllDataText = QStringLiteral("QX_SELL_MASTER_TABLE");
 
-    MustPayInFull = ReadSysIdFlag(QStringLiteral("实收金额"));
-    PrintBillAfterCheckout = ReadSysIdFlag(QStringLiteral("打印收费单据"));
-    FilterItemsOnEntry = ReadSysIdFlag(QStringLiteral("筛选收费项目"));
-    AutoBillID = ReadSysIdFlag(QStringLiteral("收费单据"));
+    MustPayInFull = flag(payInFullId);
+    PrintBillAfterCheckout = flag(printBillId);
+    FilterItemsOnEntry = flag(filterItemsId);
+    AutoBillID = flag(autoBillId);
     GetFormDecimals(BillMoneyFormName, BillDecimals, BillRoundMode);
     GetFormDecimals(ItemMoneyFormName, ItemDecimals, ItemRoundMode);
 

@@ -259,6 +259,9 @@ bool TFieldDefinitionRepository::IsEmpty() const
 
 bool TFieldDefinitionRepository::SeedDefaults(const TFieldDefinitionList &rows) const
 {
+    // Every window that shows bills asks at each opening; a write transaction only when there is work.
+    if (!IsEmpty())
+        return false;
     TQXTransaction tx;
     if (!IsEmpty())
         return false;

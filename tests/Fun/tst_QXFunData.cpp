@@ -55,6 +55,7 @@ void tst_QXFunData::readSysIdFlag_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("flag");
     QTest::newRow("no row") << QVariant() << false;
+    QTest::newRow("NULL") << QVariant(QMetaType::fromType<QString>()) << false;
     QTest::newRow("否") << QVariant(QStringLiteral("否")) << false;
     QTest::newRow("是 with a blank") << QVariant(QStringLiteral("是 ")) << false;
     QTest::newRow("是") << QVariant(QStringLiteral("是")) << true;
@@ -68,6 +69,11 @@ void tst_QXFunData::readSysIdFlag()
         QVERIFY(ExecSql(QXDatabaseName, "INSERT INTO SYS_ID_TABLE VALUES ('收费单据', ?)", {stored}));
     QCOMPARE(ReadSysIdFlag(QStringLiteral("收费单据")), flag);
     QCOMPARE(ReadSysId(QStringLiteral("收费单据")), stored.toString());
+    // The read of several settings at once gives each as the single read does.
+    const QHash<QString, QString> batch = ReadSysIds({QStringLiteral("收费单据"), QStringLiteral("实收金额")});
+    QCOMPARE(batch.size(), 2);
+    QCOMPARE(batch.value(QStringLiteral("收费单据")), stored.toString());
+    QCOMPARE(batch.value(QStringLiteral("实收金额")), ReadSysId(QStringLiteral("实收金额")));
 }
 
 void tst_QXFunData::writeSysIdUpserts()

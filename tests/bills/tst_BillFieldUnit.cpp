@@ -62,6 +62,7 @@ private slots:
     void lineBuild();
     void lineBuildWithoutAmountRow();
     void excelColumns();
+    void carryOverSwitchesStayOn_data();
     void carryOverSwitchesStayOn();
     void fieldsFollowColumns();
 
@@ -263,20 +264,40 @@ void tst_BillFieldUnit::excelColumns()
     QCOMPARE(sums, (QStringList{"sum:BILL_SELL_MONEY", "sum:BILL_SELL_PAY_MONEY", "sum:BILL_SELL_OWE_MONEY"}));
 }
 
+void tst_BillFieldUnit::carryOverSwitchesStayOn_data()
+{
+    QTest::addColumn<bool>("fromLoadedRows");
+    QTest::newRow("read from the tables") << false;
+    QTest::newRow("rows the window loaded") << true;
+}
+
 void tst_BillFieldUnit::carryOverSwitchesStayOn()
 {
+    QFETCH(bool, fromLoadedRows);
+    const auto test = [fromLoadedRows] {
+        if (!fromLoadedRows) {
+            TestCarryEmployeeSwitch();
+            TestCarryUnitSwitch();
+            return;
+        }
+        TestCarryEmployeeSwitch(TFieldDefinitionRepository(TFieldFamily::SellMaster).Load());
+        TestCarryUnitSwitch(TFieldDefinitionRepository(TFieldFamily::SellDetail).Load());
+    };
     CarryEmployeeToNewBill = false;
     CarryUnitToNewLine = false;
-    TestCarryEmployeeSwitch();
-    TestCarryUnitSwitch();
+    test();
     QVERIFY(!CarryEmployeeToNewBill && !CarryUnitToNewLine);
     SeedBillFieldDefinitions();
-    TestCarryEmployeeSwitch();
-    TestCarryUnitSwitch();
+    test();
     QVERIFY(CarryEmployeeToNewBill && CarryUnitToNewLine);
     QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("DELETE FROM SYS_SELL_MASTER_FIELD_TABLE WHERE FIELD_NAME = 'BILL_EMPLOYEE_NAME'")));
-    TestCarryEmployeeSwitch();
+    test();
     QVERIFY(CarryEmployeeToNewBill);
+    // Off again by hand: only the unit's row is left to turn a switch on.
+    CarryEmployeeToNewBill = false;
+    CarryUnitToNewLine = false;
+    test();
+    QVERIFY(!CarryEmployeeToNewBill && CarryUnitToNewLine);
 }
 
 void tst_BillFieldUnit::fieldsFollowColumns()

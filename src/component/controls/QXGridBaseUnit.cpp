@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 // ---- Cell painting -------------------------------------------------------------------------------------------
 
@@ -68,20 +69,97 @@ TQXCellCanvas TQXGridCellDelegate::prepareCanvas(const QStyleOptionViewItem &opt
     return canvas;
 }
 
-// ---- Row header ----------------------------------------------------------------------------------------------
+// ---- Headers -------------------------------------------------------------------------------------------------
 
 namespace {
 
-/// The row-number header: Qt measures up to 200 row numbers again after every move or resize of the grid, while
-/// the width only changes with the rows, the font, the style or the model's header texts. It keeps its last size.
-class TQXRowHeader : public QHeaderView
+/// What decides the size of a header section over the query model, which gives its headers a text and nothing
+/// else (no font, icon or size hint of their own).
+struct TQXSectionKey
+{
+    QString text;
+    QFont font;
+    const QStyle *style = nullptr;
+    QString styleClass;
+    Qt::Orientation orientation = Qt::Horizontal;
+    bool sortShown = false;
+    bool operator==(const TQXSectionKey &o) const
+    {
+        return orientation == o.orientation && sortShown == o.sortShown && style == o.style && text == o.text
+               && styleClass == o.styleClass && font == o.font;
+    }
+};
+
+size_t qHash(const TQXSectionKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.style, int(key.orientation), key.sortShown);
+}
+
+/// One palette object for each set of colours. The style keeps its drawn header sections by the palette's cache
+/// key, which is new for every widget of every window that has colours of its own: with one object per set of
+/// colours the sections drawn for an earlier grid are found again.
+QPalette sharedPalette(const QPalette &palette)
+{
+    static QList<QPalette> palettes;
+    for (const QPalette &p : std::as_const(palettes)) {
+        if (p == palette)
+            return p;
+    }
+    if (palettes.size() >= 32)
+        palettes.removeFirst();
+    palettes.append(palette);
+    return palette;
+}
+
+/// The grids' headers: Qt measures every caption and up to 200 row numbers again for each new grid, laying out
+/// each text, while the same row numbers and captions recur in every window. The sizes are kept for the process,
+/// by what decides them.
+class TQXGridHeader : public QHeaderView
 {
 public:
-    explicit TQXRowHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    TQXGridHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
     {
+        // As QTableView sets up its own headers.
         setSectionsClickable(true);
         setHighlightSections(true);
     }
+
+protected:
+    void initStyleOption(QStyleOptionHeader *option) const override
+    {
+        QHeaderView::initStyleOption(option);
+        option->palette = sharedPalette(option->palette);
+    }
+
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        const QAbstractItemModel *m = model();
+        if (!qobject_cast<const TQXQueryModel *>(m))
+            return QHeaderView::sectionSizeFromContents(logical);
+        ensurePolished();
+        const QStyle *s = style();
+        const TQXSectionKey key{m->headerData(logical, orientation(), Qt::DisplayRole).toString(), font(), s,
+                                QString::fromLatin1(s->metaObject()->className()), orientation(),
+                                isSortIndicatorShown()};
+        static QHash<TQXSectionKey, QSize> sizes;
+        const auto it = sizes.constFind(key);
+        if (it != sizes.cend())
+            return *it;
+        const QSize size = QHeaderView::sectionSizeFromContents(logical);
+        // Many different row counts in one long session: start again rather than grow without end.
+        if (sizes.size() >= 8192)
+            sizes.clear();
+        sizes.insert(key, size);
+        return size;
+    }
+};
+
+/// The row-number header: Qt measures up to 200 row numbers again after every move or resize of the grid, while
+/// the width only changes with the rows, the font, the style or the model's header texts. It keeps its last size.
+class TQXRowHeader : public TQXGridHeader
+{
+public:
+    explicit TQXRowHeader(QWidget *parent) : TQXGridHeader(Qt::Vertical, parent) {}
 
     void setModel(QAbstractItemModel *model) override
     {
@@ -153,6 +231,7 @@ TQXCustomDBGrid::TQXCustomDBGrid(QWidget *parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
+    setHorizontalHeader(new TQXGridHeader(Qt::Horizontal, this));
     setVerticalHeader(new TQXRowHeader(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

@@ -354,7 +354,9 @@ QString TQXNDBGrid::layoutCondition() const
 
 void TQXNDBGrid::loadCache(bool byOrder)
 {
-    if (FormName.isEmpty() || (m_cache && !m_cache->LayoutFields.isEmpty()))
+    // A cache read once stays until it is saved or dropped, also when the user has no layout rows: the opening
+    // of a window asks for it several times.
+    if (FormName.isEmpty() || m_cache)
         return;
     checkLayoutTable();
     const QString columns = SaveColumnOrder ? QStringLiteral("FIELD_WIDTH,FIELD_NAME,FIELD_ORDER")
@@ -581,7 +583,7 @@ void TQXNDBGrid::ApplyColumnSettings()
             updateGeometries();
             return;
         }
-        if (!m_cache || m_cache->LayoutFields.isEmpty())
+        if (!m_cache)
             loadCache(true);
         for (const TFieldsData &entry : std::as_const(m_fieldsData)) {
             if (!entry.Shown)

@@ -62,7 +62,7 @@ public:
     // ---- Operations ----------------------------------------------------------------------------------------------
     /// Applies FieldsData and the saved layout to the columns, once until ColumnsApplied is cleared.
     void ApplyColumnSettings();
-    /// Loads the saved layout into the cache when the cache is empty.
+    /// Loads the saved layout into the cache unless it is loaded (until SaveLayout or a restore drops it).
     void ReadLayout();
     /// Writes the changed widths (and orders) of the cache to the layout table, then drops the cache.
     void SaveLayout() override;

@@ -107,6 +107,7 @@ QVariant TQXQueryModel::data(const QModelIndex &index, int role) const
 
 QVariant TQXQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A text only: the grids keep the measured size of a header section by its text (QXGridBaseUnit).
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Vertical)

@@ -430,15 +430,16 @@ QWidget *TQXChild::ShowChild(int showMode, QWidget *mainWindow)
 TProgramRights TQXChild::GetRights(const QString &groupName, const QString &programName, const QString &useId) const
 {
     TProgramRights rights;
-    const double composeId = GetSqlNumber(
-        DataBaseName, QStringLiteral("SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = ?"), {groupName});
-    const double programId = GetSqlNumber(
-        DataBaseName, QStringLiteral("SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE WHERE PROGRAM_NAME = ? AND COMPOSE_ID = ?"),
-        {programName, qlonglong(std::llround(composeId))});
+    // One statement at every window's opening; a group or program that is not there stands for id 0.
+    const QString composeId =
+        QStringLiteral("ifnull((SELECT COMPOSE_ID FROM SYS_COMPOSE_TABLE WHERE COMPOSE_NAME = ?), 0)");
     QSqlQuery q = OpenSql(DataBaseName,
                           QStringLiteral("SELECT ") + QStringList(RightColumns.begin(), RightColumns.end()).join(',')
-                              + QStringLiteral(" FROM SYS_RIGHT_TABLE WHERE COMPOSE_ID = ? AND PROGRAM_ID = ? AND USE_ID = ?"),
-                          {qlonglong(std::llround(composeId)), qlonglong(std::llround(programId)), useId});
+                              + QStringLiteral(" FROM SYS_RIGHT_TABLE WHERE COMPOSE_ID = ") + composeId
+                              + QStringLiteral(" AND PROGRAM_ID = ifnull((SELECT PROGRAM_ID FROM SYS_PROGRAM_TABLE "
+                                               "WHERE PROGRAM_NAME = ? AND COMPOSE_ID = ")
+                              + composeId + QStringLiteral("), 0) AND USE_ID = ?"),
+                          {groupName, programName, groupName, useId});
     if (q.next()) {
         for (int i = 0; i < 7; ++i)
             rights.SetFlag(i, !q.isNull(i) && q.value(i).toString() == Yes);

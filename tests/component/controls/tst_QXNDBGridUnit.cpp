@@ -117,6 +117,7 @@ private slots:
     void moneyColumnPainted();
     void currentRowFollowsBothWays();
     void rowHeaderAndScrollAfterHeldReopen();
+    void headerSizesFollowTextsFontAndRows();
     void cellAttrSeesDrawnRow();
     void restoreFailureReported();
     void layoutSaveIsAllOrNothing();
@@ -620,6 +621,80 @@ void tst_QXNDBGridUnit::rowHeaderAndScrollAfterHeldReopen()
     QApplication::processEvents();
     QVERIFY(w.grid->verticalHeader()->width() > narrow);
     QCOMPARE(w.grid->verticalHeader()->width(), measured());
+    QX_VERIFY_DIALOGS(*env);
+}
+
+void tst_QXNDBGridUnit::headerSizesFollowTextsFontAndRows()
+{
+    // Each header as an unkept header measures it: same texts, hidden sections, font and style.
+    const auto measured = [](const TQXNDBGrid *grid, Qt::Orientation orientation) {
+        const QHeaderView *shown = orientation == Qt::Horizontal ? grid->horizontalHeader() : grid->verticalHeader();
+        QHeaderView fresh(orientation);
+        fresh.setStyle(shown->style());
+        fresh.setFont(shown->font());
+        fresh.setModel(grid->model());
+        for (int i = 0; i < fresh.count(); ++i)
+            fresh.setSectionHidden(i, shown->isSectionHidden(i));
+        return orientation == Qt::Horizontal ? fresh.sizeHint().height() : fresh.sizeHint().width();
+    };
+    const auto check = [&measured](const TQXNDBGrid *grid) {
+        QCOMPARE(grid->horizontalHeader()->height(), measured(grid, Qt::Horizontal));
+        QCOMPARE(grid->verticalHeader()->width(), measured(grid, Qt::Vertical));
+    };
+    int captionHeight = 0;
+    // The second window finds the sizes the first one measured; both show what Qt measures.
+    for (int pass = 0; pass < 2; ++pass) {
+        Window w("U1");
+        w.open();
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        check(w.grid);
+        captionHeight = w.grid->horizontalHeader()->height();
+    }
+
+    Window w("U1");
+    w.open();
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    // A caption on two lines makes the header taller; back on one line it is as before.
+    w.query->FieldByName(QStringLiteral("NAME"))->SetDisplayLabel(QStringLiteral("名\n称"));
+    QApplication::processEvents();
+    QVERIFY(w.grid->horizontalHeader()->height() > captionHeight);
+    check(w.grid);
+    w.query->FieldByName(QStringLiteral("NAME"))->SetDisplayLabel(QStringLiteral("名称"));
+    QApplication::processEvents();
+    QCOMPARE(w.grid->horizontalHeader()->height(), captionHeight);
+
+    // A larger font, then more rows: both headers follow.
+    QFont big = w.grid->font();
+    big.setPointSize(big.pointSize() * 2);
+    w.grid->setFont(big);
+    QApplication::processEvents();
+    QVERIFY(w.grid->horizontalHeader()->height() > captionHeight);
+    check(w.grid);
+    const int narrow = w.grid->verticalHeader()->width();
+    QVERIFY(ExecSql(QXDatabaseName, "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                                    "INSERT INTO QX_GRID SELECT printf('%05d', i), 'r', 1, NULL FROM n"));
+    w.query->CloseQuery();
+    w.open();
+    QApplication::processEvents();
+    QVERIFY(w.grid->verticalHeader()->width() > narrow);
+    check(w.grid);
+
+    // The sections are drawn in the colours the grid has now, each time they change.
+    const auto sectionColour = [&w](const QColor &button) {
+        QPalette p = w.grid->palette();
+        p.setColor(QPalette::Button, button);
+        w.grid->setPalette(p);
+        QApplication::processEvents();
+        const QImage picture = w.grid->horizontalHeader()->grab().toImage();
+        return picture.pixelColor(2, picture.height() / 2);
+    };
+    const QColor red = sectionColour(Qt::red);
+    QVERIFY2(red.red() > red.green() + 100 && red.red() > red.blue() + 100, qPrintable(red.name()));
+    const QColor blue = sectionColour(Qt::blue);
+    QVERIFY2(blue.blue() > blue.red() + 100 && blue.blue() > blue.green() + 100, qPrintable(blue.name()));
+    QCOMPARE(sectionColour(Qt::red), red);
     QX_VERIFY_DIALOGS(*env);
 }
 

@@ -223,6 +223,10 @@ void tst_QXChildUnit::rightsReadAndWritten()
     expected.PrintRight = true;
     QCOMPARE(child.GetRights(group, program, QStringLiteral("U9")), expected);
     QCOMPARE(GetSqlNumber(QXDatabaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_RIGHT_TABLE")), 1.0);
+    // The program is looked up in its own group only, and the row is the user's only.
+    QCOMPARE(child.GetRights(QStringLiteral("收费管理"), program, QStringLiteral("U9")), TProgramRights());
+    QCOMPARE(child.GetRights(group, QStringLiteral("收费单据录入编辑"), QStringLiteral("U9")), TProgramRights());
+    QCOMPARE(child.GetRights(group, program, QStringLiteral("U8")), TProgramRights());
 
     // A user id that would break a pasted statement is only a value.
     const QString odd = QStringLiteral("O'Brien");
