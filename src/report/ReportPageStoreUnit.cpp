@@ -4,7 +4,6 @@
 #include "QXGuardUnit.h"
 
 #include <QDir>
-#include <QtEndian>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -51,10 +50,17 @@ void TReportPageStore::append(const TReportPageSettings &page, const TReportLine
     entry.firstText = static_cast<int>(m_texts.size());
     entry.firstCell = m_oneLine.size();
     entry.measurerGeneration = ReportMeasurerGeneration();
-    const TReportTextSink texts = [this, &pageCount](const TReportCell &cell, qint64 position, bool exact) {
+    if (!pageCount.empty()) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            for (int j = 0; j < lines[i]->CellCount(); ++j) {
+                const TReportCell *c = lines[i]->Cell(j);
+                if (std::find(pageCount.begin(), pageCount.end(), c) != pageCount.end())
+                    m_texts.push_back(TTextRef{static_cast<int>(i), j, c->CellText()});
+            }
+        }
+    }
+    const TReportTextSink texts = [this, &pageCount](const TReportCell &cell, bool exact) {
         const bool later = !pageCount.empty() && std::find(pageCount.begin(), pageCount.end(), &cell) != pageCount.end();
-        if (later)
-            m_texts.push_back(TTextRef{position, cell.CellText()});
         m_oneLine.push_back(!later && exact && cell.WrapsToItself());
     };
     const QByteArray stripped = WriteReportStream(
@@ -82,40 +88,12 @@ void TReportPageStore::append(const TReportPageSettings &page, const TReportLine
     m_pages.push_back(entry);
 }
 
-QByteArray TReportPageStore::readStripped(int i, std::vector<qint64> &picturePlaces) const
+QByteArray TReportPageStore::readStripped(const TPage &page) const
 {
-    const TPage &page = m_pages[static_cast<std::size_t>(i)];
-    picturePlaces.clear();
     if (!m_file || !m_file->seek(page.offset))
         return QByteArray();
-    QByteArray bytes = m_file->read(page.length);
-    if (bytes.size() != page.length)
-        return QByteArray();
-    for (int r = 0; r < page.pictureRefs; ++r)
-        picturePlaces.push_back(m_refs[static_cast<std::size_t>(page.firstPicture + r)].position);
-    if (page.textRefs == 0)
-        return bytes;
-    // Each keyword's byte count and bytes give way to the text; later places move with it.
-    QByteArray out;
-    qint64 from = 0;
-    qint64 shift = 0;
-    std::size_t picture = 0;
-    for (int t = 0; t < page.textRefs; ++t) {
-        const TTextRef &ref = m_texts[static_cast<std::size_t>(page.firstText + t)];
-        const qint64 oldLength = 4 + qFromLittleEndian<qint32>(bytes.constData() + ref.position);
-        const QByteArray text = ReportStreamText(
-            m_pageCountText ? m_pageCountText(ref.keyword, i + 1, size()) : ref.keyword);
-        for (; picture < picturePlaces.size() && picturePlaces[picture] < ref.position; ++picture)
-            picturePlaces[picture] += shift;
-        out.append(bytes.constData() + from, ref.position - from);
-        out.append(text);
-        from = ref.position + oldLength;
-        shift += text.size() - oldLength;
-    }
-    for (; picture < picturePlaces.size(); ++picture)
-        picturePlaces[picture] += shift;
-    out.append(bytes.constData() + from, bytes.size() - from);
-    return out;
+    const QByteArray bytes = m_file->read(page.length);
+    return bytes.size() == page.length ? bytes : QByteArray();
 }
 
 QByteArray TReportPageStore::at(int i) const
@@ -123,18 +101,22 @@ QByteArray TReportPageStore::at(int i) const
     if (i < 0 || i >= size())
         return QByteArray();
     const TPage &page = m_pages[static_cast<std::size_t>(i)];
-    std::vector<qint64> places;
-    const QByteArray stripped = readStripped(i, places);
+    if (page.textRefs > 0) {
+        // Its page-count texts set, the page is written again, pictures in place.
+        TReportPageSettings settings;
+        TReportLineList lines;
+        return read(i, settings, lines) ? WriteReportStream(settings, lines, false) : QByteArray();
+    }
+    const QByteArray stripped = readStripped(page);
     if (stripped.isEmpty() || page.pictureRefs == 0)
         return stripped;
     QByteArray out;
     qint64 from = 0;
     for (int r = 0; r < page.pictureRefs; ++r) {
         const TPictureRef &ref = m_refs[static_cast<std::size_t>(page.firstPicture + r)];
-        const qint64 place = places[static_cast<std::size_t>(r)];
-        out.append(stripped.constData() + from, place - from);
+        out.append(stripped.constData() + from, ref.position - from);
         out.append(m_pictures[static_cast<std::size_t>(ref.picture)].Bmp);
-        from = place;
+        from = ref.position;
     }
     out.append(stripped.constData() + from, stripped.size() - from);
     return out;
@@ -148,29 +130,40 @@ bool TReportPageStore::read(int i, TReportPageSettings &page, TReportLineList &l
         return false;
     }
     const TPage &entry = m_pages[static_cast<std::size_t>(i)];
-    std::vector<qint64> places;
-    const QByteArray stripped = readStripped(i, places);
+    const QByteArray stripped = readStripped(entry);
     if (stripped.isEmpty()) {
         if (why)
             *why = QStringLiteral("page %1 cannot be read back").arg(i + 1);
         return false;
     }
     int next = 0;
-    const bool read = ReadReportStream(stripped, 0, page, lines, why, [&](qint64 position, TReportPicture &picture) {
-        if (next >= entry.pictureRefs || places[static_cast<std::size_t>(next)] != position)
-            return false;
-        const TPictureRef &ref = m_refs[static_cast<std::size_t>(entry.firstPicture + next)];
-        ++next;
-        picture = m_pictures[static_cast<std::size_t>(ref.picture)];
+    if (!ReadReportStream(stripped, 0, page, lines, why, [&](qint64 position, TReportPicture &picture) {
+            if (next >= entry.pictureRefs)
+                return false;
+            const TPictureRef &ref = m_refs[static_cast<std::size_t>(entry.firstPicture + next)];
+            if (ref.position != position)
+                return false;
+            ++next;
+            picture = m_pictures[static_cast<std::size_t>(ref.picture)];
+            return true;
+        }))
+        return false;
+    // Setting the text measures the cell (and its merge) for it, as when the page was made.
+    for (int t = 0; t < entry.textRefs; ++t) {
+        const TTextRef &ref = m_texts[static_cast<std::size_t>(entry.firstText + t)];
+        if (ref.line < 0 || static_cast<std::size_t>(ref.line) >= lines.size()
+            || ref.cell >= lines[static_cast<std::size_t>(ref.line)]->CellCount())
+            continue;
+        lines[static_cast<std::size_t>(ref.line)]->Cell(ref.cell)->SetCellText(
+            m_pageCountText ? m_pageCountText(ref.keyword, i + 1, size()) : ref.keyword);
+    }
+    if (entry.measurerGeneration != ReportMeasurerGeneration())
         return true;
-    });
-    if (!read || entry.measurerGeneration != ReportMeasurerGeneration())
-        return read;
     std::size_t cells = 0;
     for (const auto &line : lines)
         cells += static_cast<std::size_t>(line->CellCount());
     if (cells != entry.cells)
-        return read;
+        return true;
     std::size_t k = entry.firstCell;
     for (const auto &line : lines) {
         for (int j = 0; j < line->CellCount(); ++j) {
@@ -178,5 +171,5 @@ bool TReportPageStore::read(int i, TReportPageSettings &page, TReportLineList &l
                 line->Cell(j)->KnowWrapsToItself();
         }
     }
-    return read;
+    return true;
 }

@@ -25,9 +25,9 @@ public:
 
     /// Forgets every page and picture.
     void clear();
-    /// Writes a text that depends on the page count ("第 1/9 页"): text(keyword, page, page count),
+    /// Gives a text that depends on the page count ("第 1/9 页"): text(keyword, page, page count),
     /// pages counted from 1. The count is known only when the last page is in, so such a text is
-    /// written when a page is read.
+    /// set in its cell, as if it had been there when the page was written, when the page is read.
     using TPageCountText = std::function<QString(const QString &keyword, int page, int pageCount)>;
     void setPageCountText(TPageCountText text) { m_pageCountText = std::move(text); }
 
@@ -73,13 +73,13 @@ private:
     };
     struct TTextRef
     {
-        qint64 position = 0;
+        int line = 0;
+        int cell = 0;
         QString keyword;
     };
     int keepPicture(const QByteArray &bmp, const QImage &image);
-    /// Page i's bytes without its pictures, its page-count texts written; the pictures' places
-    /// in them go to `picturePlaces`. Empty when the file cannot be read back.
-    QByteArray readStripped(int i, std::vector<qint64> &picturePlaces) const;
+    /// Page i's bytes as written, without its pictures. Empty when the file cannot be read back.
+    QByteArray readStripped(const TPage &page) const;
 
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_end = 0;

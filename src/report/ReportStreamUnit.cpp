@@ -90,11 +90,14 @@ bool putText(QByteArray &out, const QString &text)
 {
     // Every two-byte code read from a template is written back as it was.
     const QString limited = GbkLeft(text, ReportMaxTextBytes);
-    bool ok = true;
-    const QByteArray gbk = ToGbkCodes(limited, &ok);
+    bool ok = limited.size() == text.size();
+    const QByteArray gbk = ToGbkCodes(limited, ok ? &ok : nullptr);
     putInt(out, gbk.size());
     out.append(gbk);
-    return ok && limited.size() == text.size();
+    // A lone surrogate becomes '?' on the way without being counted as lost.
+    for (qsizetype i = 0; ok && i < limited.size(); ++i)
+        ok = !limited.at(i).isSurrogate();
+    return ok;
 }
 
 std::pair<int, int> positionOf(const TReportStreamAccess::Positions &positions, const TReportCell *cell)
@@ -255,10 +258,9 @@ void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool 
     putInt(out, c.FBackColor);
     putInt(out, c.FHorzAlign);
     putInt(out, c.FVertAlign);
-    const qint64 textAt = out.size();
     const bool exact = putText(out, c.FCellText);
     if (texts)
-        texts(c, textAt, exact);
+        texts(c, exact);
     putText(out, withDisplayFormats ? c.FDisplayFormat : QString());
     // A flag without a picture would make readers take the font for a bitmap.
     const bool picture = c.FHasPicture && !c.FPictureBmp.isEmpty();
@@ -282,13 +284,6 @@ void TReportStreamAccess::writeCell(QByteArray &out, const TReportCell &c, bool 
         putInt(out, p.first);
         putInt(out, p.second);
     }
-}
-
-QByteArray ReportStreamText(const QString &text)
-{
-    QByteArray out;
-    putText(out, text);
-    return out;
 }
 
 QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineList &lines, bool withDisplayFormats,

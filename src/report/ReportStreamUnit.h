@@ -62,9 +62,8 @@ struct TReportPageSettings
 /// Takes each cell picture of a stream being written, with the place (from the stream's start) where
 /// its bytes would stand; the stream then holds the picture flag without the bytes.
 using TReportPictureSink = std::function<void(qint64 position, const TReportPicture &picture)>;
-/// Told of each cell's text with the place (from the stream's start) of its byte count, and whether
-/// it reads back as the cell holds it.
-using TReportTextSink = std::function<void(const TReportCell &cell, qint64 position, bool exact)>;
+/// Told of each cell's text as it is written, and whether it reads back as the cell holds it.
+using TReportTextSink = std::function<void(const TReportCell &cell, bool exact)>;
 /// Gives back the picture taken at a place of a stream; false when there is none.
 using TReportPictureSource = std::function<bool(qint64 position, TReportPicture &picture)>;
 
@@ -73,8 +72,6 @@ using TReportPictureSource = std::function<bool(qint64 position, TReportPicture 
 /// (every display format written empty). With a sink, pictures go to it instead of into the stream.
 QByteArray WriteReportStream(const TReportPageSettings &page, const TReportLineList &lines, bool withDisplayFormats = true,
                              const TReportPictureSink &pictures = {}, const TReportTextSink &texts = {});
-/// A text as a stream holds it: its byte count and its GBK bytes, cut to 3000 bytes.
-QByteArray ReportStreamText(const QString &text);
 
 /// Reads a stream of any of the three versions from data[offset..]. Every count, length, reference,
 /// merge and picture is checked against the bytes present before anything is built; a stream that

@@ -1335,6 +1335,25 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded_data()
         "773e1327bcd8a8b96e093ee496a4a168cf4df659",
         "f96756a10c9e66c60ca76bed5ffe9c7ac0f30cb4",
         "52f823d39796368836453edc86937dede4f0f1a7"});
+    // "第 n/12 页" takes two lines where its keyword takes one: the cell and its line are as tall.
+    row("narrow page count", {
+        "e2102c275db030b8e0922e3be5ba305341db7df5", "fc0fd7af07bc02e3712c9bc3b3f8cf3d8eea9d09",
+        "9274c10fbcc39284210c3e947ebee0cbe6ac22dc", "fd85128de8cc0e73be79efcc2e96271ee5fbc88f",
+        "16e6bc1a4650956466bd69b43f903d237117481f", "be26b4e8f6bfcd52de418ecf9871d0f158da1b59",
+        "43f7405a5f07c89a683a9047322f9493c9e8ce6d", "0a6308e19cf2c971b19f25fcd8f4572156174f6d",
+        "b87e4b4790a64966063746abb130da8d92480f00", "d0804c566c83c44d11682a3a1d255199cc6fc1e9",
+        "9888f1312f0639841217babd351d748e6f6ca8ba", "02349e2675bae3bbc9130acb78f72a941dabadbc"});
+    row("narrow merged page count", {
+        "73a9bb4da0d72b0209501e4bce0e760039f4247c", "0fdca407960de2dd214fc7784bea9e03f408ae51",
+        "4f47703be7aa6a36b25b0f00e9dfa6342192b66e", "69750ea10cbf6260d1a9f93c5a31a69917cccf6c",
+        "6e375724800d5ab1a18b4e9e75c58f9363d78844", "af062653b97d27beb1f36ebd142f1e2290ffdb15",
+        "ef511218f8a7a24de95d0a20d4adef892482e973", "234765148346351c999e18842d09daf6f71b5a2e",
+        "920317bcba57a97008fbccbe9e3a449181d2432f", "dc64c892c6251637b93d7f2c7c115fb0594e8ad3",
+        "b19d233d99892e400d55218ae73942b2a5560170"});
+    // Page numbers in any case, several to a line, beside pictures before and after them.
+    row("page numbers among pictures", {
+        "03e14e66b51b3e85526825f2526db573a599537c", "fea1bb9785a4177a4888526d3b4cbea127bb2063",
+        "01f6649663b4389df6da0aa4c62d10d2a1ef0f85"});
 }
 
 void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
@@ -1422,6 +1441,65 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
              {QStringLiteral("<序号>"), QStringLiteral("[名称]"), QStringLiteral("[金额]|0,.00"), QStringLiteral("[金额]|大写金额")},
              {QStringLiteral("合计"), QString(), QStringLiteral("<Sum(3)>|0,.00"), QStringLiteral("<Sum(3)>|大写金额")}},
             600, 7)));
+    } else if (fixture == QStringLiteral("narrow page count") || fixture == QStringLiteral("narrow merged page count")) {
+        rows = itemRows(110);
+        TReportControl control;
+        TReportCell *number = nullptr;
+        if (fixture == QStringLiteral("narrow page count")) {
+            QVERIFY(control.LoadFromBytes(makeTemplate(listTemplate())));
+            number = control.Line(3)->Cell(3);
+        } else {
+            control.SetPageSize(794, 400);
+            control.NewTable(4, 4);
+            SelectAt(control, {{0, 3}, {1, 3}});
+            control.CombineCell();
+            control.Line(0)->Cell(0)->SetCellText(QStringLiteral("标题"));
+            control.Line(0)->Cell(3)->SetCellText(QStringLiteral("<PageNum/>"));
+            control.Line(2)->Cell(1)->SetCellText(QStringLiteral("[名称]"));
+            control.Line(2)->Cell(2)->SetCellText(QStringLiteral("[金额]"));
+            number = control.Line(0)->Cell(3);
+        }
+        // Just as wide as the keyword.
+        const double keyword = ReportTextMeasurer().TextWidth(number->LogFont(), QStringLiteral("`PageNum/"));
+        number->SetCellWidth(static_cast<int>(std::ceil(keyword)) + 2 * number->LeftMargin());
+        control.UpdateLines();
+        engine.SetPrintFields(printFields());
+        QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+        engine.BindDataSet(QStringLiteral("D"), rows.get());
+    } else if (fixture == QStringLiteral("page numbers among pictures")) {
+        QImage logo(6, 4, QImage::Format_RGB32);
+        logo.fill(QColor(10, 20, 200));
+        QImage photo(3, 5, QImage::Format_RGB32);
+        photo.fill(QColor(200, 20, 10));
+        QByteArray photoBytes;
+        QBuffer buffer(&photoBytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(photo.save(&buffer, "PNG"));
+        for (int i = 0; i < 25; ++i)
+            photos->addRow({i % 3 == 2 ? QVariant() : QVariant(photoBytes)});
+        TReportControl control;
+        control.SetPageSize(794, 400);
+        control.NewTable(5, 3);
+        control.Line(0)->Cell(0)->SetPicture(logo);
+        control.Line(0)->Cell(1)->SetCellText(QStringLiteral("<pagenum/>"));
+        control.Line(0)->Cell(2)->SetPicture(logo);
+        control.Line(0)->Cell(2)->SetCellText(QStringLiteral("<PageNum->"));
+        control.Line(0)->Cell(3)->SetCellText(QStringLiteral("<PAGENUM/>"));
+        control.Line(0)->Cell(4)->SetPicture(logo);
+        control.Line(1)->Cell(0)->SetCellText(QStringLiteral("<序号>"));
+        control.Line(1)->Cell(1)->SetPicture(logo);
+        control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[照片]"));
+        control.Line(1)->Cell(2)->SetCellText(QStringLiteral("<pAgEnUm->"));
+        control.Line(1)->Cell(3)->SetPicture(logo);
+        control.Line(1)->Cell(3)->SetCellText(QStringLiteral("<PageNum/>"));
+        control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<PageNum>"));
+        control.Line(2)->Cell(1)->SetCellText(QStringLiteral("<PageNum/>"));
+        control.UpdateLines();
+        TPrintFieldsArray fields;
+        fields.append({QStringLiteral("PHOTO"), QStringLiteral("照片"), QStringLiteral("D"), false, true});
+        engine.SetPrintFields(fields);
+        QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
+        engine.BindDataSet(QStringLiteral("D"), photos.get());
     } else {
         QFAIL("unknown fixture");
     }
