@@ -1396,7 +1396,7 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
         engine.SetPrintFields(printFields());
         QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
         engine.BindDataSet(QStringLiteral("D"), rows.get());
-    } else if (fixture == QStringLiteral("pictures")) {
+    } else if (fixture == QStringLiteral("pictures") || fixture == QStringLiteral("page numbers among pictures")) {
         // A fixed picture in the title, a field's picture in every detail row, over three pages.
         QImage logo(6, 4, QImage::Format_RGB32);
         logo.fill(QColor(10, 20, 200));
@@ -1410,12 +1410,30 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
             photos->addRow({i % 3 == 2 ? QVariant() : QVariant(photoBytes)});
         TReportControl control;
         control.SetPageSize(794, 400);
-        control.NewTable(3, 2);
-        control.Line(0)->Cell(0)->SetPicture(logo);
-        control.Line(0)->Cell(1)->SetCellText(QStringLiteral("<PageNum/>"));
-        control.Line(1)->Cell(0)->SetCellText(QStringLiteral("<序号>"));
-        control.Line(1)->Cell(1)->SetPicture(logo);
-        control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[照片]"));
+        if (fixture == QStringLiteral("pictures")) {
+            control.NewTable(3, 2);
+            control.Line(0)->Cell(0)->SetPicture(logo);
+            control.Line(0)->Cell(1)->SetCellText(QStringLiteral("<PageNum/>"));
+            control.Line(1)->Cell(0)->SetCellText(QStringLiteral("<序号>"));
+            control.Line(1)->Cell(1)->SetPicture(logo);
+            control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[照片]"));
+        } else {
+            control.NewTable(5, 3);
+            control.Line(0)->Cell(0)->SetPicture(logo);
+            control.Line(0)->Cell(1)->SetCellText(QStringLiteral("<pagenum/>"));
+            control.Line(0)->Cell(2)->SetPicture(logo);
+            control.Line(0)->Cell(2)->SetCellText(QStringLiteral("<PageNum->"));
+            control.Line(0)->Cell(3)->SetCellText(QStringLiteral("<PAGENUM/>"));
+            control.Line(0)->Cell(4)->SetPicture(logo);
+            control.Line(1)->Cell(0)->SetCellText(QStringLiteral("<序号>"));
+            control.Line(1)->Cell(1)->SetPicture(logo);
+            control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[照片]"));
+            control.Line(1)->Cell(2)->SetCellText(QStringLiteral("<pAgEnUm->"));
+            control.Line(1)->Cell(3)->SetPicture(logo);
+            control.Line(1)->Cell(3)->SetCellText(QStringLiteral("<PageNum/>"));
+            control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<PageNum>"));
+            control.Line(2)->Cell(1)->SetCellText(QStringLiteral("<PageNum/>"));
+        }
         control.UpdateLines();
         TPrintFieldsArray fields;
         fields.append({QStringLiteral("PHOTO"), QStringLiteral("照片"), QStringLiteral("D"), false, true});
@@ -1466,40 +1484,6 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
         engine.SetPrintFields(printFields());
         QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
         engine.BindDataSet(QStringLiteral("D"), rows.get());
-    } else if (fixture == QStringLiteral("page numbers among pictures")) {
-        QImage logo(6, 4, QImage::Format_RGB32);
-        logo.fill(QColor(10, 20, 200));
-        QImage photo(3, 5, QImage::Format_RGB32);
-        photo.fill(QColor(200, 20, 10));
-        QByteArray photoBytes;
-        QBuffer buffer(&photoBytes);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(photo.save(&buffer, "PNG"));
-        for (int i = 0; i < 25; ++i)
-            photos->addRow({i % 3 == 2 ? QVariant() : QVariant(photoBytes)});
-        TReportControl control;
-        control.SetPageSize(794, 400);
-        control.NewTable(5, 3);
-        control.Line(0)->Cell(0)->SetPicture(logo);
-        control.Line(0)->Cell(1)->SetCellText(QStringLiteral("<pagenum/>"));
-        control.Line(0)->Cell(2)->SetPicture(logo);
-        control.Line(0)->Cell(2)->SetCellText(QStringLiteral("<PageNum->"));
-        control.Line(0)->Cell(3)->SetCellText(QStringLiteral("<PAGENUM/>"));
-        control.Line(0)->Cell(4)->SetPicture(logo);
-        control.Line(1)->Cell(0)->SetCellText(QStringLiteral("<序号>"));
-        control.Line(1)->Cell(1)->SetPicture(logo);
-        control.Line(1)->Cell(1)->SetCellText(QStringLiteral("[照片]"));
-        control.Line(1)->Cell(2)->SetCellText(QStringLiteral("<pAgEnUm->"));
-        control.Line(1)->Cell(3)->SetPicture(logo);
-        control.Line(1)->Cell(3)->SetCellText(QStringLiteral("<PageNum/>"));
-        control.Line(2)->Cell(0)->SetCellText(QStringLiteral("<PageNum>"));
-        control.Line(2)->Cell(1)->SetCellText(QStringLiteral("<PageNum/>"));
-        control.UpdateLines();
-        TPrintFieldsArray fields;
-        fields.append({QStringLiteral("PHOTO"), QStringLiteral("照片"), QStringLiteral("D"), false, true});
-        engine.SetPrintFields(fields);
-        QVERIFY(engine.LoadTemplateFromStream(control.SaveToBytes()));
-        engine.BindDataSet(QStringLiteral("D"), photos.get());
     } else {
         QFAIL("unknown fixture");
     }
