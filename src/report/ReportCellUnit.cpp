@@ -396,6 +396,7 @@ QStringList TReportCell::wrapped(const QString &text) const
     const int generation = ReportMeasurerGeneration();
     if (FWrap.Generation != generation || FWrap.Width != width || FWrap.Text != text || !(FWrap.Font == FLogFont)) {
         FWrap.Lines = ReportWrapText(ReportTextMeasurer(), FLogFont, text, width);
+        FWrap.LineWidth = -1;
         FWrap.Text = text;
         FWrap.Font = FLogFont;
         FWrap.Width = width;
@@ -416,13 +417,23 @@ bool TReportCell::WrapsToItself() const
         && FWrap.Font == FLogFont;
 }
 
-void TReportCell::KnowWrapsToItself()
+double TReportCell::OneLineWidth() const
+{
+    if (!WrapsToItself())
+        return ReportTextMeasurer().TextWidth(FLogFont, FCellText);
+    if (FWrap.LineWidth < 0)
+        FWrap.LineWidth = ReportTextMeasurer().TextWidth(FLogFont, FCellText);
+    return FWrap.LineWidth;
+}
+
+void TReportCell::KnowWrapsToItself(double width)
 {
     FWrap.Text = FCellText;
     FWrap.Font = FLogFont;
     FWrap.Width = FCellWidth - 2 * FLeftMargin;
     FWrap.Generation = ReportMeasurerGeneration();
     FWrap.Lines = QStringList{FCellText};
+    FWrap.LineWidth = width;
 }
 
 void TReportCell::PaintCell(QPainter &painter, bool printing) const
@@ -521,8 +532,9 @@ void TReportCell::paintCell(QPainter &painter, bool printing, bool skipLeft, boo
         std::vector<double> xs;
         xs.reserve(static_cast<std::size_t>(lines.size()));
         bool inside = static_cast<long long>(lines.size()) * lineHeight <= FTextRect.Height();
+        const bool oneLine = lines.size() == 1 && WrapsToItself();
         for (const QString &line : lines) {
-            const double w = m.TextWidth(FLogFont, line);
+            const double w = oneLine ? OneLineWidth() : m.TextWidth(FLogFont, line);
             double x = FTextRect.Left;
             if (FHorzAlign == 1)
                 x = FTextRect.Left + (FTextRect.Width() - w) / 2.0;

@@ -185,9 +185,11 @@ public:
     QStringList TextLines() const;
     /// Whether the text, as last broken, stands whole on one line.
     bool WrapsToItself() const;
-    /// For a page read back: its text stands whole on one line, as measured in this run with the
-    /// measurer in force, so it need not be broken again to be painted.
-    void KnowWrapsToItself();
+    /// The width of a text that stands whole on one line (WrapsToItself), measured once.
+    double OneLineWidth() const;
+    /// For a page read back: its text stands whole on one line, `width` pixels wide, as measured in
+    /// this run with the measurer in force, so it need not be broken or measured again to be painted.
+    void KnowWrapsToItself(double width);
 
 private:
     friend class TReportLine;
@@ -241,6 +243,8 @@ private:
         int Width = 0;
         int Generation = -1;
         QStringList Lines;
+        // The one line's width, −1 until measured.
+        double LineWidth = -1;
     };
     mutable TWrapMemo FWrap;
 };

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstring>
 
 TReportPageStore::TReportPageStore() = default;
 
@@ -59,9 +60,16 @@ void TReportPageStore::append(const TReportPageSettings &page, const TReportLine
             }
         }
     }
-    const TReportTextSink texts = [this, &pageCount](const TReportCell &cell, bool exact) {
+    // The widths of the one-line texts follow the page in the file, in the order of their marks.
+    QByteArray widths;
+    const TReportTextSink texts = [this, &pageCount, &widths](const TReportCell &cell, bool exact) {
         const bool later = !pageCount.empty() && std::find(pageCount.begin(), pageCount.end(), &cell) != pageCount.end();
-        m_oneLine.push_back(!later && exact && cell.WrapsToItself());
+        const bool oneLine = !later && exact && cell.WrapsToItself();
+        m_oneLine.push_back(oneLine);
+        if (oneLine) {
+            const double width = cell.OneLineWidth();
+            widths.append(reinterpret_cast<const char *>(&width), sizeof width);
+        }
     };
     const QByteArray stripped = WriteReportStream(
         page, lines, false,
@@ -80,20 +88,28 @@ void TReportPageStore::append(const TReportPageSettings &page, const TReportLine
             throw EQXException(QStringLiteral("report pages: ") + error);
         }
     }
-    if (!m_file->seek(m_end) || m_file->write(stripped) != stripped.size())
+    if (!m_file->seek(m_end) || m_file->write(stripped) != stripped.size()
+        || m_file->write(widths) != widths.size())
         throw EQXException(QStringLiteral("report pages: ") + m_file->errorString());
     entry.offset = m_end;
     entry.length = stripped.size();
-    m_end += stripped.size();
+    entry.widthBytes = widths.size();
+    m_end += stripped.size() + widths.size();
     m_pages.push_back(entry);
 }
 
-QByteArray TReportPageStore::readStripped(const TPage &page) const
+QByteArray TReportPageStore::readStripped(const TPage &page, QByteArray *widths) const
 {
     if (!m_file || !m_file->seek(page.offset))
         return QByteArray();
-    const QByteArray bytes = m_file->read(page.length);
-    return bytes.size() == page.length ? bytes : QByteArray();
+    QByteArray bytes = m_file->read(page.length + (widths ? page.widthBytes : 0));
+    if (bytes.size() != page.length + (widths ? page.widthBytes : 0))
+        return QByteArray();
+    if (widths) {
+        *widths = bytes.mid(page.length);
+        bytes.truncate(page.length);
+    }
+    return bytes;
 }
 
 QByteArray TReportPageStore::at(int i) const
@@ -130,7 +146,8 @@ bool TReportPageStore::read(int i, TReportPageSettings &page, TReportLineList &l
         return false;
     }
     const TPage &entry = m_pages[static_cast<std::size_t>(i)];
-    const QByteArray stripped = readStripped(entry);
+    QByteArray widths;
+    const QByteArray stripped = readStripped(entry, &widths);
     if (stripped.isEmpty()) {
         if (why)
             *why = QStringLiteral("page %1 cannot be read back").arg(i + 1);
@@ -165,10 +182,15 @@ bool TReportPageStore::read(int i, TReportPageSettings &page, TReportLineList &l
     if (cells != entry.cells)
         return true;
     std::size_t k = entry.firstCell;
+    qsizetype at = 0;
     for (const auto &line : lines) {
         for (int j = 0; j < line->CellCount(); ++j) {
-            if (m_oneLine[k++])
-                line->Cell(j)->KnowWrapsToItself();
+            if (!m_oneLine[k++] || at + qsizetype(sizeof(double)) > widths.size())
+                continue;
+            double width = 0;
+            std::memcpy(&width, widths.constData() + at, sizeof width);
+            at += sizeof width;
+            line->Cell(j)->KnowWrapsToItself(width);
         }
     }
     return true;

@@ -64,6 +64,8 @@ private:
         // One mark a cell, in stream order: its text stood whole on one line when written.
         std::size_t firstCell = 0;
         std::size_t cells = 0;
+        // The widths of the marked texts, after the page's bytes.
+        qint64 widthBytes = 0;
         int measurerGeneration = -1;
     };
     struct TPictureRef
@@ -78,8 +80,9 @@ private:
         QString keyword;
     };
     int keepPicture(const QByteArray &bmp, const QImage &image);
-    /// Page i's bytes as written, without its pictures. Empty when the file cannot be read back.
-    QByteArray readStripped(const TPage &page) const;
+    /// Page i's bytes as written, without its pictures, and with `widths` the widths of its
+    /// one-line texts. Empty when the file cannot be read back.
+    QByteArray readStripped(const TPage &page, QByteArray *widths = nullptr) const;
 
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_end = 0;

@@ -553,6 +553,8 @@ void tst_ReportRunTimeUnit::pagesReadBackBreakTextsAsMeasured()
                 const TReportCell *c = line->Cell(j);
                 const QStringList lines = ReportWrapText(m, c->LogFont(), c->CellText(), c->CellWidth() - 2 * c->LeftMargin());
                 known += c->WrapsToItself() ? 1 : 0;
+                if (c->WrapsToItself())
+                    QCOMPARE(c->OneLineWidth(), m.TextWidth(c->LogFont(), c->CellText()));
                 broken += lines.size() > 1 ? 1 : 0;
                 QCOMPARE(c->TextLines(), lines);
             }
