@@ -312,22 +312,6 @@ const QStringList &BillLineAlwaysShownFields()
     return fields;
 }
 
-void TestCarryEmployeeSwitch()
-{
-    if (!GetSqlText(QXDatabaseName,
-                    QStringLiteral("SELECT FIELD_NAME FROM SYS_SELL_MASTER_FIELD_TABLE WHERE FIELD_NAME = 'BILL_EMPLOYEE_NAME'"))
-             .isEmpty())
-        CarryEmployeeToNewBill = true;
-}
-
-void TestCarryUnitSwitch()
-{
-    if (!GetSqlText(QXDatabaseName,
-                    QStringLiteral("SELECT FIELD_NAME FROM SYS_SELL_DETAIL_FIELD_TABLE WHERE FIELD_NAME = 'MONEY_ITEM_UNIT'"))
-             .isEmpty())
-        CarryUnitToNewLine = true;
-}
-
 namespace {
 
 bool holdsField(const TFieldDefinitionList &rows, const QString &fieldName)

@@ -10,7 +10,7 @@
 //   const TBillListColumns list = BuildBillListColumns(header, ChargeMode);   // also writes FieldCaptions
 //   Query->SetFieldsData(list.ColumnSettings); DBGrid1->SetFieldsData(list.ColumnSettings); ...
 //   Query->SetSQL(sqlText + BillListOrderText(chosenSortField));   // chooser over list.SortCaptions
-//   TestCarryEmployeeSwitch(); TestCarryUnitSwitch();
+//   TestCarryEmployeeSwitch(headerRows); TestCarryUnitSwitch(lineRows);
 // and repeats the build after the header designer reports a change. The bill entry window builds its
 // line grid with BuildBillLineColumns over the line rows.
 #pragma once
@@ -108,10 +108,8 @@ const QStringList &BillListAlwaysShownFields();
 /// What the bill entry's line grid always shows besides its defined fields (the audit columns).
 const QStringList &BillLineAlwaysShownFields();
 
-/// CarryEmployeeToNewBill is set on when the header rows hold BILL_EMPLOYEE_NAME; never set off.
-void TestCarryEmployeeSwitch();
-/// CarryUnitToNewLine is set on when the line rows hold MONEY_ITEM_UNIT; never set off.
-void TestCarryUnitSwitch();
-/// The same two tests on rows the window has just loaded (TFieldDefinitionRepository::Load), without a read.
+/// CarryEmployeeToNewBill is set on when the header rows (as TFieldDefinitionRepository::Load gives them) hold
+/// BILL_EMPLOYEE_NAME; never set off.
 void TestCarryEmployeeSwitch(const TFieldDefinitionList &headerRows);
+/// CarryUnitToNewLine is set on when the line rows hold MONEY_ITEM_UNIT; never set off.
 void TestCarryUnitSwitch(const TFieldDefinitionList &lineRows);

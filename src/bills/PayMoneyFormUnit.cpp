@@ -532,7 +532,7 @@ void TPayMoneyForm::HeaderFieldsChanged()
     rebuildColumns();
     OpenBillList();
     DBGrid1->raise();
-    TestCarryEmployeeSwitch();
+    TestCarryEmployeeSwitch(MasterFields);
 }
 
 void TPayMoneyForm::LineFieldsChanged()
@@ -540,7 +540,7 @@ void TPayMoneyForm::LineFieldsChanged()
     DetailFields = TFieldDefinitionRepository(TFieldFamily::SellDetail).Load();
     LinePrintFields = BuildBillLinePrintFields(DetailFields);
     ExecSqlChecked(QXDatabaseName, QStringLiteral("DELETE FROM SYS_SELL_MONEY_ITEM_DETAIL_TABLE"));
-    TestCarryUnitSwitch();
+    TestCarryUnitSwitch(DetailFields);
 }
 
 void TPayMoneyForm::FindFormDialogPopupWindow(QString &value, QString &id, QString &fieldName)

@@ -62,7 +62,6 @@ private slots:
     void lineBuild();
     void lineBuildWithoutAmountRow();
     void excelColumns();
-    void carryOverSwitchesStayOn_data();
     void carryOverSwitchesStayOn();
     void fieldsFollowColumns();
 
@@ -264,22 +263,9 @@ void tst_BillFieldUnit::excelColumns()
     QCOMPARE(sums, (QStringList{"sum:BILL_SELL_MONEY", "sum:BILL_SELL_PAY_MONEY", "sum:BILL_SELL_OWE_MONEY"}));
 }
 
-void tst_BillFieldUnit::carryOverSwitchesStayOn_data()
-{
-    QTest::addColumn<bool>("fromLoadedRows");
-    QTest::newRow("read from the tables") << false;
-    QTest::newRow("rows the window loaded") << true;
-}
-
 void tst_BillFieldUnit::carryOverSwitchesStayOn()
 {
-    QFETCH(bool, fromLoadedRows);
-    const auto test = [fromLoadedRows] {
-        if (!fromLoadedRows) {
-            TestCarryEmployeeSwitch();
-            TestCarryUnitSwitch();
-            return;
-        }
+    const auto test = [] {
         TestCarryEmployeeSwitch(TFieldDefinitionRepository(TFieldFamily::SellMaster).Load());
         TestCarryUnitSwitch(TFieldDefinitionRepository(TFieldFamily::SellDetail).Load());
     };
