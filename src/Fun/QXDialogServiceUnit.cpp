@@ -8,6 +8,19 @@
 
 namespace {
 
+// When a modal window closes, the window that was active before gets the activation back, as the desktop gives
+// it back under a window manager; without one nothing would, and the keys would go nowhere. A window that became
+// active meanwhile keeps it.
+void giveActivationBack(const QPointer<QWidget> &before, const QWidget *closed)
+{
+    if (!before || !before->isVisible() || before->isMinimized())
+        return;
+    const QWidget *now = QApplication::activeWindow();
+    if (now && now != closed && now->isVisible())
+        return;
+    before->activateWindow();
+}
+
 class TScreenDialogService : public TQXDialogService
 {
 public:
@@ -37,12 +50,20 @@ public:
             owner->activateWindow();
             owner->raise();
         }
-        return static_cast<QMessageBox::StandardButton>(box.exec());
+        const QPointer<QWidget> before = owner ? owner->window() : nullptr;
+        const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+        giveActivationBack(before, &box);
+        return answer;
     }
 
     int execDialog(QDialog *dialog) override
     {
-        return dialog ? dialog->exec() : QDialog::Rejected;
+        if (!dialog)
+            return QDialog::Rejected;
+        const QPointer<QWidget> before = QApplication::activeWindow();
+        const int result = dialog->exec();
+        giveActivationBack(before, dialog);
+        return result;
     }
 };
 
@@ -59,6 +80,11 @@ TQXDialogService *current = nullptr;
 TQXDialogService &QXDialogs()
 {
     return current ? *current : screenService();
+}
+
+TQXDialogService &QXScreenDialogs()
+{
+    return screenService();
 }
 
 void SetQXDialogService(TQXDialogService *service)

@@ -33,6 +33,8 @@ public:
 
 /// The service in force: the screen one, unless a test installed its own.
 TQXDialogService &QXDialogs();
+/// The screen service, whichever is in force.
+TQXDialogService &QXScreenDialogs();
 /// Installs a service (not owned); nullptr restores the screen one.
 void SetQXDialogService(TQXDialogService *service);
 

@@ -52,8 +52,7 @@ public:
         auto *w = m_form->findChild<TWindow *>(objectName);
         if (!w || !w->isVisible())
             return nullptr;
-        QApplication::setActiveWindow(w);
-        if (!QTest::qWaitForWindowActive(w))
+        if (!QXMakeActive(w))
             return nullptr;
         return w;
     }

@@ -310,8 +310,7 @@ void tst_MoneyTypeFormUnit::savesWhatIsTypedInAnInactiveWindow()
     // events, and the save still takes the typed name.
     QWidget other;
     other.show();
-    QApplication::setActiveWindow(&other);
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(QXMakeActive(&other));
     typeText(w->QXDBEdit1, QStringLiteral("门诊"));
     QTest::mouseClick(w->button_save, Qt::LeftButton);
     QCOMPARE(w->Query->State(), TDataSetState::dsBrowse);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 TQXScriptedDialogs::TQXScriptedDialogs() = default;
 TQXScriptedDialogs::~TQXScriptedDialogs() = default;
@@ -24,6 +25,15 @@ void TQXScriptedDialogs::expectBox(TQXBoxKind kind, const QString &textContains,
     s.kind = kind;
     s.text = textContains;
     s.answer = answer;
+    m_script.append(s);
+}
+
+void TQXScriptedDialogs::expectBoxOnScreen(TQXBoxKind kind, const QString &textContains, std::function<void()> drive)
+{
+    Step s;
+    s.kind = kind;
+    s.text = textContains;
+    s.onScreen = std::move(drive);
     m_script.append(s);
 }
 
@@ -60,7 +70,11 @@ QMessageBox::StandardButton TQXScriptedDialogs::messageBox(const TQXBoxRequest &
         m_failures << QStringLiteral("unexpected %1 box \"%2\" (expected %3)").arg(kindName(request.kind), request.text, expected);
         return request.kind == TQXBoxKind::Question ? QMessageBox::No : QMessageBox::Ok;
     }
-    return m_script.takeFirst().answer;
+    const Step s = m_script.takeFirst();
+    if (!s.onScreen)
+        return s.answer;
+    QTimer::singleShot(0, s.onScreen);
+    return QXScreenDialogs().messageBox(request);
 }
 
 int TQXScriptedDialogs::execDialog(QDialog *dialog)
@@ -76,6 +90,18 @@ int TQXScriptedDialogs::execDialog(QDialog *dialog)
     if (dialog)
         dialog->setResult(result);
     return result;
+}
+
+bool QXMakeActive(QWidget *window)
+{
+    // Offscreen, the application takes the window at once; on a display the window system answers later.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QApplication::setActiveWindow(window);
+    else
+        window->activateWindow();
+    // The widget's own wait then lets the window settle (position, pending layouts) as before the first click.
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; })
+           && QTest::qWaitForWindowActive(window);
 }
 
 QStringList TQXScriptedDialogs::failures() const

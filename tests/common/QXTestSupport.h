@@ -26,6 +26,9 @@ public:
     void expectQuestion(const QString &textContains, bool yes) { expectBox(TQXBoxKind::Question, textContains, yes ? QMessageBox::Yes : QMessageBox::No); }
     void expectWarning(const QString &textContains) { expectBox(TQXBoxKind::Warning, textContains); }
     void expectError(const QString &textContains) { expectBox(TQXBoxKind::Error, textContains); }
+    /// The next box must be of this kind and contain the text; it is shown on the screen while `drive` acts from its
+    /// event loop, and the button the user pressed there is the answer.
+    void expectBoxOnScreen(TQXBoxKind kind, const QString &textContains, std::function<void()> drive);
     /// The next modal dialog must have this object name (or class name); the handler drives it and returns the result.
     void expectDialog(const QString &name, std::function<int(QDialog *)> handler);
 
@@ -46,6 +49,7 @@ private:
         QString text;
         QMessageBox::StandardButton answer = QMessageBox::Ok;
         std::function<int(QDialog *)> handler;
+        std::function<void()> onScreen;
     };
     QList<Step> m_script;
     QList<TQXBoxRequest> m_shown;
@@ -90,6 +94,10 @@ private:
 
 /// Types the text key by key, as the keyboard or an input method would (QTest::keyClicks takes ASCII only).
 void QXTypeText(QWidget *target, const QString &text);
+
+/// Makes the shown window the active one, through the window system as a click on it would, and waits until the
+/// application has it as its active window (offscreen and on a real X server alike); false when it never came.
+bool QXMakeActive(QWidget *window);
 
 /// The text of a PDF file as pdftotext reads it (pages end in form feeds); '' when it cannot be read. With
 /// layout, each printed row is one line of text, its cells apart by blanks.

@@ -17,8 +17,7 @@ TWindow *QXActiveChild(QWidget *mainWindow, const QString &objectName)
     auto *w = mainWindow->findChild<TWindow *>(objectName);
     if (!w || !w->isVisible())
         return nullptr;
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
+    if (!QXMakeActive(w))
         return nullptr;
     return w;
 }

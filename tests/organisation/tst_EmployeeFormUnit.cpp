@@ -123,8 +123,7 @@ void tst_EmployeeFormUnit::addThroughEditWindow(TEmployeeForm *w, const QString 
     env->dialogs().expectDialog(QStringLiteral("EditEmployeeForm"), [&](QDialog *d) {
         auto *e = qobject_cast<TEditEmployeeForm *>(d);
         e->show();
-        QApplication::setActiveWindow(e);
-        if (!QTest::qWaitForWindowActive(e) || !w->Query->IsEditing() || !e->QXDBEdit41->hasFocus())
+        if (!QXMakeActive(e) || !w->Query->IsEditing() || !e->QXDBEdit41->hasFocus())
             return -1;
         if (strip)
             *strip = e->Label24->Caption();
@@ -201,8 +200,7 @@ void tst_EmployeeFormUnit::typedNumberMustBeUnique()
     env->dialogs().expectDialog(QStringLiteral("EditEmployeeForm"), [&](QDialog *d) {
         auto *e = qobject_cast<TEditEmployeeForm *>(d);
         e->show();
-        QApplication::setActiveWindow(e);
-        if (!QTest::qWaitForWindowActive(e))
+        if (!QXMakeActive(e))
             return -1;
         // An empty number or name is refused first, by its caption.
         env->dialogs().expectWarning(QStringLiteral("必须输入员工编号"));
@@ -240,8 +238,7 @@ void tst_EmployeeFormUnit::editorEnterRules()
         outcome = [&] {
         auto *e = qobject_cast<TEditEmployeeForm *>(d);
         e->show();
-        QApplication::setActiveWindow(e);
-        if (!QTest::qWaitForWindowActive(e) || !w->Query->IsEditing())
+        if (!QXMakeActive(e) || !w->Query->IsEditing())
             return -1;
         auto *date = e->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEdit_EMPLOYEE_DATE_FIELD1"));
         auto *sex = e->findChild<TQXDBComboEdit *>(QStringLiteral("QXDBComboEdit_EMPLOYEE_TEXT_FIELD1"));

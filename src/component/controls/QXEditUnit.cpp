@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -269,12 +270,52 @@ void TQXLineEdit::setUpperCase(bool upper)
         setText(text().toUpper());
 }
 
+bool TQXLineEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        watchWindowFocus();
+    return QLineEdit::event(event);
+}
+
+void TQXLineEdit::watchWindowFocus()
+{
+    QWindow *handle = window()->windowHandle();
+    if (handle == m_watchedWindow)
+        return;
+    disconnect(m_windowFocusConnection);
+    m_watchedWindow = handle;
+    if (handle)
+        m_windowFocusConnection = connect(handle, &QWindow::focusObjectChanged, this, &TQXLineEdit::windowFocusObjectChanged);
+}
+
+void TQXLineEdit::windowFocusObjectChanged(QObject *object)
+{
+    // The program's setFocus on an inactive window (a modal window just closed) only names the control; the focus
+    // comes later with the window's activation, as it does when the user switches back. Remember which it was;
+    // the activation itself names the control again, but in an active window.
+    const bool mine = object == this || (object && object == focusProxy());
+    if (!mine)
+        m_programFocusPending = false;
+    else if (!isActiveWindow())
+        m_programFocusPending = true;
+}
+
 void TQXLineEdit::focusInEvent(QFocusEvent *event)
 {
+    m_focusByProgram = event->reason() == Qt::OtherFocusReason
+                       || (event->reason() == Qt::ActiveWindowFocusReason && m_programFocusPending);
+    m_programFocusPending = false;
     QLineEdit::focusInEvent(event);
     // Focus given by the program selects the text, as Tab and Enter do: what is typed next replaces it.
-    if (event->reason() == Qt::OtherFocusReason && inputMask().isEmpty() && !hasSelectedText())
+    if (m_focusByProgram && inputMask().isEmpty() && !hasSelectedText())
         selectAll();
+}
+
+void TQXLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_programFocusPending = false;
+    m_focusByProgram = false;
+    QLineEdit::focusOutEvent(event);
 }
 
 void TQXLineEdit::keyPressEvent(QKeyEvent *event)
@@ -293,6 +334,13 @@ void TQXLineEdit::dropEvent(QDropEvent *event)
 {
     const TUserInput scope(m_limit);
     QLineEdit::dropEvent(event);
+}
+
+void TQXLineEdit::mousePressEvent(QMouseEvent *event)
+{
+    // A click in an inactive window focuses the control before the window is active: that focus is the mouse's.
+    m_programFocusPending = false;
+    QLineEdit::mousePressEvent(event);
 }
 
 void TQXLineEdit::mouseReleaseEvent(QMouseEvent *event)
@@ -665,7 +713,7 @@ void TQXHolderEdit::keyPressEvent(QKeyEvent *event)
 void TQXHolderEdit::focusInEvent(QFocusEvent *event)
 {
     TQXLineEdit::focusInEvent(event);
-    if (!Entered() && !isWindowOrPopupMove(event) && event->reason() != Qt::MouseFocusReason) {
+    if (!Entered() && (FocusByProgram() || !isWindowOrPopupMove(event)) && event->reason() != Qt::MouseFocusReason) {
         if (m_directInput)
             selectAll();
         else

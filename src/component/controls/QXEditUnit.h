@@ -26,6 +26,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QValidator>
 #include <functional>
@@ -33,6 +34,7 @@
 
 class QKeyEvent;
 class QFocusEvent;
+class QWindow;
 
 /// The kind of value a control takes; it decides the key filter, the entry limits and the input method.
 enum class TEditTypes : quint8 { etString, etInteger, etFloat, etDate, etTime, etPhone };
@@ -100,17 +102,31 @@ public:
     void setUpperCase(bool upper);
 
 protected:
+    /// The focus now held is one the program gave, at once or with the window's activation after a modal window
+    /// closed; such a focus selects the text, so that what is typed next replaces it.
+    bool FocusByProgram() const { return m_focusByProgram; }
+
+    bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     class TLimit;
     class TUserInput;
+    void watchWindowFocus();
+    void windowFocusObjectChanged(QObject *object);
+
     TLimit *m_limit;
+    QPointer<QWindow> m_watchedWindow;
+    QMetaObject::Connection m_windowFocusConnection;
+    bool m_programFocusPending = false;
+    bool m_focusByProgram = false;
 };
 
 // ---------------------------------------------------------------------------------------------------------------

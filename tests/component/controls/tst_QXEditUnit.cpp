@@ -244,8 +244,7 @@ void tst_QXEditUnit::selectAllAndProgramFocus()
     QWidget *control = makeControl(kind, type, &window);
     control->move(0, 40);
     window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QXMakeActive(&window));
     QLineEdit *box = textBox(control);
     box->setText(QStringLiteral("12"));
 
@@ -318,7 +317,7 @@ void tst_QXEditUnit::entryLimitsAndFocusColour()
     edit->setColorOnFocus(focus);
     edit->setFocusColorChange(colourChange);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QXMakeActive(&window));
 
     edit->setFocus(Qt::TabFocusReason);
     QVERIFY(edit->hasFocus());
@@ -637,7 +636,7 @@ void tst_QXEditUnit::enterAndEscReachTheDialog()
     edit->setEditType(TEditTypes::etInteger);
     QSignalSpy clicked(ok, &QPushButton::clicked);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(QXMakeActive(&dialog));
     edit->setFocus();
     edit->setText(QStringLiteral("12"));
     QTest::keyClick(edit, Qt::Key_Return);
@@ -659,7 +658,7 @@ void tst_QXEditUnit::readOnlyAndDirectInput()
     QWidget::setTabOrder(before, edit);
     edit->setText(QStringLiteral("2024-01-01"));
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QXMakeActive(&window));
 
     edit->setDirectInput(false);
     QVERIFY(edit->isReadOnly());
