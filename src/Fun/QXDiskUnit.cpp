@@ -1,7 +1,9 @@
 // Link-safe entries, regular-file sources and flushes.
 #include "QXDiskUnit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +17,18 @@ TDiskSyncHook &syncHook()
 {
     static TDiskSyncHook hook;
     return hook;
+}
+
+TDiskFaultHook &faultHook()
+{
+    static TDiskFaultHook hook;
+    return hook;
+}
+
+// The error a test put on this call, 0 for none.
+int fault(TDiskCall call, const QString &path)
+{
+    return faultHook() ? faultHook()(call, path) : 0;
 }
 
 void synced(const QString &path)
@@ -65,10 +79,66 @@ TEntryKind EntryKind(const QString &path)
     return TEntryKind::ekOther;
 }
 
+QByteArray EntryIdentity(const QString &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray();
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
 bool ReplaceEntry(const QString &from, const QString &to)
 {
-    return !from.isEmpty() && !to.isEmpty()
-           && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    if (from.isEmpty() || to.isEmpty())
+        return false;
+    if (const int error = fault(TDiskCall::Rename, from)) {
+        errno = error;
+        return false;
+    }
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+int MakeFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return ENOENT;
+    if (const int error = fault(TDiskCall::MakeFolder, path))
+        return error;
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 ? 0 : errno;
+}
+
+bool RemoveFolderTree(const QString &path)
+{
+    const TEntryKind kind = EntryKind(path);
+    if (kind == TEntryKind::ekNone)
+        return true;
+    // QDir would empty the folder a link points to.
+    if (kind != TEntryKind::ekFolder || fault(TDiskCall::RemoveTree, path) != 0)
+        return false;
+    QDir(path).removeRecursively();
+    return EntryKind(path) == TEntryKind::ekNone;
+}
+
+bool IsMountPoint(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (fault(TDiskCall::MountCheck, clean) != 0)
+        return true;
+    // The folder as its name leads (a link followed) against the folder its name sits in.
+    struct stat own, up;
+    if (::stat(QFile::encodeName(clean).constData(), &own) != 0
+        || ::stat(QFile::encodeName(QFileInfo(clean).path()).constData(), &up) != 0)
+        return false;
+    if (own.st_dev != up.st_dev)
+        return true;
+#ifdef STATX_ATTR_MOUNT_ROOT
+    // A bind mount of a folder of the same file system keeps the device.
+    struct statx sx;
+    if (::statx(AT_FDCWD, QFile::encodeName(clean).constData(), 0, STATX_BASIC_STATS, &sx) == 0
+        && (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#endif
+    return false;
 }
 
 bool OpenRegularFile(const QString &path, QFile &file)
@@ -114,5 +184,12 @@ TDiskSyncHook SetDiskSyncHook(TDiskSyncHook hook)
 {
     TDiskSyncHook before = syncHook();
     syncHook() = std::move(hook);
+    return before;
+}
+
+TDiskFaultHook SetDiskFaultHook(TDiskFaultHook hook)
+{
+    TDiskFaultHook before = faultHook();
+    faultHook() = std::move(hook);
     return before;
 }

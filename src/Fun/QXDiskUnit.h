@@ -2,6 +2,7 @@
 // itself, sources that must be regular files, and flushes that put data and folder entries on the disk.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -13,8 +14,19 @@ enum class TEntryKind { ekNone, ekRegular, ekLink, ekFolder, ekOther };
 
 /// The entry at path itself (lstat): a link is ekLink whatever it points to, or whether it points anywhere.
 TEntryKind EntryKind(const QString &path);
+/// The entry's device and inode as "<device>:<inode>", a link not followed; '' when nothing stands there. A rename
+/// keeps them, so they tell the very file that was moved from any other of that name.
+QByteArray EntryIdentity(const QString &path);
 /// rename(2): replaces whatever entry stands at `to` (a link included) without following it, never copies.
 bool ReplaceEntry(const QString &from, const QString &to);
+/// mkdir(2) of one folder, readable by its owner only: 0, or the error number of the failure.
+int MakeFolder(const QString &path);
+/// Removes the folder at path with everything in it, links inside removed and never followed; anything but a
+/// folder at path is refused. True when nothing stands at path afterwards.
+bool RemoveFolderTree(const QString &path);
+/// True when the folder is the root of a mount of its own (another device than the folder it sits in, or so
+/// marked by the system): nothing can be renamed between it and its neighbours.
+bool IsMountPoint(const QString &folder);
 /// Opens path for reading only when it is a regular file (a link to one is followed); a FIFO, a device or a
 /// folder is refused at once, without blocking.
 bool OpenRegularFile(const QString &path, QFile &file);
@@ -29,3 +41,10 @@ bool SyncFolder(const QString &path);
 /// Observes every flush that succeeded, with its path (tests); nullptr removes it. Returns the one before.
 using TDiskSyncHook = std::function<void(const QString &path)>;
 TDiskSyncHook SetDiskSyncHook(TDiskSyncHook hook);
+
+/// The calls a test can make fail as a disk would.
+enum class TDiskCall { Rename, MakeFolder, RemoveTree, MountCheck };
+/// Returns the error number the call on path fails with, 0 to let it run (tests). For MountCheck any value but 0
+/// makes the folder a mount point; for Rename the path is the source.
+using TDiskFaultHook = std::function<int(TDiskCall call, const QString &path)>;
+TDiskFaultHook SetDiskFaultHook(TDiskFaultHook hook);

@@ -3,6 +3,7 @@
 
 #include "QXConfigUnit.h"
 #include "QXDatabaseUnit.h"
+#include "QXDiskUnit.h"
 #include "QXGuardUnit.h"
 
 #include <QCryptographicHash>
@@ -12,9 +13,9 @@
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 QStringList ShippedSqlScripts()
 {
@@ -188,6 +189,27 @@ TShippedTemplates ShippedTemplates()
     return t;
 }
 
+namespace {
+
+// Writes the file whole under a temporary name beside it and renames that over the name: whatever stands there,
+// a link included, is replaced itself, never written through.
+bool writeOver(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile out(QDir(QFileInfo(path).path()).filePath(QStringLiteral(".qx-XXXXXX")));
+    if (!out.open() || out.write(bytes) != bytes.size()
+        || !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)
+        || !SyncOpenFile(out))
+        return false;
+    out.close();
+    if (out.error() != QFileDevice::NoError || !ReplaceEntry(out.fileName(), path))
+        return false;
+    out.setAutoRemove(false);
+    SyncFolder(QFileInfo(path).path());
+    return true;
+}
+
+} // namespace
+
 bool InstallShippedTemplates(const QString &dataDir, QString *error, const TShippedTemplates &shipped)
 {
     QString dummy;
@@ -198,9 +220,14 @@ bool InstallShippedTemplates(const QString &dataDir, QString *error, const TShip
         if (!plainName.match(it.key()).hasMatch())
             continue;
         const QString path = QDir(dataDir).filePath(it.key());
-        QFile present(path);
-        if (present.exists()) {
-            if (!present.open(QIODevice::ReadOnly))
+        const TEntryKind kind = EntryKind(path);
+        // A link, a FIFO, a folder or a device under that name is the user's: never read, never replaced.
+        if (kind != TEntryKind::ekNone && kind != TEntryKind::ekRegular)
+            continue;
+        if (kind == TEntryKind::ekRegular) {
+            QFile present;
+            // No earlier version was anywhere near this size.
+            if (!OpenRegularFile(path, present) || present.size() > (16 << 20))
                 continue;
             const QByteArray bytes = present.readAll();
             present.close();
@@ -208,12 +235,10 @@ bool InstallShippedTemplates(const QString &dataDir, QString *error, const TShip
             if (bytes == it.value() || !shipped.Earlier.value(it.key()).contains(sha256Hex(bytes)))
                 continue;
         }
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size() || !out.commit()) {
+        if (!writeOver(path, it.value())) {
             *error = QStringLiteral("不能写入报表模版文件 %1").arg(path);
             return false;
         }
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     return true;
 }

@@ -29,8 +29,9 @@ TShippedTemplates ShippedTemplates();
 
 /// Installs the shipped templates into the data directory: a missing file is written, a file that
 /// holds an earlier shipped version is replaced, and any other file stays as it is, since the user
-/// changed it in the designer. Files are written whole or not at all. Returns false with *error when
-/// a file cannot be written; the files written before stay.
+/// changed it in the designer. Only a regular file is read; a link, FIFO, folder or device under the
+/// name is the user's and stays. Files are written whole under a temporary name and renamed over the
+/// name. Returns false with *error when a file cannot be written; the files written before stay.
 bool InstallShippedTemplates(const QString &dataDir, QString *error, const TShippedTemplates &shipped = ShippedTemplates());
 
 /// Creates the data directory with its database, shipped files and shipped templates. Refuses to overwrite an existing

@@ -20,8 +20,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
+
+#include <cerrno>
 
 namespace {
 
@@ -59,17 +62,49 @@ TRestoreFailure checkStagedDatabase(const QString &staging)
 }
 
 // A restore's files kept beside the data directory until the next start has opened the restored data:
-// files/ holds the replaced entries, the list names every entry the swap touches ("R" replaced, "N" new),
-// and the mark says that the swap went through.
+// files/ holds the replaced entries, and the mark says that the swap went through. The list gets a line for each
+// move, on the disk before the move: "R\t<name>" before an entry goes aside, "N\t<name>\t<identity>" before a
+// staged file takes a free name; the identity tells that file from any other put there later.
 const QString KeptPrefix = QStringLiteral(".qxrestore-kept-");
 const QString KeptList = QStringLiteral("list");
 const QString KeptMark = QStringLiteral("swapped");
 const QString KeptFiles = QStringLiteral("files");
+const QString StagingPrefix = QStringLiteral(".qxrestore-");
+// Far more than the lines of any data folder.
+const qint64 MaxKeptListBytes = 1 << 20;
+
+// The kept folder of a restore that this run made: only a restart settles it.
+QString restoredThisRun;
 
 QString keptFolder(const QString &dataDir)
 {
     const QFileInfo data(QDir::cleanPath(dataDir));
     return QDir(data.path()).filePath(KeptPrefix + data.fileName());
+}
+
+// A new staging folder's path beside the data folder; the token is what a start looks for.
+QString newStagingPath(const QString &parent)
+{
+    return QDir(parent).filePath(StagingPrefix + QUuid::createUuid().toString(QUuid::Id128));
+}
+
+bool isStagingName(const QString &name)
+{
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.qxrestore-[0-9a-f]{32}")));
+    return form.match(name).hasMatch();
+}
+
+// One name in the data folder: not empty, no separator or control character, not "." or "..".
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
 }
 
 bool writeSynced(const QString &path, const QByteArray &bytes)
@@ -78,41 +113,133 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(bytes) == bytes.size() && SyncOpenFile(f);
 }
 
-// Puts the replaced entries back and takes the new ones away; the kept folder goes only when all went back.
-bool undoSwap(const QString &dataDir, const QString &kept)
+struct TKeptEntry
 {
-    QFile list(QDir(kept).filePath(KeptList));
-    if (!list.open(QIODevice::ReadOnly)) {
-        // No list: the swap had not begun. A list that cannot be read keeps everything for the next start,
-        // since the replaced files may already stand in the kept folder.
-        if (EntryKind(list.fileName()) == TEntryKind::ekNone)
-            return QDir(kept).removeRecursively();
-        return false;
-    }
-    const QDir data(dataDir);
-    const QDir files(QDir(kept).filePath(KeptFiles));
-    bool ok = true;
-    const QList<QByteArray> lines = list.readAll().split('\n');
-    list.close();
-    // New entries first, so that a name is free when its old entry comes back.
+    bool replaced = false;
+    QString name;
+    QByteArray identity; // of a new entry
+};
+
+// The list's lines; false when one is not a line the swap writes. A last line without its line end was cut
+// short as it was written, so its move had not begun.
+bool readKeptList(const QByteArray &bytes, QList<TKeptEntry> &entries)
+{
+    static const QRegularExpression identity(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+:[0-9]+")));
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    QSet<QString> seen;
     for (const QByteArray &line : lines) {
-        const QString name = QString::fromUtf8(line.mid(2));
-        if (line.startsWith("N\t") && !name.isEmpty()) {
-            const TEntryKind kind = EntryKind(data.filePath(name));
-            if (kind == TEntryKind::ekRegular)
-                ok = QFile::remove(data.filePath(name)) && ok;
+        const QList<QByteArray> fields = line.split('\t');
+        const QString name = QString::fromUtf8(fields.value(1));
+        if (name.toUtf8() != fields.value(1) || !isPlainName(name) || seen.contains(name))
+            return false;
+        TKeptEntry entry;
+        entry.name = name;
+        if (fields.first() == "R" && fields.size() == 2) {
+            entry.replaced = true;
+        } else if (fields.first() == "N" && fields.size() == 3
+                   && identity.match(QString::fromLatin1(fields.at(2))).hasMatch()
+                   // The database is always replaced, never new: only its kept copy may take its place.
+                   && QXBackup::LowerAscii(name) != QXBackup::LowerAscii(QXDatabaseFileName)) {
+            entry.identity = fields.at(2);
+        } else {
+            return false;
         }
+        seen.insert(name);
+        entries.append(entry);
     }
-    for (const QByteArray &line : lines) {
-        const QString name = QString::fromUtf8(line.mid(2));
+    return true;
+}
+
+enum class TUndo { Nothing, PutBack, Refused, Incomplete };
+
+// Puts the replaced entries back and takes away the new ones the swap put in, as far as the list proves them.
+// The kept folder is not touched.
+TUndo undoSwap(const QString &dataDir, const QString &kept)
+{
+    const QString listPath = QDir(kept).filePath(KeptList);
+    const QString filesPath = QDir(kept).filePath(KeptFiles);
+    // No list: nothing was moved yet (or, from an earlier release, the clean-up of a confirmed restore stopped).
+    if (EntryKind(listPath) == TEntryKind::ekNone)
+        return TUndo::Nothing;
+    QFile list;
+    if (EntryKind(listPath) != TEntryKind::ekRegular || !OpenRegularFile(listPath, list) || list.size() > MaxKeptListBytes)
+        return TUndo::Refused;
+    QList<TKeptEntry> entries;
+    if (!readKeptList(list.readAll(), entries))
+        return TUndo::Refused;
+    list.close();
+    // Whatever is kept must be named by the list, or it would go with the kept folder.
+    const TEntryKind filesKind = EntryKind(filesPath);
+    if (filesKind != TEntryKind::ekNone && filesKind != TEntryKind::ekFolder)
+        return TUndo::Refused;
+    QSet<QString> replaced;
+    for (const TKeptEntry &e : entries) {
+        if (e.replaced)
+            replaced.insert(e.name);
+    }
+    const QDir files(filesPath);
+    for (const QString &n : files.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!replaced.contains(n))
+            return TUndo::Refused;
+    }
+
+    const QDir data(dataDir);
+    bool complete = true;
+    bool changed = false;
+    // New entries first, so that a name is free when its old entry comes back.
+    for (const TKeptEntry &e : entries) {
+        const QString path = data.filePath(e.name);
+        if (e.replaced || EntryKind(path) != TEntryKind::ekRegular || EntryIdentity(path) != e.identity)
+            continue;
+        const bool removed = QFile::remove(path);
+        changed = changed || removed;
+        complete = complete && removed;
+    }
+    for (const TKeptEntry &e : entries) {
         // An entry not yet moved aside is still in its place.
-        if (line.startsWith("R\t") && !name.isEmpty() && EntryKind(files.filePath(name)) != TEntryKind::ekNone)
-            ok = ReplaceEntry(files.filePath(name), data.filePath(name)) && ok;
+        if (!e.replaced || EntryKind(files.filePath(e.name)) == TEntryKind::ekNone)
+            continue;
+        const bool back = ReplaceEntry(files.filePath(e.name), data.filePath(e.name));
+        changed = changed || back;
+        complete = complete && back;
     }
-    ok = SyncFolder(dataDir) && ok;
-    if (ok)
-        QDir(kept).removeRecursively();
-    return ok;
+    complete = SyncFolder(dataDir) && complete;
+    if (!complete)
+        return TUndo::Incomplete;
+    return changed ? TUndo::PutBack : TUndo::Nothing;
+}
+
+// The kept folder goes in one step, renamed to a staging name; what a failed removal leaves a later start removes.
+void discardKept(const QString &kept)
+{
+    const QString parent = QFileInfo(kept).path();
+    const QString gone = newStagingPath(parent);
+    if (!ReplaceEntry(kept, gone))
+        return;
+    SyncFolder(parent);
+    RemoveFolderTree(gone);
+    SyncFolder(parent);
+}
+
+// The undo, and the kept folder discarded when it no longer holds anything of the data from before.
+TUndo settleUndo(const QString &dataDir, const QString &kept)
+{
+    const TUndo undo = undoSwap(dataDir, kept);
+    if (undo == TUndo::Nothing || undo == TUndo::PutBack)
+        discardKept(kept);
+    return undo;
+}
+
+// Staging folders of restores cut short, each a full copy of a database.
+void removeStaleStaging(const QString &parent)
+{
+    const QDir folder(parent);
+    for (const QString &n : folder.entryList({StagingPrefix + QLatin1Char('*')},
+                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (isStagingName(n) && EntryKind(folder.filePath(n)) == TEntryKind::ekFolder)
+            RemoveFolderTree(folder.filePath(n));
+    }
 }
 
 struct TSwapStep
@@ -133,7 +260,7 @@ bool planSwap(const QString &staging, const QString &dataDir, QList<TSwapStep> &
     QSet<QString> planned;
     auto add = [&](const QString &target, const QString &staged) {
         const TEntryKind kind = EntryKind(data.filePath(target));
-        if (kind != TEntryKind::ekNone && kind != TEntryKind::ekRegular && kind != TEntryKind::ekLink)
+        if (!isPlainName(target) || (kind != TEntryKind::ekNone && kind != TEntryKind::ekRegular && kind != TEntryKind::ekLink))
             return false;
         steps.append(TSwapStep{target, staged, kind != TEntryKind::ekNone});
         planned.insert(target);
@@ -154,23 +281,33 @@ bool planSwap(const QString &staging, const QString &dataDir, QList<TSwapStep> &
 }
 
 // Moves the replaced entries into the kept folder and the staged files into their place, each a rename of the
-// entry itself; the list is on the disk before the first move, the mark after the last.
+// entry itself, each written to the list before it moves; the mark follows the last.
 bool swapIn(const QString &staging, const QString &dataDir, const QString &kept, const QList<TSwapStep> &steps)
 {
     const QDir data(dataDir);
     const QDir files(QDir(kept).filePath(KeptFiles));
-    QByteArray list;
-    for (const TSwapStep &step : steps)
-        list += (step.replaces ? "R\t" : "N\t") + step.target.toUtf8() + '\n';
-    if (!QDir().mkpath(files.path()) || !writeSynced(QDir(kept).filePath(KeptList), list) || !SyncFolder(kept)
-        || !SyncFolder(QFileInfo(kept).path()))
+    QFile list(QDir(kept).filePath(KeptList));
+    if (MakeFolder(kept) != 0 || MakeFolder(files.path()) != 0 || !list.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        || !SyncOpenFile(list) || !SyncFolder(kept) || !SyncFolder(QFileInfo(kept).path()))
         return false;
+    const auto note = [&list](const QByteArray &line) {
+        return list.write(line) == line.size() && SyncOpenFile(list);
+    };
     for (const TSwapStep &step : steps) {
-        if (step.replaces && !ReplaceEntry(data.filePath(step.target), files.filePath(step.target)))
+        const QByteArray name = step.target.toUtf8();
+        if (step.replaces
+            && (!note("R\t" + name + '\n') || !ReplaceEntry(data.filePath(step.target), files.filePath(step.target))))
             return false;
-        if (!step.staged.isEmpty() && !ReplaceEntry(QDir(staging).filePath(step.staged), data.filePath(step.target)))
+        if (step.staged.isEmpty())
+            continue;
+        const QString from = QDir(staging).filePath(step.staged);
+        const QByteArray identity = EntryIdentity(from);
+        if (!step.replaces && (identity.isEmpty() || !note("N\t" + name + '\t' + identity + '\n')))
+            return false;
+        if (!ReplaceEntry(from, data.filePath(step.target)))
             return false;
     }
+    list.close();
     return SyncFolder(dataDir) && SyncFolder(files.path()) && writeSynced(QDir(kept).filePath(KeptMark), QByteArray())
            && SyncFolder(kept);
 }
@@ -229,16 +366,20 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     const QString kept = keptFolder(data.path());
     // An earlier restore not yet confirmed by a start keeps its files; a second one would mix them.
     if (EntryKind(kept) != TEntryKind::ekNone)
-        return TRestoreFailure::Swap;
-    const QString token = QUuid::createUuid().toString(QUuid::Id128);
-    const QString staging = parent.filePath(QStringLiteral(".qxrestore-") + token);
+        return kept == restoredThisRun ? TRestoreFailure::Pending : TRestoreFailure::Held;
+    // Every entry is renamed between the data folder and the folders beside it.
+    if (IsMountPoint(data.path()))
+        return TRestoreFailure::MountPoint;
+    const QString staging = newStagingPath(parent.path());
+    if (const int error = MakeFolder(staging)) {
+        return error == EACCES || error == EPERM || error == EROFS ? TRestoreFailure::ParentNotWritable
+                                                                   : TRestoreFailure::Swap;
+    }
     struct Cleanup
     {
         QString folder;
-        ~Cleanup() { QDir(folder).removeRecursively(); }
+        ~Cleanup() { RemoveFolderTree(folder); }
     } cleanup{staging};
-    if (!QDir().mkpath(staging))
-        return TRestoreFailure::Swap;
 
     bool unpacked = false;
     try {
@@ -281,11 +422,32 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     }
     if (!swapped) {
         // The old files go back.
-        undoSwap(data.path(), kept);
+        settleUndo(data.path(), kept);
         OpenQXDatabase(data.path());
         return TRestoreFailure::Swap;
     }
+    restoredThisRun = kept;
     return TRestoreFailure::None;
+}
+
+QString RestoreFailureText(TRestoreFailure failure, const QString &dataDir)
+{
+    const QString failed = QStringLiteral("备份的数据库文件恢复失败");
+    const QString data = QDir::cleanPath(dataDir);
+    switch (failure) {
+    case TRestoreFailure::None:
+        return QString();
+    case TRestoreFailure::Pending:
+        return QStringLiteral("数据库已经恢复,请关闭软件后再打开软件,然后再恢复");
+    case TRestoreFailure::Held:
+        return failed + QStringLiteral("\r\n") + QStringLiteral("上次恢复前的文件还保留在：") + keptFolder(data);
+    case TRestoreFailure::MountPoint:
+        return failed + QStringLiteral("\r\n") + QStringLiteral("数据目录是一个单独的挂载点：") + data;
+    case TRestoreFailure::ParentNotWritable:
+        return failed + QStringLiteral("\r\n") + QStringLiteral("数据目录的上级目录不能写入：") + QFileInfo(data).path();
+    default:
+        return failed;
+    }
 }
 
 bool IsRestorePending(const QString &dataDir)
@@ -293,11 +455,10 @@ bool IsRestorePending(const QString &dataDir)
     return EntryKind(keptFolder(dataDir)) == TEntryKind::ekFolder;
 }
 
-TPendingRestore FinishPendingRestore(const QString &dataDir)
+namespace {
+
+TPendingRestore settlePendingRestore(const QString &dataDir, const QString &kept)
 {
-    const QString kept = keptFolder(dataDir);
-    if (EntryKind(kept) != TEntryKind::ekFolder)
-        return TPendingRestore::None;
     if (EntryKind(QDir(kept).filePath(KeptMark)) == TEntryKind::ekRegular) {
         bool sound = false;
         try {
@@ -312,14 +473,53 @@ TPendingRestore FinishPendingRestore(const QString &dataDir)
         }
         CloseQXDatabase(RestoreCheckConnection);
         if (sound) {
-            QDir(kept).removeRecursively();
-            SyncFolder(QFileInfo(kept).path());
+            discardKept(kept);
             return TPendingRestore::Kept;
         }
     }
     // The swap never finished, or its data cannot be opened: the data from before the restore comes back.
-    undoSwap(QDir::cleanPath(dataDir), kept);
-    return TPendingRestore::Undone;
+    switch (settleUndo(dataDir, kept)) {
+    case TUndo::PutBack:
+        return TPendingRestore::Undone;
+    case TUndo::Refused:
+        return TPendingRestore::Refused;
+    case TUndo::Incomplete:
+        return TPendingRestore::Held;
+    default:
+        return TPendingRestore::None;
+    }
+}
+
+} // namespace
+
+TPendingRestore FinishPendingRestore(const QString &dataDir)
+{
+    const QString data = QDir::cleanPath(dataDir);
+    const QString kept = keptFolder(data);
+    restoredThisRun.clear();
+    TPendingRestore result = TPendingRestore::None;
+    if (EntryKind(kept) == TEntryKind::ekFolder) {
+        result = settlePendingRestore(data, kept);
+        if (result == TPendingRestore::Busy)
+            return result;
+    }
+    removeStaleStaging(QFileInfo(data).path());
+    return result;
+}
+
+QString PendingRestoreText(TPendingRestore result, const QString &dataDir)
+{
+    switch (result) {
+    case TPendingRestore::Undone:
+        return QStringLiteral("备份的数据库文件恢复失败");
+    case TPendingRestore::Refused:
+        return QStringLiteral("数据恢复记录有误,恢复前的文件都保留在：") + keptFolder(dataDir);
+    case TPendingRestore::Held:
+        return QStringLiteral("备份的数据库文件恢复失败") + QStringLiteral("\r\n") + QStringLiteral("恢复前的文件保留在：")
+               + keptFolder(dataDir);
+    default:
+        return QString();
+    }
 }
 
 namespace {
@@ -426,7 +626,7 @@ bool RunRestore(QWidget *owner)
     const TRestoreFailure failure = RestoreDataFolder(file, DatabaseDir);
     busy.Stop();
     if (failure != TRestoreFailure::None) {
-        WarningBox(QStringLiteral("备份的数据库文件恢复失败"));
+        WarningBox(RestoreFailureText(failure, DatabaseDir));
         return false;
     }
     WarningBox(QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件"));

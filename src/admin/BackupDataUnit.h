@@ -22,8 +22,12 @@ QString BackupTargetFolder(const QString &folder, const QString &dataDir, const 
 /// only once the new one is complete and flushed; a failed backup leaves it as it was.
 bool BackupDataFolder(const QString &dataDir, const QString &archiveName);
 
-/// Why a restore failed.
-enum class TRestoreFailure { None, Archive, NoDatabase, DatabaseDamaged, Swap };
+/// Why a restore failed. Pending: a restore of this run waits for the program to start again; Held: the files
+/// an earlier restore replaced are still kept beside the data directory; MountPoint: the data folder is a mount
+/// of its own; ParentNotWritable: nothing can be made in the folder that holds the data folder.
+enum class TRestoreFailure { None, Archive, NoDatabase, DatabaseDamaged, Swap, Pending, Held, MountPoint, ParentNotWritable };
+/// The message of a failed restore of that data directory.
+QString RestoreFailureText(TRestoreFailure failure, const QString &dataDir);
 
 /// Unpacks the archive into a staging folder beside the data directory, checks the database there against the
 /// shipped schema and SQLite's integrity check, flushes it, and only then puts the unpacked files in place of
@@ -36,11 +40,15 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
 /// True while a restore of this data directory waits for a start to open its data.
 bool IsRestorePending(const QString &dataDir);
 
-enum class TPendingRestore { None, Kept, Undone, Busy };
+enum class TPendingRestore { None, Kept, Undone, Busy, Refused, Held };
 /// At start, before the connection: a restored database that opens and is ours keeps its place and the files it
-/// replaced go (Kept); one that does not, or a swap cut short, gives way to the data from before (Undone). Busy:
-/// another process holds the database, nothing was decided.
+/// replaced go (Kept); one that does not, or a swap cut short, gives way to the data from before (Undone, only
+/// when something was put back). Busy: another process holds the database, nothing was decided. Refused: the
+/// kept list is not one a restore writes, so nothing is touched; Held: not everything could be put back. In both
+/// the kept files stay where they are. Staging folders of restores cut short are removed (not when Busy).
 TPendingRestore FinishPendingRestore(const QString &dataDir);
+/// What the start says about it; '' when there is nothing to say.
+QString PendingRestoreText(TPendingRestore result, const QString &dataDir);
 
 /// The identity after a restore: matches no user (longer than any user number).
 inline const QString RestoredUserText = QStringLiteral("restoredXXXX");

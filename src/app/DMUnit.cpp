@@ -55,7 +55,8 @@ void TDM::Connect()
 {
     // The first start after a restore opens the restored data once; data it cannot open gives way to the data
     // from before the restore.
-    if (FinishPendingRestore(DataDirectory()) == TPendingRestore::Undone)
-        WarningBox(QStringLiteral("备份的数据库文件恢复失败"));
+    const QString said = PendingRestoreText(FinishPendingRestore(DataDirectory()), DataDirectory());
+    if (!said.isEmpty())
+        WarningBox(said);
     OpenQXDatabase(DataDirectory());
 }

@@ -1,4 +1,5 @@
-// The attachment store: id-checked paths, copy-then-rename replacement, export, private viewing, launch refusal.
+// The attachment store: id-checked paths, copy-then-rename replacement, export, private viewing, launch refusal by
+// title and by stored content, and links in the store that are never read through.
 #include "QXAttachmentUnit.h"
 #include "QXFileUnit.h"
 
@@ -178,6 +179,14 @@ private slots:
         QTest::newRow("spreadsheet") << QStringLiteral("sheet.xls") << QByteArray("x") << false;
         QTest::newRow("zip") << QStringLiteral("files.zip") << QByteArray("PK\x03\x04", 4) << false;
         QTest::newRow("picture") << QStringLiteral("photo.JPG") << QByteArray("\xff\xd8\xff", 3) << false;
+        // Names the desktop's type list lacks, with contents it takes for text.
+        QTest::newRow("psm1") << QStringLiteral("module.psm1") << QByteArray("Export-ModuleMember -Function *") << true;
+        QTest::newRow("vbe") << QStringLiteral("macro.VBE") << QByteArray("WScript.Echo 1") << true;
+        QTest::newRow("jse") << QStringLiteral("task.jse") << QByteArray("WScript.Echo(1);") << true;
+        QTest::newRow("wsf") << QStringLiteral("job.wsf") << QByteArray("job: echo 1") << true;
+        QTest::newRow("scr") << QStringLiteral("saver.scr") << QByteArray("hello") << true;
+        QTest::newRow("pif") << QStringLiteral("old.pif") << QByteArray("hello") << true;
+        QTest::newRow("msp") << QStringLiteral("patch.msp") << QByteArray("hello") << true;
     }
     void executableTitlesAndContents()
     {
@@ -209,6 +218,51 @@ private slots:
         QCOMPARE(OpenAttachmentDocument(text, QStringLiteral("a.txt")), TAttachmentResult::arNotOpened);
         QCOMPARE(OpenAttachmentDocument(QStringLiteral("../x"), QStringLiteral("a.txt")), TAttachmentResult::arBadId);
         SetAttachmentOpener(nullptr);
+    }
+
+    // A script stored under a harmless title is known by its content and never launched.
+    void openLooksAtTheStoredContent_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("shell script as notes") << QStringLiteral("notes.txt") << QByteArray("#!/bin/sh\nrm -rf \"$HOME\"\n");
+        QTest::newRow("program as a picture") << QStringLiteral("photo.jpg") << QByteArray("\x7f" "ELF\x02\x01\x01", 7);
+    }
+    void openLooksAtTheStoredContent()
+    {
+        QFETCH(QString, title);
+        QFETCH(QByteArray, content);
+        QList<QUrl> opened;
+        SetAttachmentOpener([&opened](const QUrl &url) { opened << url; return true; });
+        const QString id = QStringLiteral("F240101000012");
+        writeFile(src(QStringLiteral("stored")), content);
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("stored"))), TAttachmentResult::arOk);
+        const TAttachmentResult result = OpenAttachmentDocument(id, title);
+        SetAttachmentOpener(nullptr);
+        QCOMPARE(result, TAttachmentResult::arExecutable);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(!QFileInfo::exists(QDir(AttachmentViewFolder()).filePath(id)));
+    }
+
+    // A link where a stored copy belongs is no stored copy: export, view and open never read what it points to.
+    void aLinkInTheStoreIsNeverRead()
+    {
+        const QString id = QStringLiteral("F240101000013");
+        const QString secret = m_dir.filePath(QStringLiteral("secret"));
+        writeFile(secret, "not for the user");
+        QVERIFY(QDir().mkpath(InstallDir + QStringLiteral("/DataFile")));
+        QVERIFY(QFile::link(secret, AttachmentFilePath(id)));
+        QList<QUrl> opened;
+        SetAttachmentOpener([&opened](const QUrl &url) { opened << url; return true; });
+        const QString out = src(QStringLiteral("exported.txt"));
+        QCOMPARE(ExportAttachmentFile(id, out), TAttachmentResult::arMissing);
+        QString view;
+        QCOMPARE(ViewAttachmentFile(id, QStringLiteral("a.txt"), &view), TAttachmentResult::arMissing);
+        QCOMPARE(OpenAttachmentDocument(id, QStringLiteral("a.txt")), TAttachmentResult::arMissing);
+        SetAttachmentOpener(nullptr);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(!QFileInfo::exists(out));
+        QVERIFY(!QFileInfo::exists(QDir(AttachmentViewFolder()).filePath(id)));
     }
 
     // A link planted in the store under the record id is replaced, never written through.

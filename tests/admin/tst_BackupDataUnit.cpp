@@ -1,7 +1,8 @@
 // Backup and restore of the data directory from the main window: the archive and its name, the restore that
 // brings the backed-up data back after a restart, restores of damaged, foreign and hostile archives that fail
 // and leave the data directory as it was, links and folders in the data directory, the files a restore keeps
-// until the next start has opened its data, and the flushes of backup and restore.
+// until the next start has opened its data (their list trusted only as far as it proves itself), restores cut
+// short at each rename, clean-ups that fail, and the flushes of backup and restore.
 #include "BackupDataUnit.h"
 #include "AdminTestSupport.h"
 #include "DMUnit.h"
@@ -20,7 +21,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
+#include <QUuid>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -71,6 +75,20 @@ void writeBytes(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
+// Where a restore keeps the files it replaced until the next start.
+QString keptFolder()
+{
+    return QDir::cleanPath(DatabaseDir + QStringLiteral("/../.qxrestore-kept-") + QFileInfo(DatabaseDir).fileName());
+}
+
+const QString RestoredText = QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件");
+const QString FailedText = QStringLiteral("备份的数据库文件恢复失败");
+
+// A process cut off in the middle of a restore.
+struct TKilled
+{
+};
+
 } // namespace
 
 class tst_BackupDataUnit : public QObject, private TAdminFixture
@@ -91,6 +109,16 @@ private slots:
     void restoreFlushesBeforeAndAfterTheSwap();
     void replacedFilesKeptUntilTheNextStart_data();
     void replacedFilesKeptUntilTheNextStart();
+    void keptListIsProvedBeforeItIsUsed_data();
+    void keptListIsProvedBeforeItIsUsed();
+    void restoreKilledAtEachRenameComesBack();
+    void failedCleanUpNeitherBlocksNorFails_data();
+    void failedCleanUpNeitherBlocksNorFails();
+    void undoThatCannotFinishKeepsEverything();
+    void secondRestoreWaitsForTheStart();
+    void startRemovesStagingFoldersOnly();
+    void restoreNamesWhyItCannotSwap_data();
+    void restoreNamesWhyItCannotSwap();
 
 private:
     void makeMainForm();
@@ -101,6 +129,8 @@ private:
     void restart();
     /// An archive of the data folder's database and these further files.
     QString archiveWith(const QHash<QString, QByteArray> &files);
+    /// The administrator logs in again, as after a start.
+    void logInAgain();
 
 };
 
@@ -538,7 +568,9 @@ void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart()
         QVERIFY(QFile::remove(kept + QStringLiteral("/list")));
         QVERIFY(QDir().mkpath(kept + QStringLiteral("/list")));
     }
-    if (next != QLatin1String("opens"))
+    if (next == QLatin1String("list unreadable"))
+        env->dialogs().expectWarning(QStringLiteral("数据恢复记录有误,恢复前的文件都保留在：") + keptFolder());
+    else if (next != QLatin1String("opens"))
         env->dialogs().expectWarning(QStringLiteral("备份的数据库文件恢复失败"));
     restart();
     QX_VERIFY_DIALOGS(*env);
@@ -558,6 +590,352 @@ void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart()
     QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
     CloseQXDatabase();
     QCOMPARE(folderPrint(DatabaseDir), before);
+}
+
+void tst_BackupDataUnit::logInAgain()
+{
+    CurrentUserID = QStringLiteral("A01");
+    CurrentUserName = QStringLiteral("管理员");
+    IsAdministrator = true;
+}
+
+void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed_data()
+{
+    // The list of a kept folder that holds no mark and, under files/, the kept file named. "@other" stands for
+    // the identity of another file than the one under the name.
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("keptFile");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the database as a new entry") << QByteArray("N\tqxcharge.db\n") << "" << true;
+    QTest::newRow("the database as a new entry, with an identity") << QByteArray("N\tqxcharge.db\t1:2\n") << "" << true;
+    QTest::newRow("a name leaving the folder") << QByteArray("N\t../../outside.txt\t1:2\n") << "" << true;
+    QTest::newRow("a name leaving the folder, no identity") << QByteArray("N\t../../outside.txt\n") << "" << true;
+    QTest::newRow("a separator") << QByteArray("N\tsub/x\t1:2\n") << "" << true;
+    QTest::newRow("an empty name") << QByteArray("N\t\t1:2\n") << "" << true;
+    QTest::newRow("dot") << QByteArray("N\t.\t1:2\n") << "" << true;
+    QTest::newRow("dot dot as a replaced entry") << QByteArray("R\t..\n") << "" << true;
+    QTest::newRow("a new entry without its identity") << QByteArray("N\tnotes.txt\n") << "" << true;
+    QTest::newRow("an unknown kind") << QByteArray("X\tnotes.txt\n") << "" << true;
+    QTest::newRow("one bad line after a good one") << QByteArray("R\tnotes.txt\nN\t..\t1:2\n") << "notes.txt" << true;
+    QTest::newRow("a name twice") << QByteArray("R\tnotes.txt\nR\tnotes.txt\n") << "notes.txt" << true;
+    QTest::newRow("a kept file the list does not name") << QByteArray("R\tmemo.txt\n") << "notes.txt" << true;
+    // Sound lines that prove nothing moved: the file under the name is not the one a swap put in; a line cut
+    // short as it was written names a move that never began.
+    QTest::newRow("a new entry that is another file now") << QByteArray("N\tnotes.txt\t@other\n") << "" << false;
+    QTest::newRow("a line cut short") << QByteArray("N\tqxcharge.db") << "" << false;
+}
+
+void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, keptFile);
+    QFETCH(bool, refused);
+    makeMainForm();
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("现在")));
+    writeBytes(DatabaseDir + QStringLiteral("/notes.txt"), "the user's notes");
+    const QString outside = env->root() + QStringLiteral("/outside.txt");
+    writeBytes(outside, "outside");
+    const QString kept = keptFolder();
+    QVERIFY(QDir().mkpath(kept + QStringLiteral("/files")));
+    if (!keptFile.isEmpty())
+        writeBytes(kept + QStringLiteral("/files/") + keptFile, "kept");
+    list.replace("@other", EntryIdentity(outside));
+    writeBytes(kept + QStringLiteral("/list"), list);
+    CloseQXDatabase();
+    const QString before = folderPrint(DatabaseDir);
+    const QString keptBefore = folderPrint(kept);
+
+    if (refused)
+        env->dialogs().expectWarning(QStringLiteral("数据恢复记录有误,恢复前的文件都保留在：") + kept);
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=现在"));
+    CloseQXDatabase();
+    QCOMPARE(folderPrint(DatabaseDir), before);
+    QCOMPARE(readBytes(outside), QByteArray("outside"));
+    if (refused) {
+        // Everything stays for whoever looks at it, and no restore mixes its files with them.
+        QCOMPARE(folderPrint(kept), keptBefore);
+        OpenQXDatabase(DatabaseDir);
+        const QString file = env->root() + QStringLiteral("/data.bak");
+        QVERIFY(BackupDataFolder(DatabaseDir, file));
+        logInAgain();
+        expectRestore(file);
+        env->dialogs().expectWarning(FailedText + QStringLiteral("\r\n上次恢复前的文件还保留在：") + kept);
+        form->N54->trigger();
+        QX_VERIFY_DIALOGS(*env);
+        CloseQXDatabase();
+        QCOMPARE(folderPrint(kept), keptBefore);
+    } else {
+        QCOMPARE(restoreLeftovers(), QStringList());
+    }
+}
+
+void tst_BackupDataUnit::restoreKilledAtEachRenameComesBack()
+{
+    makeMainForm();
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
+    // The archive brings a file the data folder lacks and replaces one it has.
+    const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}, {QStringLiteral("memo.txt"), "archived memo"}});
+    QVERIFY(!file.isEmpty());
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
+    writeBytes(DatabaseDir + QStringLiteral("/memo.txt"), "memo before");
+    CloseQXDatabase();
+    const QString before = folderPrint(DatabaseDir);
+    OpenQXDatabase(DatabaseDir);
+    const QString data = QDir::cleanPath(DatabaseDir);
+
+    // Kill the restore at its first rename, then at its second, and so on until it gets through.
+    int undone = 0;
+    for (int kill = 0;; ++kill) {
+        int renames = 0;
+        bool moved = false;
+        SetDiskFaultHook([&](TDiskCall call, const QString &) {
+            if (call == TDiskCall::Rename && renames++ == kill) {
+                moved = folderPrint(data) != before;
+                throw TKilled();
+            }
+            return 0;
+        });
+        bool killed = false;
+        try {
+            QCOMPARE(RestoreDataFolder(file, DatabaseDir), TRestoreFailure::None);
+        } catch (const TKilled &) {
+            killed = true;
+        }
+        SetDiskFaultHook(nullptr);
+        if (!killed)
+            break;
+        // The next start puts back what had moved, and says so only then.
+        if (moved) {
+            env->dialogs().expectWarning(FailedText);
+            ++undone;
+        }
+        restart();
+        QX_VERIFY_DIALOGS(*env);
+        QVERIFY2(kill < 20, "the restore never got through");
+        QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+        CloseQXDatabase();
+        QVERIFY2(folderPrint(DatabaseDir) == before, qPrintable(QStringLiteral("killed at rename %1").arg(kill)));
+        QCOMPARE(restoreLeftovers(), QStringList());
+        OpenQXDatabase(DatabaseDir);
+    }
+    // Killed with the database, the new file and the replaced file each moved, or some of them.
+    QVERIFY(undone >= 3);
+    restart();
+    QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
+    QCOMPARE(readBytes(DatabaseDir + QStringLiteral("/new.txt")), QByteArray("archived new"));
+    QCOMPARE(readBytes(DatabaseDir + QStringLiteral("/memo.txt")), QByteArray("archived memo"));
+    QCOMPARE(restoreLeftovers(), QStringList());
+}
+
+void tst_BackupDataUnit::failedCleanUpNeitherBlocksNorFails_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("restore kept, its clean-up cut short") << "kept";
+    QTest::newRow("restore undone, its clean-up fails") << "undone";
+    QTest::newRow("only the kept files left") << "files only";
+}
+
+void tst_BackupDataUnit::failedCleanUpNeitherBlocksNorFails()
+{
+    QFETCH(QString, kind);
+    makeMainForm();
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
+    const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}});
+    QVERIFY(!file.isEmpty());
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
+    CloseQXDatabase();
+    const QString before = folderPrint(DatabaseDir);
+    OpenQXDatabase(DatabaseDir);
+    const QString kept = keptFolder();
+
+    if (kind == QLatin1String("files only")) {
+        // What a clean-up stopped half-way leaves: the replaced files, no list, no mark.
+        QVERIFY(QDir().mkpath(kept + QStringLiteral("/files")));
+        QVERIFY(QFile::copy(DatabaseDir + QStringLiteral("/qxcharge.db"), kept + QStringLiteral("/files/qxcharge.db")));
+        restart();
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    } else {
+        expectRestore(file);
+        env->dialogs().expectWarning(RestoredText);
+        form->N54->trigger();
+        QX_VERIFY_DIALOGS(*env);
+        if (kind == QLatin1String("undone"))
+            QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
+        // The removal stops after the mark and the files went; the list stays (a crash, an immutable file).
+        SetDiskFaultHook([](TDiskCall call, const QString &path) {
+            if (call != TDiskCall::RemoveTree || !QFileInfo(path).fileName().startsWith(QStringLiteral(".qxrestore-")))
+                return 0;
+            QFile::remove(path + QStringLiteral("/swapped"));
+            QDir(path + QStringLiteral("/files")).removeRecursively();
+            return EIO;
+        });
+        if (kind == QLatin1String("undone"))
+            env->dialogs().expectWarning(FailedText);
+        restart();
+        SetDiskFaultHook(nullptr);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(restoreLeftovers().size(), 1);
+        // A second start has nothing to undo, and removes what was left.
+        restart();
+        QX_VERIFY_DIALOGS(*env);
+        if (kind == QLatin1String("kept")) {
+            QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
+            QCOMPARE(readBytes(DatabaseDir + QStringLiteral("/new.txt")), QByteArray("archived new"));
+        } else {
+            QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+            CloseQXDatabase();
+            QCOMPARE(folderPrint(DatabaseDir), before);
+            OpenQXDatabase(DatabaseDir);
+        }
+    }
+    QCOMPARE(restoreLeftovers(), QStringList());
+    // A later restore goes ahead.
+    logInAgain();
+    expectRestore(file);
+    env->dialogs().expectWarning(RestoredText);
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
+}
+
+void tst_BackupDataUnit::undoThatCannotFinishKeepsEverything()
+{
+    makeMainForm();
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
+    const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}});
+    QVERIFY(!file.isEmpty());
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
+    CloseQXDatabase();
+    const QString before = folderPrint(DatabaseDir);
+    OpenQXDatabase(DatabaseDir);
+    expectRestore(file);
+    env->dialogs().expectWarning(RestoredText);
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    const QString kept = keptFolder();
+    QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
+
+    // The old database cannot be moved back: the kept files stay and the start says where.
+    SetDiskFaultHook([&](TDiskCall call, const QString &from) {
+        return call == TDiskCall::Rename && from == kept + QStringLiteral("/files/qxcharge.db") ? EIO : 0;
+    });
+    env->dialogs().expectWarning(FailedText + QStringLiteral("\r\n恢复前的文件保留在：") + kept);
+    restart();
+    SetDiskFaultHook(nullptr);
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(QFileInfo(kept + QStringLiteral("/files/qxcharge.db")).isFile());
+    // The next start finishes it.
+    env->dialogs().expectWarning(FailedText);
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    CloseQXDatabase();
+    QCOMPARE(folderPrint(DatabaseDir), before);
+    QCOMPARE(restoreLeftovers(), QStringList());
+}
+
+void tst_BackupDataUnit::secondRestoreWaitsForTheStart()
+{
+    makeMainForm();
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("第一份")));
+    const QString first = env->root() + QStringLiteral("/first.bak");
+    QVERIFY(BackupDataFolder(DatabaseDir, first));
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("第二份")));
+    const QString second = env->root() + QStringLiteral("/second.bak");
+    QVERIFY(BackupDataFolder(DatabaseDir, second));
+
+    expectRestore(first);
+    env->dialogs().expectWarning(RestoredText);
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    const QString keptBefore = folderPrint(keptFolder());
+    // The menu refuses it without the rights; the command itself refuses it too, and says what to do.
+    expectRestore(second);
+    env->dialogs().expectWarning(QStringLiteral("数据库已经恢复,请关闭软件后再打开软件,然后再恢复"));
+    QVERIFY(!RunRestore(form.get()));
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(folderPrint(keptFolder()), keptBefore);
+
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=第一份"));
+    QCOMPARE(restoreLeftovers(), QStringList());
+}
+
+void tst_BackupDataUnit::startRemovesStagingFoldersOnly()
+{
+    makeMainForm();
+    const QDir beside(QDir::cleanPath(DatabaseDir + QStringLiteral("/..")));
+    const auto token = [] { return QUuid::createUuid().toString(QUuid::Id128); };
+    // A restore cut short leaves its staging folder, a full copy of a database.
+    const QString stale = beside.filePath(QStringLiteral(".qxrestore-") + token());
+    QVERIFY(QDir().mkpath(stale));
+    QVERIFY(QFile::copy(DatabaseDir + QStringLiteral("/qxcharge.db"), stale + QStringLiteral("/qxcharge.db")));
+    // Entries of other names or kinds stay, and a link is not followed.
+    const QString outside = env->root() + QStringLiteral("/outside");
+    QVERIFY(QDir().mkpath(outside));
+    writeBytes(outside + QStringLiteral("/keep.txt"), "keep");
+    const QStringList others = {QStringLiteral(".qxrestore-") + token().toUpper(), QStringLiteral(".qxrestore-") + token() + QStringLiteral("-old"),
+                                QStringLiteral("qxrestore-") + token(), QStringLiteral(".qxrestore-file"),
+                                QStringLiteral(".qxrestore-") + token(), QStringLiteral(".qxrestore-") + token()};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(QDir().mkpath(beside.filePath(others.at(i))));
+    writeBytes(beside.filePath(others.at(4)), "a file");
+    QVERIFY(QFile::link(outside, beside.filePath(others.at(5))));
+
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(EntryKind(stale), TEntryKind::ekNone);
+    for (const QString &name : others)
+        QVERIFY2(EntryKind(beside.filePath(name)) != TEntryKind::ekNone, qPrintable(name));
+    QCOMPARE(EntryKind(beside.filePath(others.at(5))), TEntryKind::ekLink);
+    QCOMPARE(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+}
+
+void tst_BackupDataUnit::restoreNamesWhyItCannotSwap_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("data folder a mount point") << "mount point";
+    QTest::newRow("the folder above read-only") << "read-only";
+}
+
+void tst_BackupDataUnit::restoreNamesWhyItCannotSwap()
+{
+    QFETCH(QString, cause);
+    makeMainForm();
+    const QString data = QDir::cleanPath(DatabaseDir);
+    const QString parent = QFileInfo(data).path();
+    // The check the seam stands in for, on folders that are and are not mount points.
+    QVERIFY(IsMountPoint(QStringLiteral("/proc")));
+    QVERIFY(!IsMountPoint(data));
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("现在")));
+    const QString file = env->root() + QStringLiteral("/data.bak");
+    QVERIFY(BackupDataFolder(DatabaseDir, file));
+    const QString before = folderPrint(DatabaseDir);
+    // Root writes where the permission bits say no: the disk's answers are made up.
+    SetDiskFaultHook([&](TDiskCall call, const QString &path) {
+        if (cause == QLatin1String("mount point") && call == TDiskCall::MountCheck && path == data)
+            return 1;
+        if (cause == QLatin1String("read-only") && call == TDiskCall::MakeFolder && QFileInfo(path).path() == parent)
+            return EROFS;
+        return 0;
+    });
+    expectRestore(file);
+    if (cause == QLatin1String("mount point"))
+        env->dialogs().expectWarning(FailedText + QStringLiteral("\r\n数据目录是一个单独的挂载点：") + data);
+    else
+        env->dialogs().expectWarning(FailedText + QStringLiteral("\r\n数据目录的上级目录不能写入：") + parent);
+    form->N54->trigger();
+    SetDiskFaultHook(nullptr);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(folderPrint(DatabaseDir), before);
+    QCOMPARE(restoreLeftovers(), QStringList());
+    QCOMPARE(companyRow(), QStringLiteral("测试值=现在"));
 }
 
 QTEST_MAIN(tst_BackupDataUnit)

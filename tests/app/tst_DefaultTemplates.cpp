@@ -1,6 +1,6 @@
 // The templates that ship with the program: each of the nine that enrolment catalogues prints its window's
 // data, reached from the main window, to a PDF that reads back with the expected texts and totals; and
-// installing again keeps a template the user changed.
+// installing again keeps a template the user changed, and anything under its name that is no regular file.
 #include "../bills/SettlementTestSupport.h"
 #include "EnrolFormUnit.h"
 #include "QXConfigUnit.h"
@@ -9,9 +9,18 @@
 #include "ReportPrinterUnit.h"
 #include "SelectPrintTableFormUnit.h"
 
+#include "QXDiskUnit.h"
+
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +65,8 @@ private slots:
     void printsFromItsWindow();
     void installingAgainKeepsChangedTemplates();
     void earlierShippedVersionIsReplaced();
+    void onlyARegularFileIsReadOrReplaced_data();
+    void onlyARegularFileIsReadOrReplaced();
 
 private:
     /// The next chooser must list exactly `title`; it prints that template into `pdf` and closes.
@@ -243,16 +254,81 @@ void tst_DefaultTemplates::earlierShippedVersionIsReplaced()
     // 200700000008 holds what an earlier release shipped; 200700000005 was changed by its user.
     QVERIFY(writeFile(data.filePath("200700000008"), "old layout"));
     QVERIFY(writeFile(data.filePath("200700000005"), "user's list"));
+    // Another name of the old file keeps it: the new one takes the name, nothing is written into the old.
+    const QString otherName = QDir(fixture.env->root()).filePath("old-layout");
+    QCOMPARE(::link(QFile::encodeName(data.filePath("200700000008")).constData(), QFile::encodeName(otherName).constData()), 0);
     shipped.Earlier["200700000008"].insert(QCryptographicHash::hash("old layout", QCryptographicHash::Sha256).toHex());
     shipped.Earlier["200700000005"].insert(QCryptographicHash::hash("old list", QCryptographicHash::Sha256).toHex());
     QString error;
     QVERIFY2(InstallShippedTemplates(data.path(), &error, shipped), qPrintable(error));
     QCOMPARE(readFile(data.filePath("200700000008")), QByteArray("new layout"));
+    QCOMPARE(readFile(otherName), QByteArray("old layout"));
     QCOMPARE(readFile(data.filePath("200700000005")), QByteArray("user's list"));
+    QCOMPARE(data.entryList({".qx-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     QVERIFY(!QFile::exists(QDir(fixture.env->root()).filePath("escape")));
     // A folder that cannot take the file is reported.
     QVERIFY(!InstallShippedTemplates(data.filePath("missing/folder"), &error, shipped));
     QVERIFY2(error.contains(QStringLiteral("不能写入报表模版文件")), qPrintable(error));
+}
+
+void tst_DefaultTemplates::onlyARegularFileIsReadOrReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to an earlier shipped version") << "link";
+    QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("folder") << "folder";
+}
+
+void tst_DefaultTemplates::onlyARegularFileIsReadOrReplaced()
+{
+    QFETCH(QString, kind);
+    const QDir data(fixture.env->dataDir());
+    TShippedTemplates shipped;
+    shipped.Files.insert("200700000008", "new layout");
+    shipped.Earlier["200700000008"].insert(QCryptographicHash::hash("old layout", QCryptographicHash::Sha256).toHex());
+    const QString path = data.filePath("200700000008");
+    const QString outside = QDir(fixture.env->root()).filePath("outside");
+    QVERIFY(QFile::remove(path));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(writeFile(outside, "old layout"));
+        QVERIFY(QFile::link(outside, path));
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(outside, path));
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    const TEntryKind before = EntryKind(path);
+    // A writer that turns up for a reader waiting on the FIFO ends the wait, so that a blocked install fails
+    // the test instead of hanging it.
+    std::atomic<bool> done{false};
+    std::atomic<bool> unblocked{false};
+    std::thread writer([&] {
+        const QDeadlineTimer deadline(3000);
+        while (kind == QLatin1String("fifo") && !done && !deadline.hasExpired()) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                unblocked = true;
+                ::close(fd);
+                return;
+            }
+            QThread::msleep(20);
+        }
+    });
+    QString error;
+    const bool installed = InstallShippedTemplates(data.path(), &error, shipped);
+    done = true;
+    writer.join();
+    QVERIFY2(installed, qPrintable(error));
+    QVERIFY(!unblocked);
+    QCOMPARE(EntryKind(path), before);
+    if (kind == QLatin1String("link"))
+        QCOMPARE(readFile(outside), QByteArray("old layout"));
+    if (kind == QLatin1String("dangling"))
+        QCOMPARE(EntryKind(outside), TEntryKind::ekNone);
+    QCOMPARE(data.entryList({".qx-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(tst_DefaultTemplates)
