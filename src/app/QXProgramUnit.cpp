@@ -1,6 +1,8 @@
 // The program block.
 #include "QXProgramUnit.h"
 
+#include "QXLocaleUnit.h"
+
 #include "AboutFormUnit.h"
 #include "CreportFormUnit.h"
 #include "DMUnit.h"
@@ -110,7 +112,9 @@ bool LoadQtChineseTranslation()
 
 int RunQXCharge(int argc, char **argv)
 {
+    TQXChineseLocale locale;
     QApplication app(argc, argv);
+    locale.Apply();
     LoadQtChineseTranslation();
     QApplication::setOrganizationName(QStringLiteral("QXSOFTWARE"));
     QApplication::setApplicationName(QStringLiteral("qxcharge"));

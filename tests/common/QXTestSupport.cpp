@@ -6,6 +6,7 @@
 #include "QXDatabaseUnit.h"
 #include "QXFileUnit.h"
 #include "QXInstallUnit.h"
+#include "QXLocaleUnit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -118,6 +119,8 @@ TQXTestEnvironment::TQXTestEnvironment(bool openDatabase) : m_dialogs(std::make_
     m_oldDataHome = qgetenv("QXCHARGE_DATA_HOME");
     ResetProcessSettings();
     TQXClock::reset();
+    // The program's own locale, so that what the tests see is what the program shows.
+    UseChineseDefaultLocale();
     SetQXDialogService(m_dialogs.get());
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");

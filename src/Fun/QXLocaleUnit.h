@@ -1,0 +1,32 @@
+// The program's locale: Chinese (China), whatever the machine's, so that Qt's own dialogs (the file dialog's dates,
+// sizes and type names) read as the rest of the program. The texts the program formats itself (money, dates in
+// its own formats) never depend on it.
+#pragma once
+
+#include <QByteArray>
+
+/// Qt reads the machine's locale from the environment once, while the application object is made. Create this
+/// before it and call Apply() right after; the environment is given back either way.
+class TQXChineseLocale
+{
+public:
+    TQXChineseLocale();
+    ~TQXChineseLocale();
+    TQXChineseLocale(const TQXChineseLocale &) = delete;
+    TQXChineseLocale &operator=(const TQXChineseLocale &) = delete;
+
+    /// Fixes Qt's reading of the machine's locale as Chinese (China), gives the environment and the C library's
+    /// locale back (programs started from here see the machine's), then UseChineseDefaultLocale().
+    void Apply();
+
+private:
+    void restoreEnvironment();
+
+    QByteArray m_oldValue;
+    bool m_hadValue = false;
+    bool m_restored = false;
+};
+
+/// The default locale Chinese (China), and the few texts of Qt's own dialogs that its Chinese catalogue lacks.
+/// Needs the application object; once is enough, more is harmless.
+void UseChineseDefaultLocale();
