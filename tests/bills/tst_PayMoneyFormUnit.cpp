@@ -132,6 +132,8 @@ private slots:
     void walkFromTheMainMenu();
     void cancelledFindShowsNothingThenAllData();
     void openingResetsTheGridOnce();
+    void eachEmptyFieldTableIsSeeded_data();
+    void eachEmptyFieldTableIsSeeded();
     void refundShowsPositiveAmounts();
     void deleteNeedsTheManagementRight();
     void notANumberKeepsTheLineInEdit();
@@ -418,6 +420,32 @@ void tst_PayMoneyFormUnit::cancelledFindShowsNothingThenAllData()
     env->dialogs().expectWarning(QStringLiteral("的记录不能删除"));
     QTest::keyClick(list->DBGrid1, Qt::Key_F7);
     QCOMPARE(list->Query->RecordCount(), 2);
+}
+
+void tst_PayMoneyFormUnit::eachEmptyFieldTableIsSeeded_data()
+{
+    QTest::addColumn<bool>("headerEmpty");
+    QTest::newRow("the header table empty") << true;
+    QTest::newRow("the line table empty") << false;
+}
+
+void tst_PayMoneyFormUnit::eachEmptyFieldTableIsSeeded()
+{
+    // An empty field-definition table gets its default rows when the list opens, whether or not the other one is
+    // empty; the other keeps its rows as they are.
+    QFETCH(bool, headerEmpty);
+    makeMainForm();
+    const QString emptied = FieldDefinitionTableName(headerEmpty ? TFieldFamily::SellMaster : TFieldFamily::SellDetail);
+    const QString kept = FieldDefinitionTableName(headerEmpty ? TFieldFamily::SellDetail : TFieldFamily::SellMaster);
+    QVERIFY(ExecSql(QXDatabaseName, QStringLiteral("DELETE FROM ") + emptied));
+    const QString keptRows = sql(QStringLiteral("SELECT group_concat(FIELD_NAME || '/' || FIELD_ORDER) FROM ") + kept);
+    QVERIFY(!keptRows.isEmpty());
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    const TFieldDefinitionList defaults = headerEmpty ? BillMasterDefaultFields() : BillDetailDefaultFields();
+    QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) FROM ") + emptied).toInt(), int(defaults.size()));
+    QCOMPARE(sql(QStringLiteral("SELECT group_concat(FIELD_NAME || '/' || FIELD_ORDER) FROM ") + kept), keptRows);
+    QCOMPARE((headerEmpty ? list->MasterFields : list->DetailFields).size(), defaults.size());
 }
 
 void tst_PayMoneyFormUnit::openingResetsTheGridOnce()

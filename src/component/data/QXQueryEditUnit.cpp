@@ -241,14 +241,24 @@ void TQXQuery::EditRecord()
     checkCanModify();
     if (IsEditing())
         return;
-    if (IsEmpty())
-        Abort();
-    if (!QuietMode && !ProgramChange) {
+    // An empty data set has no record to edit: the edit starts a new one, under the rules of adding (the master's
+    // always), without the generated values that AddRecord fills.
+    const bool starts = IsEmpty();
+    if (starts) {
+        checkMasterStatus(StatusOperation::Add);
+        if (!QuietMode && !ProgramChange)
+            focusActiveControl();
+    } else if (!QuietMode && !ProgramChange) {
         checkOwnStatus(StatusOperation::Edit);
         checkMasterStatus(StatusOperation::Edit);
         focusActiveControl();
     }
     for (TCheckData &check : m_checkData) {
+        if (starts) {
+            for (TCheckFieldsData &condition : check.Fields)
+                condition.OldValue.clear();
+            continue;
+        }
         if (!FindField(check.FieldName) || check.ProbeSql.trimmed().isEmpty())
             continue;
         for (TCheckFieldsData &condition : check.Fields) {

@@ -26,7 +26,7 @@ private slots:
     void askInsteadAndCollectedMessages();
     void deleteWithDetailsRolledBack();
     void cancelRestoresOldValues();
-    void editOnEmptyDatasetDoesNothing();
+    void editOnEmptyDatasetStartsANewRecord();
     void rowDeletedMeanwhile();
     void setRecordStatusIgnoresRules();
     void deferredNewBill();
@@ -505,16 +505,44 @@ void tst_QXQueryEditUnit::cancelRestoresOldValues()
     QCOMPARE(count("SELECT COUNT(*) FROM QX_ITEM WHERE NAME = 'O''Neil' AND PRICE = 3"), 1.0);
 }
 
-void tst_QXQueryEditUnit::editOnEmptyDatasetDoesNothing()
+void tst_QXQueryEditUnit::editOnEmptyDatasetStartsANewRecord()
 {
-    TQXQuery *q = newQuery("QX_ITEM", "SELECT * FROM QX_ITEM WHERE ID = 'none'");
+    // 编辑 of an empty list starts a new record: the edit values are written, the generated ones are not.
+    TQXQuery *q = itemQuery();
+    q->SetSQL(QStringLiteral("SELECT * FROM QX_ITEM WHERE ID = 'none'"));
+    q->InsertAutoFill = true;
     q->OpenQuery();
-    QVERIFY_THROWS_EXCEPTION(EQXAbort, q->EditRecord());
-    QCOMPARE(q->State(), TDataSetState::dsBrowse);
-    QCOMPARE(q->RecordCount(), 0);
     QVERIFY_THROWS_EXCEPTION(EQXAbort, q->SaveRecord());
     QVERIFY_THROWS_EXCEPTION(EQXAbort, q->DeleteRecord());
-    QCOMPARE(count("SELECT COUNT(*) FROM QX_ITEM"), 1.0);
+    q->EditRecord();
+    QCOMPARE(q->State(), TDataSetState::dsInsert);
+    QCOMPARE(q->RecordCount(), 1);
+    QCOMPARE(q->FieldByName("EDIT_NAME")->AsString(), QStringLiteral("操作员"));
+    QCOMPARE(q->FieldByName("ID")->AsString(), QString());
+    QCOMPARE(q->FieldByName("CODE")->AsString(), QString());
+    q->CancelRecord();
+    QCOMPARE(q->State(), TDataSetState::dsBrowse);
+    QCOMPARE(q->RecordCount(), 0);
+
+    // Saved, it is a new row of its own (the uniqueness check treats it as new).
+    q->EditRecord();
+    q->FieldByName("ID")->SetAsString("240101000009");
+    q->FieldByName("NAME")->SetAsString("新项");
+    q->SaveRecord();
+    QCOMPARE(q->State(), TDataSetState::dsBrowse);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_ITEM WHERE ID = '240101000009' AND NAME = '新项' AND EDIT_NAME = '操作员'"), 1.0);
+    QCOMPARE(count("SELECT COUNT(*) FROM QX_ITEM"), 2.0);
+
+    // A detail query under an empty master starts nothing: the rule of adding says why.
+    TQXQuery *master = newQuery("QX_MASTER", "SELECT * FROM QX_MASTER WHERE BILL_ID = 'none'");
+    master->OpenQuery();
+    TQXQuery *lines = newQuery("QX_DETAIL", "SELECT * FROM QX_DETAIL WHERE BILL_ID = 'none'");
+    lines->QyMaster = master;
+    lines->OpenQuery();
+    env->dialogs().expectWarning(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
+    QVERIFY_THROWS_EXCEPTION(EQXAbort, lines->EditRecord());
+    QCOMPARE(lines->State(), TDataSetState::dsBrowse);
+    QCOMPARE(lines->RecordCount(), 0);
     QX_VERIFY_DIALOGS(*env);
 }
 
