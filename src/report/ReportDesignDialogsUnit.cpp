@@ -2,6 +2,7 @@
 #include "ReportDesignDialogsUnit.h"
 
 #include "QXDialogServiceUnit.h"
+#include "QXEditUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXFunMoney.h"
@@ -71,7 +72,9 @@ QSpinBox *spinBox(QWidget *parent, const char *name, int low, int high, int valu
 // Only digits: letters and the minus sign are dropped as they are typed.
 QLineEdit *digitEdit(QWidget *parent, const char *name, const QString &text, int maxLength)
 {
-    auto *edit = new QLineEdit(text, parent);
+    // The library's line edit: a focus the program gives after a refusal selects the text, as in every window.
+    auto *edit = new TQXLineEdit(parent);
+    edit->setText(text);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));

@@ -1,6 +1,7 @@
 // The designer's title dialog and catalogue window.
 #include "SavePrintTableFormUnit.h"
 
+#include "QXEditUnit.h"
 #include "QXFun.h"
 #include "QXGuardUnit.h"
 
@@ -38,7 +39,7 @@ TSavePrintTableForm::TSavePrintTableForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("SavePrintTableForm"));
     setWindowTitle(QStringLiteral("报表模板标题录入编辑选择窗口"));
-    Edit1 = new QLineEdit(this);
+    Edit1 = new TQXLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(50);
     Edit1->setMinimumWidth(300);
@@ -111,7 +112,7 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget *owner) : TQXEscOkDialo
     DBGrid1->verticalHeader()->hide();
     Label1 = new QLabel(QStringLiteral("报表模板标题"), this);
     Label1->setGeometry(12, 274, 90, 21);
-    QXDBEdit1 = new QLineEdit(this);
+    QXDBEdit1 = new TQXLineEdit(this);
     QXDBEdit1->setObjectName(QStringLiteral("QXDBEdit1"));
     QXDBEdit1->setGeometry(104, 274, 444, 21);
     QXDBEdit1->setMaxLength(80);
