@@ -28,6 +28,8 @@ if [ ! -s "$fifo_dir/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$fifo_dir/display")"
 export QT_QPA_PLATFORM=xcb
+# The desktop's input method and theme stay out: keys go from the X server straight to the program.
+unset QT_IM_MODULE XMODIFIERS GTK_IM_MODULE QT_QPA_PLATFORMTHEME
 "$@"
 status=$?
 exit $status

@@ -11,6 +11,22 @@ namespace {
 // When a modal window closes, the window that was active before gets the activation back, as the desktop gives
 // it back under a window manager; without one nothing would, and the keys would go nowhere. A window that became
 // active meanwhile keeps it.
+// The window last given the activation back: right after a modal window closes the system has not yet made it
+// active again, and a box or dialog opened at once must still find its owner.
+QPointer<QWidget> &lastGivenBack()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QWidget *activeOrGivenBack()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    QWidget *back = lastGivenBack();
+    return back && back->isVisible() ? back : nullptr;
+}
+
 void giveActivationBack(const QPointer<QWidget> &before, const QWidget *closed)
 {
     if (!before || !before->isVisible() || before->isMinimized())
@@ -18,6 +34,7 @@ void giveActivationBack(const QPointer<QWidget> &before, const QWidget *closed)
     const QWidget *now = QApplication::activeWindow();
     if (now && now != closed && now->isVisible())
         return;
+    lastGivenBack() = before.data();
     before->activateWindow();
 }
 
@@ -33,7 +50,7 @@ public:
         case TQXBoxKind::Error: icon = QMessageBox::Critical; break;
         case TQXBoxKind::Information: icon = QMessageBox::Information; break;
         }
-        QWidget *owner = r.owner ? r.owner : QApplication::activeWindow();
+        QWidget *owner = r.owner ? r.owner : activeOrGivenBack();
         QMessageBox box(icon, r.caption, r.text, r.buttons, owner);
         if (r.topMost)
             box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -60,7 +77,7 @@ public:
     {
         if (!dialog)
             return QDialog::Rejected;
-        const QPointer<QWidget> before = QApplication::activeWindow();
+        const QPointer<QWidget> before = activeOrGivenBack();
         const int result = dialog->exec();
         giveActivationBack(before, dialog);
         return result;

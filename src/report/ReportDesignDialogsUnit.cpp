@@ -77,6 +77,7 @@ QLineEdit *digitEdit(QWidget *parent, const char *name, const QString &text, int
     edit->setText(text);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
+    // Digits only: this validator takes the place of the edit's own (no byte limit or case rule applies here).
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return edit;
 }

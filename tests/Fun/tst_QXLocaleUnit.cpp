@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +76,11 @@ void tst_QXLocaleUnit::ownTextsStayAsTheyWere_data()
     QTest::newRow("date") << DateToText(QDate(2024, 3, 5)) << "2024-03-05";
     QTest::newRow("date read") << DateToText(TextToDate(QStringLiteral("2024-3-5"))) << "2024-03-05";
     QTest::newRow("time") << QTime(9, 5, 7).toString(QStringLiteral("hh:mm:ss")) << "09:05:07";
+    // The report designer's number boxes show what was typed, with no group separator.
+    QSpinBox box;
+    box.setRange(0, 99999);
+    box.setValue(12345);
+    QTest::newRow("number box") << box.text() << "12345";
 }
 
 void tst_QXLocaleUnit::ownTextsStayAsTheyWere()
@@ -87,13 +93,15 @@ void tst_QXLocaleUnit::ownTextsStayAsTheyWere()
 int main(int argc, char **argv)
 {
     const QByteArray variable = qgetenv("LC_ALL");
+    // What the C library takes from the machine's environment, before anything else changes it.
+    const QByteArray machineCLocale = std::setlocale(LC_ALL, "");
     // As the program starts: the locale made around the application object.
     TQXChineseLocale locale;
     QApplication app(argc, argv);
     locale.Apply();
     tst_QXLocaleUnit test;
     test.machineVariable = variable;
-    test.machineCLocale = variable.isEmpty() ? QByteArray(std::setlocale(LC_ALL, nullptr)) : variable;
+    test.machineCLocale = machineCLocale;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -78,9 +78,9 @@ inline bool QXActivate(QWidget *window)
 }
 
 /// Runs the modal dialog for real, as the screen's dialog service runs it, while `drive` acts in it from its own
-/// event loop. The driver's last input should
-/// close the dialog and return at once: waiting after it would let the window system finish what the program must
-/// cope with itself. When the driver fails a check the dialog is rejected, so that the test ends.
+/// event loop. The driver's last input should close the dialog and return at once: waiting after it would let the
+/// window system finish what the program must cope with itself. When the driver fails a check the dialog is
+/// rejected, so that the test ends.
 inline int QXRunModal(QDialog *dialog, const std::function<void()> &drive)
 {
     QTimer::singleShot(0, dialog, [dialog, drive] {

@@ -9,6 +9,7 @@
 #include "QXClockUnit.h"
 #include "QXDisplayUserSupport.h"
 #include "QXEditUnit.h"
+#include "QXFun.h"
 #include "QXMainWindowFixture.h"
 #include "QXNDBGridUnit.h"
 #include "QXQueryUnit.h"
@@ -67,14 +68,32 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void focusGivenWhileAnotherWindowIsActive_data();
-    void focusGivenWhileAnotherWindowIsActive();
+    void focusGivenWhileAnotherWindowIsActiveSelects_data() { controlKinds(); }
+    void focusGivenWhileAnotherWindowIsActiveSelects();
+    void ctrlASelectsAll_data() { controlKinds(); }
+    void ctrlASelectsAll();
+    void comingBackKeepsTheCaret_data() { controlKinds(); }
+    void comingBackKeepsTheCaret();
+    void clickInAnInactiveWindowIsTheMouses_data();
+    void clickInAnInactiveWindowIsTheMouses();
+    void boxRightAfterAModalHandsTheWindowBack();
     void quantityTypedAfterAPickReplacesTheOne_data();
     void quantityTypedAfterAPickReplacesTheOne();
     void correctionTypedAfterARefusedSaveReplacesTheText();
     void escInTheDepartmentPickerLeavesTheEmployee();
 
 private:
+    /// A window with a plain line edit and the control of the kind named (text "12"), and another window.
+    struct TWindows
+    {
+        explicit TWindows(const QString &kind);
+        QWidget window;
+        QWidget elsewhere;
+        QLineEdit *other = nullptr;
+        QWidget *control = nullptr;
+        QLineEdit *box = nullptr;
+    };
+    static void controlKinds();
     TPayMoneyForm *openBillList();
 
     TQXMainWindowFixture f;
@@ -99,7 +118,17 @@ void tst_TypingOnDisplay::cleanup()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
-void tst_TypingOnDisplay::focusGivenWhileAnotherWindowIsActive_data()
+tst_TypingOnDisplay::TWindows::TWindows(const QString &kind)
+{
+    window.setGeometry(10, 10, 300, 120);
+    other = new QLineEdit(&window);
+    control = makeControl(kind, &window);
+    control->move(0, 40);
+    box = textBox(control);
+    elsewhere.setGeometry(400, 10, 200, 100);
+}
+
+void tst_TypingOnDisplay::controlKinds()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("edit") << "edit";
@@ -107,53 +136,100 @@ void tst_TypingOnDisplay::focusGivenWhileAnotherWindowIsActive_data()
     QTest::newRow("editable combo box") << "combo box";
 }
 
-void tst_TypingOnDisplay::focusGivenWhileAnotherWindowIsActive()
+void tst_TypingOnDisplay::focusGivenWhileAnotherWindowIsActiveSelects()
+{
+    // The program's focus, given while another window is active, arrives with the activation and selects.
+    QFETCH(QString, kind);
+    TWindows t(kind);
+    QVERIFY(QXActivate(&t.window));
+    t.other->setFocus();
+    QVERIFY(QXActivate(&t.elsewhere));
+    t.control->setFocus();
+    QVERIFY(!t.box->hasSelectedText());
+    QVERIFY(QXActivate(&t.window));
+    QTRY_COMPARE(QApplication::focusWidget(), t.control);
+    QCOMPARE(t.box->selectedText(), QStringLiteral("12"));
+    QXUserTypes(QStringLiteral("3"));
+    QTRY_COMPARE(t.box->text(), QStringLiteral("3"));
+}
+
+void tst_TypingOnDisplay::ctrlASelectsAll()
 {
     QFETCH(QString, kind);
-    QWidget window;
-    window.setGeometry(10, 10, 300, 120);
-    auto *other = new QLineEdit(&window);
-    QWidget *control = makeControl(kind, &window);
-    control->move(0, 40);
-    QWidget elsewhere;
-    elsewhere.setGeometry(400, 10, 200, 100);
-    QVERIFY(QXActivate(&window));
-    QLineEdit *box = textBox(control);
-
-    // The program's focus, given while another window is active, arrives with the activation and selects.
-    other->setFocus();
-    QVERIFY(QXActivate(&elsewhere));
-    control->setFocus();
-    QVERIFY(!box->hasSelectedText());
-    QVERIFY(QXActivate(&window));
-    QTRY_COMPARE(QApplication::focusWidget(), control);
-    QCOMPARE(box->selectedText(), QStringLiteral("12"));
-    QXUserTypes(QStringLiteral("3"));
-    QTRY_COMPARE(box->text(), QStringLiteral("3"));
-
-    // Ctrl+A selects all.
-    box->end(false);
+    TWindows t(kind);
+    QVERIFY(QXActivate(&t.window));
+    t.control->setFocus();
+    t.box->end(false);
     QXUserPresses(QStringLiteral("ctrl+a"));
-    QTRY_COMPARE(box->selectedText(), QStringLiteral("3"));
+    QTRY_COMPARE(t.box->selectedText(), QStringLiteral("12"));
+    QCOMPARE(t.box->text(), QStringLiteral("12"));
+}
 
+void tst_TypingOnDisplay::comingBackKeepsTheCaret()
+{
     // Coming back to the window is no new focus: the caret stays where the user left it.
-    box->end(false);
-    QVERIFY(QXActivate(&elsewhere));
-    QVERIFY(QXActivate(&window));
-    QTRY_COMPARE(QApplication::focusWidget(), control);
-    QVERIFY(!box->hasSelectedText());
+    QFETCH(QString, kind);
+    TWindows t(kind);
+    QVERIFY(QXActivate(&t.window));
+    t.control->setFocus();
+    t.box->end(false);
+    QVERIFY(QXActivate(&t.elsewhere));
+    QVERIFY(QXActivate(&t.window));
+    QTRY_COMPARE(QApplication::focusWidget(), t.control);
+    QVERIFY(!t.box->hasSelectedText());
     QXUserTypes(QStringLiteral("4"));
-    QTRY_COMPARE(box->text(), QStringLiteral("34"));
+    QTRY_COMPARE(t.box->text(), QStringLiteral("124"));
+}
 
-    // A click into the window while it is inactive is the mouse's focus: the caret goes where the click was.
-    other->setFocus();
-    QVERIFY(QXActivate(&elsewhere));
-    QXUserClicks(box, QPoint(4, box->height() / 2));
-    QTRY_VERIFY(box->hasFocus() || window.focusWidget() == control);
-    QVERIFY(QXActivate(&window));
+void tst_TypingOnDisplay::clickInAnInactiveWindowIsTheMouses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("onButton");
+    QTest::newRow("edit") << "edit" << false;
+    QTest::newRow("button edit, its text") << "button edit" << false;
+    QTest::newRow("button edit, its button") << "button edit" << true;
+    QTest::newRow("editable combo box") << "combo box" << false;
+}
 
-    QTRY_COMPARE(QApplication::focusWidget(), control);
-    QVERIFY(!box->hasSelectedText());
+void tst_TypingOnDisplay::clickInAnInactiveWindowIsTheMouses()
+{
+    // A click into the window while it is inactive is the mouse's focus: nothing is selected for the user.
+    QFETCH(QString, kind);
+    QFETCH(bool, onButton);
+    TWindows t(kind);
+    QVERIFY(QXActivate(&t.window));
+    t.other->setFocus();
+    QVERIFY(QXActivate(&t.elsewhere));
+    if (onButton)
+        QXUserClicks(static_cast<TQXComboEdit *>(t.control)->Button());
+    else
+        QXUserClicks(t.box, QPoint(4, t.box->height() / 2));
+    QTRY_COMPARE(t.window.focusWidget(), t.control);
+    QVERIFY(QXActivate(&t.window));
+    QTRY_COMPARE(QApplication::focusWidget(), t.control);
+    QVERIFY(!t.box->hasSelectedText());
+}
+
+void tst_TypingOnDisplay::boxRightAfterAModalHandsTheWindowBack()
+{
+    // A refusal box shown as soon as a picker closed still belongs to the window: once it is closed, the window is
+    // active again and the keys reach its editor.
+    TWindows t(QStringLiteral("edit"));
+    QVERIFY(QXActivate(&t.window));
+    t.control->setFocus();
+    QDialog picker(&t.window);
+    QTimer::singleShot(0, &picker, [&] {
+        QVERIFY(QXWaitUntilActive(&picker));
+        QXUserPresses(QStringLiteral("Escape"));
+    });
+    QXExpectBoxOnScreen(f.env->dialogs(), TQXBoxKind::Warning, QStringLiteral("必须选择"));
+    QCOMPARE(QXScreenDialogs().execDialog(&picker), int(QDialog::Rejected));
+    WarningBox(QStringLiteral("必须选择收费类别"));
+    QTRY_COMPARE(QApplication::activeWindow(), &t.window);
+    QTRY_COMPARE(QApplication::focusWidget(), t.control);
+    t.box->selectAll();
+    QXUserTypes(QStringLiteral("7"));
+    QTRY_COMPARE(t.box->text(), QStringLiteral("7"));
 }
 
 TPayMoneyForm *tst_TypingOnDisplay::openBillList()

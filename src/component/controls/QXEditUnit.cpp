@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -294,9 +295,12 @@ void TQXLineEdit::windowFocusObjectChanged(QObject *object)
     // comes later with the window's activation, as it does when the user switches back. Remember which it was;
     // the activation itself names the control again, but in an active window.
     const bool mine = object == this || (object && object == focusProxy());
+    // A press on the control or a part of it (its button) is the mouse's focus; a button still down from a double
+    // click that closed a picker elsewhere is not.
+    const bool pressedHere = QGuiApplication::mouseButtons() != Qt::NoButton && rect().contains(mapFromGlobal(QCursor::pos()));
     if (!mine)
         m_programFocusPending = false;
-    else if (!isActiveWindow())
+    else if (!isActiveWindow() && !pressedHere)
         m_programFocusPending = true;
 }
 
