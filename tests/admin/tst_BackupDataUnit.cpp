@@ -984,6 +984,22 @@ void tst_BackupDataUnit::startRemovesStagingFoldersOnly()
         QVERIFY2(EntryKind(beside.filePath(name)) != TEntryKind::ekNone, qPrintable(name));
     QCOMPARE(EntryKind(beside.filePath(others.at(5))), TEntryKind::ekLink);
     QCOMPARE(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+
+    // A staging folder swapped for a link to another folder after it was looked at: the link is never followed.
+    const QString swapped = beside.filePath(QStringLiteral(".qxrestore-") + token());
+    QVERIFY(QDir().mkpath(swapped));
+    SetDiskFaultHook([&](TDiskCall call, const QString &path) {
+        if (call == TDiskCall::RemoveTree && path == swapped) {
+            QDir(swapped).removeRecursively();
+            QFile::link(outside, swapped);
+        }
+        return 0;
+    });
+    restart();
+    SetDiskFaultHook(nullptr);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    QCOMPARE(EntryKind(swapped), TEntryKind::ekLink);
 }
 
 void tst_BackupDataUnit::restoreNamesWhyItCannotSwap_data()
