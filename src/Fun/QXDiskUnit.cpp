@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -115,7 +116,15 @@ bool RemoveFolderTree(const QString &path)
     // QDir would empty the folder a link points to.
     if (kind != TEntryKind::ekFolder || fault(TDiskCall::RemoveTree, path) != 0)
         return false;
-    QDir(path).removeRecursively();
+    // Under a name of its own no link can be swapped in between the check and the removal.
+    const QString own = QFileInfo(path).path() + QStringLiteral("/.qxgone-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(own).constData()) != 0)
+        return false;
+    if (EntryKind(own) != TEntryKind::ekFolder || !QDir(own).removeRecursively()) {
+        // What could not go keeps its name, for whoever removes it later.
+        std::rename(QFile::encodeName(own).constData(), QFile::encodeName(path).constData());
+        return false;
+    }
     return EntryKind(path) == TEntryKind::ekNone;
 }
 

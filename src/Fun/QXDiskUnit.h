@@ -22,7 +22,8 @@ bool ReplaceEntry(const QString &from, const QString &to);
 /// mkdir(2) of one folder, readable by its owner only: 0, or the error number of the failure.
 int MakeFolder(const QString &path);
 /// Removes the folder at path with everything in it, links inside removed and never followed; anything but a
-/// folder at path is refused. True when nothing stands at path afterwards.
+/// folder at path is refused; the folder is first renamed to a private name beside it, so that a link put at path
+/// meanwhile is never followed. True when nothing stands at path afterwards.
 bool RemoveFolderTree(const QString &path);
 /// True when the folder is the root of a mount of its own (another device than the folder it sits in, or so
 /// marked by the system): nothing can be renamed between it and its neighbours.

@@ -63,8 +63,9 @@ TRestoreFailure checkStagedDatabase(const QString &staging)
 
 // A restore's files kept beside the data directory until the next start has opened the restored data:
 // files/ holds the replaced entries, and the mark says that the swap went through. The list gets a line for each
-// move, on the disk before the move: "R\t<name>" before an entry goes aside, "N\t<name>\t<identity>" before a
-// staged file takes a free name; the identity tells that file from any other put there later.
+// move, on the disk before the move: "R\t<name>\t<identity>" before an entry goes aside, with the identity of the
+// staged file that takes its place ("-" when none does), "N\t<name>\t<identity>" before a staged file takes a free
+// name; the identity tells that file from any other put there later. A kept folder without a list undoes nothing.
 const QString KeptPrefix = QStringLiteral(".qxrestore-kept-");
 const QString KeptList = QStringLiteral("list");
 const QString KeptMark = QStringLiteral("swapped");
@@ -117,7 +118,7 @@ struct TKeptEntry
 {
     bool replaced = false;
     QString name;
-    QByteArray identity; // of a new entry
+    QByteArray identity; // of the new entry under the name; '' for a replaced entry that nothing took the place of
 };
 
 // The list's lines; false when one is not a line the swap writes. A last line without its line end was cut
@@ -135,8 +136,10 @@ bool readKeptList(const QByteArray &bytes, QList<TKeptEntry> &entries)
             return false;
         TKeptEntry entry;
         entry.name = name;
-        if (fields.first() == "R" && fields.size() == 2) {
+        if (fields.first() == "R" && fields.size() == 3
+            && (fields.at(2) == "-" || identity.match(QString::fromLatin1(fields.at(2))).hasMatch())) {
             entry.replaced = true;
+            entry.identity = fields.at(2) == "-" ? QByteArray() : fields.at(2);
         } else if (fields.first() == "N" && fields.size() == 3
                    && identity.match(QString::fromLatin1(fields.at(2))).hasMatch()
                    // The database is always replaced, never new: only its kept copy may take its place.
@@ -185,6 +188,14 @@ TUndo undoSwap(const QString &dataDir, const QString &kept)
     }
 
     const QDir data(dataDir);
+    // A kept entry goes back only over the very entry the swap put in its place, or to a free name.
+    for (const TKeptEntry &e : entries) {
+        if (!e.replaced || EntryKind(files.filePath(e.name)) == TEntryKind::ekNone)
+            continue;
+        const QByteArray live = EntryIdentity(data.filePath(e.name));
+        if (!live.isEmpty() && live != e.identity)
+            return TUndo::Refused;
+    }
     bool complete = true;
     bool changed = false;
     // New entries first, so that a name is free when its old entry comes back.
@@ -211,15 +222,27 @@ TUndo undoSwap(const QString &dataDir, const QString &kept)
 }
 
 // The kept folder goes in one step, renamed to a staging name; what a failed removal leaves a later start removes.
-void discardKept(const QString &kept)
+// When it cannot be renamed, its list goes first, so that what stays can undo nothing. False when the list stays.
+bool discardKept(const QString &kept)
 {
     const QString parent = QFileInfo(kept).path();
     const QString gone = newStagingPath(parent);
-    if (!ReplaceEntry(kept, gone))
-        return;
+    if (ReplaceEntry(kept, gone)) {
+        SyncFolder(parent);
+        RemoveFolderTree(gone);
+        SyncFolder(parent);
+        return true;
+    }
+    const QString list = QDir(kept).filePath(KeptList);
+    if (EntryKind(list) != TEntryKind::ekNone) {
+        // The files stay while the list does: an undo from the list alone would take the new files only.
+        if (!QFile::remove(list) || EntryKind(list) != TEntryKind::ekNone || !SyncFolder(kept))
+            return false;
+    }
+    RemoveFolderTree(QDir(kept).filePath(KeptFiles));
+    RemoveFolderTree(kept);
     SyncFolder(parent);
-    RemoveFolderTree(gone);
-    SyncFolder(parent);
+    return true;
 }
 
 // The undo, and the kept folder discarded when it no longer holds anything of the data from before.
@@ -295,13 +318,15 @@ bool swapIn(const QString &staging, const QString &dataDir, const QString &kept,
     };
     for (const TSwapStep &step : steps) {
         const QByteArray name = step.target.toUtf8();
+        const QString from = step.staged.isEmpty() ? QString() : QDir(staging).filePath(step.staged);
+        // A rename keeps the identity: the staged file's is the one the name will have.
+        const QByteArray identity = from.isEmpty() ? QByteArray("-") : EntryIdentity(from);
         if (step.replaces
-            && (!note("R\t" + name + '\n') || !ReplaceEntry(data.filePath(step.target), files.filePath(step.target))))
+            && (identity.isEmpty() || !note("R\t" + name + '\t' + identity + '\n')
+                || !ReplaceEntry(data.filePath(step.target), files.filePath(step.target))))
             return false;
         if (step.staged.isEmpty())
             continue;
-        const QString from = QDir(staging).filePath(step.staged);
-        const QByteArray identity = EntryIdentity(from);
         if (!step.replaces && (identity.isEmpty() || !note("N\t" + name + '\t' + identity + '\n')))
             return false;
         if (!ReplaceEntry(from, data.filePath(step.target)))
@@ -310,6 +335,18 @@ bool swapIn(const QString &staging, const QString &dataDir, const QString &kept,
     list.close();
     return SyncFolder(dataDir) && SyncFolder(files.path()) && writeSynced(QDir(kept).filePath(KeptMark), QByteArray())
            && SyncFolder(kept);
+}
+
+// The data folder's connection opened again; false when it cannot be.
+bool reopen(const QString &dataDir)
+{
+    try {
+        OpenQXDatabase(dataDir);
+        return true;
+    } catch (const std::exception &) {
+        CloseQXDatabase();
+        return false;
+    }
 }
 
 } // namespace
@@ -364,6 +401,10 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     if (!parent.cdUp())
         return TRestoreFailure::Swap;
     const QString kept = keptFolder(data.path());
+    // What a failed clean-up left without its list can undo nothing and holds nothing back.
+    if (EntryKind(kept) == TEntryKind::ekFolder && kept != restoredThisRun
+        && EntryKind(QDir(kept).filePath(KeptList)) == TEntryKind::ekNone)
+        discardKept(kept);
     // An earlier restore not yet confirmed by a start keeps its files; a second one would mix them.
     if (EntryKind(kept) != TEntryKind::ekNone)
         return kept == restoredThisRun ? TRestoreFailure::Pending : TRestoreFailure::Held;
@@ -408,26 +449,27 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     CloseQXDatabase();
     QList<TSwapStep> steps;
     if (!planSwap(staging, data.path(), steps)) {
-        OpenQXDatabase(data.path());
+        reopen(data.path());
         return TRestoreFailure::Swap;
     }
-    bool swapped = swapIn(staging, data.path(), kept, steps);
+    const bool swapped = swapIn(staging, data.path(), kept, steps);
+    if (swapped && reopen(data.path())) {
+        restoredThisRun = kept;
+        return TRestoreFailure::None;
+    }
     if (swapped) {
-        try {
-            OpenQXDatabase(data.path());
-        } catch (const std::exception &) {
-            CloseQXDatabase();
-            swapped = false;
+        // With the mark a start would keep the data that could not be opened here, and drop the old.
+        const QString mark = QDir(kept).filePath(KeptMark);
+        QFile::remove(mark);
+        if (EntryKind(mark) != TEntryKind::ekNone || !SyncFolder(kept)) {
+            reopen(data.path());
+            return TRestoreFailure::Held;
         }
     }
-    if (!swapped) {
-        // The old files go back.
-        settleUndo(data.path(), kept);
-        OpenQXDatabase(data.path());
-        return TRestoreFailure::Swap;
-    }
-    restoredThisRun = kept;
-    return TRestoreFailure::None;
+    // The old files go back.
+    const TUndo undo = settleUndo(data.path(), kept);
+    reopen(data.path());
+    return undo == TUndo::Refused || undo == TUndo::Incomplete ? TRestoreFailure::Held : TRestoreFailure::Swap;
 }
 
 QString RestoreFailureText(TRestoreFailure failure, const QString &dataDir)

@@ -115,6 +115,8 @@ private slots:
     void failedCleanUpNeitherBlocksNorFails_data();
     void failedCleanUpNeitherBlocksNorFails();
     void undoThatCannotFinishKeepsEverything();
+    void restoredDataThatCannotBeOpenedGoesBack_data();
+    void restoredDataThatCannotBeOpenedGoesBack();
     void secondRestoreWaitsForTheStart();
     void startRemovesStagingFoldersOnly();
     void restoreNamesWhyItCannotSwap_data();
@@ -550,7 +552,10 @@ void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart()
         f.seek(0);
         f.write(QByteArray(4096, 'Z'));
     } else if (next == QLatin1String("not ours")) {
-        QVERIFY(QFile::remove(db));
+        // Another schema in the very file the restore put in.
+        QFile f(db);
+        QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        f.close();
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
         other.setDatabaseName(db);
         QVERIFY(other.open());
@@ -602,7 +607,7 @@ void tst_BackupDataUnit::logInAgain()
 void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed_data()
 {
     // The list of a kept folder that holds no mark and, under files/, the kept file named. "@other" stands for
-    // the identity of another file than the one under the name.
+    // the identity of another file than the one under the name, "@notes" that of the notes in the data folder.
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QString>("keptFile");
     QTest::addColumn<bool>("refused");
@@ -613,12 +618,17 @@ void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed_data()
     QTest::newRow("a separator") << QByteArray("N\tsub/x\t1:2\n") << "" << true;
     QTest::newRow("an empty name") << QByteArray("N\t\t1:2\n") << "" << true;
     QTest::newRow("dot") << QByteArray("N\t.\t1:2\n") << "" << true;
-    QTest::newRow("dot dot as a replaced entry") << QByteArray("R\t..\n") << "" << true;
+    QTest::newRow("dot dot as a replaced entry") << QByteArray("R\t..\t-\n") << "" << true;
     QTest::newRow("a new entry without its identity") << QByteArray("N\tnotes.txt\n") << "" << true;
     QTest::newRow("an unknown kind") << QByteArray("X\tnotes.txt\n") << "" << true;
-    QTest::newRow("one bad line after a good one") << QByteArray("R\tnotes.txt\nN\t..\t1:2\n") << "notes.txt" << true;
-    QTest::newRow("a name twice") << QByteArray("R\tnotes.txt\nR\tnotes.txt\n") << "notes.txt" << true;
-    QTest::newRow("a kept file the list does not name") << QByteArray("R\tmemo.txt\n") << "notes.txt" << true;
+    QTest::newRow("one bad line after a good one") << QByteArray("R\tnotes.txt\t@notes\nN\t..\t1:2\n") << "notes.txt" << true;
+    QTest::newRow("a name twice") << QByteArray("R\tnotes.txt\t@notes\nR\tnotes.txt\t@notes\n") << "notes.txt" << true;
+    QTest::newRow("a kept file the list does not name") << QByteArray("R\tmemo.txt\t-\n") << "notes.txt" << true;
+    // A kept file goes back only over the entry the swap put in its place.
+    QTest::newRow("the database replaced, no proof") << QByteArray("R\tqxcharge.db\n") << "qxcharge.db" << true;
+    QTest::newRow("the database replaced, by another file") << QByteArray("R\tqxcharge.db\t@other\n") << "qxcharge.db" << true;
+    QTest::newRow("the database only moved aside") << QByteArray("R\tqxcharge.db\t-\n") << "qxcharge.db" << true;
+    QTest::newRow("a bad identity") << QByteArray("R\tnotes.txt\tx\n") << "notes.txt" << true;
     // Sound lines that prove nothing moved: the file under the name is not the one a swap put in; a line cut
     // short as it was written names a move that never began.
     QTest::newRow("a new entry that is another file now") << QByteArray("N\tnotes.txt\t@other\n") << "" << false;
@@ -640,6 +650,7 @@ void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed()
     if (!keptFile.isEmpty())
         writeBytes(kept + QStringLiteral("/files/") + keptFile, "kept");
     list.replace("@other", EntryIdentity(outside));
+    list.replace("@notes", EntryIdentity(DatabaseDir + QStringLiteral("/notes.txt")));
     writeBytes(kept + QStringLiteral("/list"), list);
     CloseQXDatabase();
     const QString before = folderPrint(DatabaseDir);
@@ -735,6 +746,8 @@ void tst_BackupDataUnit::failedCleanUpNeitherBlocksNorFails_data()
     QTest::newRow("restore kept, its clean-up cut short") << "kept";
     QTest::newRow("restore undone, its clean-up fails") << "undone";
     QTest::newRow("only the kept files left") << "files only";
+    QTest::newRow("restore kept, its folder cannot be renamed away") << "not renamed";
+    QTest::newRow("restore kept, its folder can be neither renamed nor removed") << "stuck";
 }
 
 void tst_BackupDataUnit::failedCleanUpNeitherBlocksNorFails()
@@ -757,6 +770,25 @@ void tst_BackupDataUnit::failedCleanUpNeitherBlocksNorFails()
         restart();
         QX_VERIFY_DIALOGS(*env);
         QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    } else if (kind == QLatin1String("not renamed") || kind == QLatin1String("stuck")) {
+        expectRestore(file);
+        env->dialogs().expectWarning(RestoredText);
+        form->N54->trigger();
+        QX_VERIFY_DIALOGS(*env);
+        SetDiskFaultHook([&](TDiskCall call, const QString &path) {
+            if (path != kept)
+                return 0;
+            return call == TDiskCall::Rename || (kind == QLatin1String("stuck") && call == TDiskCall::RemoveTree) ? EIO : 0;
+        });
+        restart();
+        SetDiskFaultHook(nullptr);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
+        // Whatever stays of the kept folder can undo nothing: its list went first.
+        QCOMPARE(EntryKind(kept + QStringLiteral("/list")), TEntryKind::ekNone);
+        QCOMPARE(EntryKind(kept + QStringLiteral("/files")), TEntryKind::ekNone);
+        if (kind == QLatin1String("stuck"))
+            QCOMPARE(restoreLeftovers(), QStringList{QFileInfo(kept).fileName()});
     } else {
         expectRestore(file);
         env->dialogs().expectWarning(RestoredText);
@@ -791,7 +823,8 @@ void tst_BackupDataUnit::failedCleanUpNeitherBlocksNorFails()
             OpenQXDatabase(DatabaseDir);
         }
     }
-    QCOMPARE(restoreLeftovers(), QStringList());
+    if (kind != QLatin1String("stuck"))
+        QCOMPARE(restoreLeftovers(), QStringList());
     // A later restore goes ahead.
     logInAgain();
     expectRestore(file);
@@ -831,6 +864,62 @@ void tst_BackupDataUnit::undoThatCannotFinishKeepsEverything()
     QVERIFY(QFileInfo(kept + QStringLiteral("/files/qxcharge.db")).isFile());
     // The next start finishes it.
     env->dialogs().expectWarning(FailedText);
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    CloseQXDatabase();
+    QCOMPARE(folderPrint(DatabaseDir), before);
+    QCOMPARE(restoreLeftovers(), QStringList());
+}
+
+void tst_BackupDataUnit::restoredDataThatCannotBeOpenedGoesBack_data()
+{
+    QTest::addColumn<bool>("undoFails");
+    QTest::newRow("the old files go back") << false;
+    QTest::newRow("the old database cannot be moved back") << true;
+}
+
+void tst_BackupDataUnit::restoredDataThatCannotBeOpenedGoesBack()
+{
+    QFETCH(bool, undoFails);
+    makeMainForm();
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
+    const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}});
+    QVERIFY(!file.isEmpty());
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
+    CloseQXDatabase();
+    const QString before = folderPrint(DatabaseDir);
+    OpenQXDatabase(DatabaseDir);
+    const QString kept = keptFolder();
+
+    // Another process locks the restored database as the swap ends: the restore cannot open it.
+    QSqlDatabase blocker = QSqlDatabase::addDatabase("QSQLITE", "blocker");
+    blocker.setDatabaseName(DatabaseDir + QStringLiteral("/qxcharge.db"));
+    SetDiskSyncHook([&](const QString &path) {
+        if (path == kept && QFile::exists(kept + QStringLiteral("/swapped")) && !blocker.isOpen())
+            QVERIFY(blocker.open() && QSqlQuery(blocker).exec("BEGIN EXCLUSIVE"));
+    });
+    SetDiskFaultHook([&](TDiskCall call, const QString &from) {
+        return undoFails && call == TDiskCall::Rename && from == kept + QStringLiteral("/files/qxcharge.db") ? EIO : 0;
+    });
+    expectRestore(file);
+    if (undoFails)
+        env->dialogs().expectWarning(FailedText + QStringLiteral("\r\n上次恢复前的文件还保留在：") + kept);
+    else
+        env->dialogs().expectWarning(FailedText);
+    form->N54->trigger();
+    SetDiskSyncHook(nullptr);
+    SetDiskFaultHook(nullptr);
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(blocker.isOpen());
+    blocker.close();
+    blocker = QSqlDatabase();
+    QSqlDatabase::removeDatabase("blocker");
+    QCOMPARE(EntryKind(kept + QStringLiteral("/swapped")), TEntryKind::ekNone);
+
+    // The next start never keeps data the restore could not open: it puts back what is still aside.
+    if (undoFails)
+        env->dialogs().expectWarning(FailedText);
     restart();
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
@@ -895,6 +984,22 @@ void tst_BackupDataUnit::startRemovesStagingFoldersOnly()
         QVERIFY2(EntryKind(beside.filePath(name)) != TEntryKind::ekNone, qPrintable(name));
     QCOMPARE(EntryKind(beside.filePath(others.at(5))), TEntryKind::ekLink);
     QCOMPARE(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+
+    // A staging folder swapped for a link to another folder after it was looked at: the link is never followed.
+    const QString swapped = beside.filePath(QStringLiteral(".qxrestore-") + token());
+    QVERIFY(QDir().mkpath(swapped));
+    SetDiskFaultHook([&](TDiskCall call, const QString &path) {
+        if (call == TDiskCall::RemoveTree && path == swapped) {
+            QDir(swapped).removeRecursively();
+            QFile::link(outside, swapped);
+        }
+        return 0;
+    });
+    restart();
+    SetDiskFaultHook(nullptr);
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    QCOMPARE(EntryKind(swapped), TEntryKind::ekLink);
 }
 
 void tst_BackupDataUnit::restoreNamesWhyItCannotSwap_data()
