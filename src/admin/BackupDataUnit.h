@@ -22,8 +22,9 @@ QString BackupTargetFolder(const QString &folder, const QString &dataDir, const 
 /// only once the new one is complete and flushed; a failed backup leaves it as it was.
 bool BackupDataFolder(const QString &dataDir, const QString &archiveName);
 
-/// Why a restore failed. Pending: a restore of this run waits for the program to start again; Held: the files
-/// an earlier restore replaced are still kept beside the data directory; MountPoint: the data folder is a mount
+/// Why a restore failed. Pending: a restore of this run waits for the program to start again; Held: files that a
+/// restore replaced are still kept beside the data directory (an earlier restore's, or this one's when its undo
+/// could not finish); MountPoint: the data folder is a mount
 /// of its own; ParentNotWritable: nothing can be made in the folder that holds the data folder.
 enum class TRestoreFailure { None, Archive, NoDatabase, DatabaseDamaged, Swap, Pending, Held, MountPoint, ParentNotWritable };
 /// The message of a failed restore of that data directory.
@@ -34,7 +35,8 @@ QString RestoreFailureText(TRestoreFailure failure, const QString &dataDir);
 /// the data folder's, each entry renamed itself (a link is replaced, never written through; a folder in the way
 /// refuses the restore). The connection is closed for the swap and opened again. The replaced files are kept
 /// beside the data directory until the next start has opened the restored data (FinishPendingRestore). On any
-/// failure the data folder is left as it was. Files of the data folder that are not in the archive stay.
+/// failure the data folder is put back as it was, or, where that cannot finish, the kept files are named (Held).
+/// Files of the data folder that are not in the archive stay.
 TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dataDir);
 
 /// True while a restore of this data directory waits for a start to open its data.
