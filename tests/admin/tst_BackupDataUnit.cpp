@@ -131,6 +131,13 @@ private:
     void restart();
     /// An archive of the data folder's database and these further files.
     QString archiveWith(const QHash<QString, QByteArray> &files);
+    /// The data as archived (测试值=备份时, with new.txt) and the data folder's print after it changed (测试值=恢复前).
+    struct TArchived
+    {
+        QString file;
+        QString before;
+    };
+    TArchived archiveThenChange();
     /// The administrator logs in again, as after a start.
     void logInAgain();
 
@@ -250,6 +257,22 @@ void tst_BackupDataUnit::restart()
     QVERIFY(!NoDatabase);
     form = std::make_unique<TMainForm>();
     QVERIFY(IsQXDatabaseOpen());
+}
+
+tst_BackupDataUnit::TArchived tst_BackupDataUnit::archiveThenChange()
+{
+    TArchived a;
+    if (!WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")))
+        return a;
+    a.file = archiveWith({{QStringLiteral("new.txt"), "archived new"}});
+    if (a.file.isEmpty() || !WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前"))) {
+        a.file.clear();
+        return a;
+    }
+    CloseQXDatabase();
+    a.before = folderPrint(DatabaseDir);
+    OpenQXDatabase(DatabaseDir);
+    return a;
 }
 
 QString tst_BackupDataUnit::archiveWith(const QHash<QString, QByteArray> &files)
@@ -754,13 +777,10 @@ void tst_BackupDataUnit::failedCleanUpNeitherBlocksNorFails()
 {
     QFETCH(QString, kind);
     makeMainForm();
-    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
-    const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}});
-    QVERIFY(!file.isEmpty());
-    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
-    CloseQXDatabase();
-    const QString before = folderPrint(DatabaseDir);
-    OpenQXDatabase(DatabaseDir);
+    const TArchived archived = archiveThenChange();
+    QVERIFY(!archived.file.isEmpty());
+    const QString &file = archived.file;
+    const QString &before = archived.before;
     const QString kept = keptFolder();
 
     if (kind == QLatin1String("files only")) {
@@ -839,13 +859,10 @@ void tst_BackupDataUnit::failedCleanUpNeitherBlocksNorFails()
 void tst_BackupDataUnit::undoThatCannotFinishKeepsEverything()
 {
     makeMainForm();
-    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
-    const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}});
-    QVERIFY(!file.isEmpty());
-    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
-    CloseQXDatabase();
-    const QString before = folderPrint(DatabaseDir);
-    OpenQXDatabase(DatabaseDir);
+    const TArchived archived = archiveThenChange();
+    QVERIFY(!archived.file.isEmpty());
+    const QString &file = archived.file;
+    const QString &before = archived.before;
     expectRestore(file);
     env->dialogs().expectWarning(RestoredText);
     form->N54->trigger();
@@ -883,13 +900,10 @@ void tst_BackupDataUnit::restoredDataThatCannotBeOpenedGoesBack()
 {
     QFETCH(bool, undoFails);
     makeMainForm();
-    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
-    const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}});
-    QVERIFY(!file.isEmpty());
-    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
-    CloseQXDatabase();
-    const QString before = folderPrint(DatabaseDir);
-    OpenQXDatabase(DatabaseDir);
+    const TArchived archived = archiveThenChange();
+    QVERIFY(!archived.file.isEmpty());
+    const QString &file = archived.file;
+    const QString &before = archived.before;
     const QString kept = keptFolder();
 
     // Another process locks the restored database as the swap ends: the restore cannot open it.
