@@ -103,31 +103,21 @@ bool copyOver(const QString &sourcePath, const QString &targetPath)
     QFile source;
     if (!OpenRegularFile(sourcePath, source))
         return false;
-    const QString folder = QFileInfo(targetPath).absolutePath();
-    // A short name: the target's own name may already be as long as a name can be.
-    QTemporaryFile target(QDir(folder).filePath(QStringLiteral(".qx-XXXXXX")));
-    if (!target.open())
+    if (EntryKind(targetPath) == TEntryKind::ekFolder)
         return false;
-    char buffer[65536];
-    for (;;) {
-        const qint64 got = source.read(buffer, sizeof buffer);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        if (target.write(buffer, got) != got)
-            return false;
-    }
     // A copy is never executable, whatever it replaced.
-    if (!target.setPermissions(kCopyPermissions) || !SyncOpenFile(target))
-        return false;
-    target.close();
-    if (target.error() != QFileDevice::NoError || EntryKind(targetPath) == TEntryKind::ekFolder
-        || !ReplaceEntry(target.fileName(), targetPath))
-        return false;
-    target.setAutoRemove(false);
-    SyncFolder(folder);
-    return true;
+    return WriteFileOver(targetPath, kCopyPermissions, [&source](QFile &target) {
+        char buffer[65536];
+        for (;;) {
+            const qint64 got = source.read(buffer, sizeof buffer);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return true;
+            if (target.write(buffer, got) != got)
+                return false;
+        }
+    });
 }
 
 // The path of an existing stored copy, or why there is none.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUuid>
 
 #include <cerrno>
@@ -201,4 +202,19 @@ TDiskFaultHook SetDiskFaultHook(TDiskFaultHook hook)
     TDiskFaultHook before = faultHook();
     faultHook() = std::move(hook);
     return before;
+}
+
+bool WriteFileOver(const QString &path, QFileDevice::Permissions permissions, const std::function<bool(QFile &)> &write)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    // A short name: the target's own name may already be as long as a name can be.
+    QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".qx-XXXXXX")));
+    if (!out.open() || !write(out) || !out.setPermissions(permissions) || !SyncOpenFile(out))
+        return false;
+    out.close();
+    if (out.error() != QFileDevice::NoError || !ReplaceEntry(out.fileName(), path))
+        return false;
+    out.setAutoRemove(false);
+    SyncFolder(folder);
+    return true;
 }

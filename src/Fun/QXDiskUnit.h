@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
@@ -38,6 +39,11 @@ bool SyncOpenFile(QFile &file);
 bool SyncFile(const QString &path);
 /// Puts the folder's entries (names made, renamed or removed in it) on the disk.
 bool SyncFolder(const QString &path);
+
+/// Writes a new file beside path through `write` (false from it gives up), with the permissions, puts it on the
+/// disk and renames it over path: whatever entry stands there (a link included) is replaced, never written
+/// through. False, with path as it was, on any failure.
+bool WriteFileOver(const QString &path, QFileDevice::Permissions permissions, const std::function<bool(QFile &)> &write);
 
 /// Observes every flush that succeeded, with its path (tests); nullptr removes it. Returns the one before.
 using TDiskSyncHook = std::function<void(const QString &path)>;

@@ -195,17 +195,8 @@ namespace {
 // a link included, is replaced itself, never written through.
 bool writeOver(const QString &path, const QByteArray &bytes)
 {
-    QTemporaryFile out(QDir(QFileInfo(path).path()).filePath(QStringLiteral(".qx-XXXXXX")));
-    if (!out.open() || out.write(bytes) != bytes.size()
-        || !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)
-        || !SyncOpenFile(out))
-        return false;
-    out.close();
-    if (out.error() != QFileDevice::NoError || !ReplaceEntry(out.fileName(), path))
-        return false;
-    out.setAutoRemove(false);
-    SyncFolder(QFileInfo(path).path());
-    return true;
+    return WriteFileOver(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther,
+                         [&bytes](QFile &out) { return out.write(bytes) == bytes.size(); });
 }
 
 } // namespace
