@@ -22,11 +22,16 @@ bool IsAttachmentRecordId(const QString &recordId)
     return form.match(recordId).hasMatch();
 }
 
+QString AttachmentFolder(const QString &installDir)
+{
+    return QDir(installDir).filePath(QStringLiteral("DataFile"));
+}
+
 QString AttachmentFilePath(const QString &recordId)
 {
     if (!IsAttachmentRecordId(recordId) || InstallDir.isEmpty())
         return QString();
-    return QDir(InstallDir).filePath(QStringLiteral("DataFile/") + recordId);
+    return QDir(AttachmentFolder(InstallDir)).filePath(recordId);
 }
 
 void RemoveAttachmentFiles(const QStringList &recordIds)

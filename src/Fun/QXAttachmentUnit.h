@@ -10,6 +10,8 @@
 
 /// True for a generated record id: one to three capital letters and twelve digits ("F061203101500").
 bool IsAttachmentRecordId(const QString &recordId);
+/// The folder of the stored copies in that installation folder: <installDir>/DataFile.
+QString AttachmentFolder(const QString &installDir);
 /// InstallDir/DataFile/<id>; '' for an id that is not a generated record id or without InstallDir.
 QString AttachmentFilePath(const QString &recordId);
 /// Removes the stored copies of these ids; a copy that cannot be removed, or a bad id, is passed over.

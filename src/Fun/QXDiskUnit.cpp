@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,12 +85,15 @@ TEntryKind EntryKind(const QString &path)
     return TEntryKind::ekOther;
 }
 
-QByteArray EntryIdentity(const QString &path)
+QByteArray EntryProof(const QString &path)
 {
     struct stat st;
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return QByteArray();
-    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+    const QByteArray nanoseconds = QByteArray::number(qint64(st.st_mtim.tv_nsec)).rightJustified(9, '0');
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+           + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+           + nanoseconds;
 }
 
 bool ReplaceEntry(const QString &from, const QString &to)
@@ -98,6 +105,30 @@ bool ReplaceEntry(const QString &from, const QString &to)
         return false;
     }
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool MoveEntry(const QString &from, const QString &to)
+{
+    if (from.isEmpty() || to.isEmpty())
+        return false;
+    if (const int error = fault(TDiskCall::Rename, from)) {
+        errno = error;
+        return false;
+    }
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a link (never replacing) and an unlink give the same for a file.
+    if (EntryKind(to) != TEntryKind::ekNone) {
+        errno = EEXIST;
+        return false;
+    }
+    if (EntryKind(from) == TEntryKind::ekFolder)
+        return std::rename(source.constData(), target.constData()) == 0;
+    return ::link(source.constData(), target.constData()) == 0 && ::unlink(source.constData()) == 0;
 }
 
 int MakeFolder(const QString &path)
@@ -115,8 +146,14 @@ bool RemoveFolderTree(const QString &path)
     if (kind == TEntryKind::ekNone)
         return true;
     // QDir would empty the folder a link points to.
-    if (kind != TEntryKind::ekFolder || fault(TDiskCall::RemoveTree, path) != 0)
+    if (kind != TEntryKind::ekFolder) {
+        errno = ENOTDIR;
         return false;
+    }
+    if (const int error = fault(TDiskCall::RemoveTree, path)) {
+        errno = error;
+        return false;
+    }
     // Under a name of its own no link can be swapped in between the check and the removal.
     const QString own = QFileInfo(path).path() + QStringLiteral("/.qxgone-") + QUuid::createUuid().toString(QUuid::Id128);
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(own).constData()) != 0)
@@ -127,6 +164,25 @@ bool RemoveFolderTree(const QString &path)
         return false;
     }
     return EntryKind(path) == TEntryKind::ekNone;
+}
+
+bool IsRemovingFolderName(const QString &name)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("\\.qxgone-[0-9a-f]{32}")));
+    return form.match(name).hasMatch();
+}
+
+namespace {
+
+const QString WriteOverTemplate = QStringLiteral(".qx-XXXXXX");
+
+} // namespace
+
+bool IsWriteOverTemporaryName(const QString &name)
+{
+    // QTemporaryFile puts letters and digits in place of the X's.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("\\.qx-[A-Za-z0-9]{6}")));
+    return form.match(name).hasMatch();
 }
 
 bool IsMountPoint(const QString &folder)
@@ -190,6 +246,64 @@ bool SyncFolder(const QString &path)
     return syncPath(path, true);
 }
 
+namespace {
+
+struct THeldFolder
+{
+    int fd = -1;
+    int holders = 0;
+};
+
+QMutex &heldMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Folder -> its open descriptor with the lock, while any part of this process holds it.
+QHash<QString, THeldFolder> &heldFolders()
+{
+    static QHash<QString, THeldFolder> folders;
+    return folders;
+}
+
+} // namespace
+
+TFolderLock::TFolderLock(const QString &folder)
+{
+    const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (folder.isEmpty())
+        return;
+    const QMutexLocker locker(&heldMutex());
+    THeldFolder &held = heldFolders()[key];
+    if (held.holders == 0) {
+        // A lock of the folder itself needs no file beside it, so a folder that cannot be written in is locked too.
+        const int fd = ::open(QFile::encodeName(key).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            heldFolders().remove(key);
+            return;
+        }
+        held.fd = fd;
+    }
+    ++held.holders;
+    m_key = key;
+}
+
+TFolderLock::~TFolderLock()
+{
+    if (m_key.isEmpty())
+        return;
+    const QMutexLocker locker(&heldMutex());
+    auto it = heldFolders().find(m_key);
+    if (it == heldFolders().end() || --it->holders > 0)
+        return;
+    // Closing the last descriptor drops the lock.
+    ::close(it->fd);
+    heldFolders().erase(it);
+}
+
 TDiskSyncHook SetDiskSyncHook(TDiskSyncHook hook)
 {
     TDiskSyncHook before = syncHook();
@@ -208,7 +322,7 @@ bool WriteFileOver(const QString &path, QFileDevice::Permissions permissions, co
 {
     const QString folder = QFileInfo(path).absolutePath();
     // A short name: the target's own name may already be as long as a name can be.
-    QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".qx-XXXXXX")));
+    QTemporaryFile out(QDir(folder).filePath(WriteOverTemplate));
     if (!out.open() || !write(out) || !out.setPermissions(permissions) || !SyncOpenFile(out))
         return false;
     out.close();

@@ -15,17 +15,25 @@ enum class TEntryKind { ekNone, ekRegular, ekLink, ekFolder, ekOther };
 
 /// The entry at path itself (lstat): a link is ekLink whatever it points to, or whether it points anywhere.
 TEntryKind EntryKind(const QString &path);
-/// The entry's device and inode as "<device>:<inode>", a link not followed; '' when nothing stands there. A rename
-/// keeps them, so they tell the very file that was moved from any other of that name.
-QByteArray EntryIdentity(const QString &path);
+/// What proves the entry at path, a link not followed: "<device>:<inode>:<size>:<seconds>.<nanoseconds>" of its
+/// modification time; '' when nothing stands there. A rename keeps all four, so they tell the very file that was
+/// moved from a later one that got its freed inode number.
+QByteArray EntryProof(const QString &path);
 /// rename(2): replaces whatever entry stands at `to` (a link included) without following it, never copies.
 bool ReplaceEntry(const QString &from, const QString &to);
+/// Renames the entry itself to `to` only while nothing stands there: an entry at `to` is never replaced.
+bool MoveEntry(const QString &from, const QString &to);
 /// mkdir(2) of one folder, readable by its owner only: 0, or the error number of the failure.
 int MakeFolder(const QString &path);
 /// Removes the folder at path with everything in it, links inside removed and never followed; anything but a
-/// folder at path is refused; the folder is first renamed to a private name beside it, so that a link put at path
-/// meanwhile is never followed. True when nothing stands at path afterwards.
+/// folder at path is refused; the folder is first renamed to a private name beside it (RemovingFolderName), so that
+/// a link put at path meanwhile is never followed. True when nothing stands at path afterwards; otherwise errno
+/// tells why when the rename failed.
 bool RemoveFolderTree(const QString &path);
+/// True for a name RemoveFolderTree gives a folder while it removes it: what a stop left half removed.
+bool IsRemovingFolderName(const QString &name);
+/// True for a name WriteFileOver gives its new file until it takes the target's name.
+bool IsWriteOverTemporaryName(const QString &name);
 /// True when the folder is the root of a mount of its own (another device than the folder it sits in, or so
 /// marked by the system): nothing can be renamed between it and its neighbours.
 bool IsMountPoint(const QString &folder);
@@ -44,6 +52,23 @@ bool SyncFolder(const QString &path);
 /// disk and renames it over path: whatever entry stands there (a link included) is replaced, never written
 /// through. False, with path as it was, on any failure.
 bool WriteFileOver(const QString &path, QFileDevice::Permissions permissions, const std::function<bool(QFile &)> &write);
+
+/// An exclusive lock on a folder between processes (flock of the folder itself), taken without waiting and held
+/// until the last holder in this process goes: a process holds it once, however many of its parts hold it. The
+/// system drops it with the process, so a crash never leaves it held.
+class TFolderLock
+{
+public:
+    explicit TFolderLock(const QString &folder);
+    ~TFolderLock();
+    TFolderLock(const TFolderLock &) = delete;
+    TFolderLock &operator=(const TFolderLock &) = delete;
+    /// False when another process holds the folder (or it cannot be locked).
+    bool held() const { return !m_key.isEmpty(); }
+
+private:
+    QString m_key;
+};
 
 /// Observes every flush that succeeded, with its path (tests); nullptr removes it. Returns the one before.
 using TDiskSyncHook = std::function<void(const QString &path)>;

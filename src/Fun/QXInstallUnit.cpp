@@ -133,6 +133,15 @@ const QHash<QString, QSet<QString>> &shippedSchema()
 
 bool IsSoundShippedDatabase(const QString &connectionName)
 {
+    if (!IsShippedSchemaDatabase(connectionName))
+        return false;
+    QSqlQuery check(QXDatabase(connectionName));
+    return check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next()
+           && check.value(0).toString() == QStringLiteral("ok") && !check.next();
+}
+
+bool IsShippedSchemaDatabase(const QString &connectionName)
+{
     const QHash<QString, QSet<QString>> &schema = shippedSchema();
     if (schema.isEmpty())
         return false;
@@ -151,9 +160,7 @@ bool IsSoundShippedDatabase(const QString &connectionName)
         if (table == found.cend() || !table->contains(it.value()))
             return false;
     }
-    QSqlQuery check(db);
-    return check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next()
-           && check.value(0).toString() == QStringLiteral("ok") && !check.next();
+    return true;
 }
 
 namespace {

@@ -15,6 +15,9 @@ QStringList SplitSqlScript(const QString &script);
 /// True when the database on that connection holds every table of the shipped scripts with every one of its
 /// columns and passes SQLite's integrity check: a database of another program or version is not ours.
 bool IsSoundShippedDatabase(const QString &connectionName);
+/// True when the database on that connection holds every table of the shipped scripts with every one of its
+/// columns, sound or not: the data is ours.
+bool IsShippedSchemaDatabase(const QString &connectionName);
 
 /// The template files that ship with the program, and what earlier releases shipped.
 struct TShippedTemplates

@@ -3,6 +3,7 @@
 
 #include "QXClockUnit.h"
 #include "QXConfigUnit.h"
+#include "QXAttachmentUnit.h"
 #include "QXDatabaseUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXDiskUnit.h"
@@ -43,7 +44,28 @@ QString withSeparator(const QString &folder)
 
 QString documentsFolder()
 {
-    return QDir(InstallDir).filePath(QStringLiteral("DataFile"));
+    return AttachmentFolder(InstallDir);
+}
+
+enum class TDatabaseCheck { Ours, NotOurs, Held };
+
+// The database of that folder on a connection of its own: ours (the shipped tables with their columns; when
+// `sound`, passing SQLite's integrity check too), not ours, or held by another process.
+TDatabaseCheck checkDatabase(const QString &folder, bool sound)
+{
+    TDatabaseCheck result = TDatabaseCheck::NotOurs;
+    try {
+        OpenQXDatabase(folder, RestoreCheckConnection);
+        const bool ours = sound ? IsSoundShippedDatabase(RestoreCheckConnection)
+                                : IsShippedSchemaDatabase(RestoreCheckConnection);
+        result = ours ? TDatabaseCheck::Ours : TDatabaseCheck::NotOurs;
+    } catch (const EQXDatabaseError &e) {
+        if (e.primaryCode() == 5 || e.primaryCode() == 6)
+            result = TDatabaseCheck::Held;
+    } catch (const std::exception &) {
+    }
+    CloseQXDatabase(RestoreCheckConnection);
+    return result;
 }
 
 // The database unpacked in the staging folder: ours (the shipped tables with their columns), and sound.
@@ -51,28 +73,25 @@ TRestoreFailure checkStagedDatabase(const QString &staging)
 {
     if (EntryKind(QDir(staging).filePath(QXDatabaseFileName)) != TEntryKind::ekRegular)
         return TRestoreFailure::NoDatabase;
-    bool sound = false;
-    try {
-        OpenQXDatabase(staging, RestoreCheckConnection);
-        sound = IsSoundShippedDatabase(RestoreCheckConnection);
-    } catch (const std::exception &) {
-    }
-    CloseQXDatabase(RestoreCheckConnection);
-    return sound ? TRestoreFailure::None : TRestoreFailure::DatabaseDamaged;
+    return checkDatabase(staging, true) == TDatabaseCheck::Ours ? TRestoreFailure::None
+                                                                 : TRestoreFailure::DatabaseDamaged;
 }
 
 // A restore's files kept beside the data directory until the next start has opened the restored data:
-// files/ holds the replaced entries, and the mark says that the swap went through. The list gets a line for each
-// move, on the disk before the move: "R\t<name>\t<identity>" before an entry goes aside, with the identity of the
-// staged file that takes its place ("-" when none does), "N\t<name>\t<identity>" before a staged file takes a free
-// name; the identity tells that file from any other put there later. A kept folder without a list undoes nothing.
+// files/ holds the replaced entries, taken/ what an undo took away, and the mark says that the swap went through.
+// The list gets a line for each move, on the disk before the move: "R\t<name>\t<proof>" before an entry goes
+// aside, with the proof of the staged file that takes its place ("-" when none does), "N\t<name>\t<proof>" before
+// a staged file takes a free name; the proof tells that file from any other put there later. A kept folder without
+// a list undoes nothing.
 const QString KeptPrefix = QStringLiteral(".qxrestore-kept-");
 const QString KeptList = QStringLiteral("list");
 const QString KeptMark = QStringLiteral("swapped");
 const QString KeptFiles = QStringLiteral("files");
+const QString KeptTaken = QStringLiteral("taken");
 const QString StagingPrefix = QStringLiteral(".qxrestore-");
 // Far more than the lines of any data folder.
 const qint64 MaxKeptListBytes = 1 << 20;
+const QDir::Filters AllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 // The kept folder of a restore that this run made: only a restart settles it.
 QString restoredThisRun;
@@ -96,6 +115,11 @@ bool isStagingName(const QString &name)
     return form.match(name).hasMatch();
 }
 
+bool isDatabaseName(const QString &name)
+{
+    return QXBackup::LowerAscii(name) == QXBackup::LowerAscii(QXDatabaseFileName);
+}
+
 // One name in the data folder: not empty, no separator or control character, not "." or "..".
 bool isPlainName(const QString &name)
 {
@@ -114,18 +138,25 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(bytes) == bytes.size() && SyncOpenFile(f);
 }
 
+// The entries of a folder; none when nothing stands there.
+QStringList entriesOf(const QString &folder)
+{
+    return EntryKind(folder) == TEntryKind::ekFolder ? QDir(folder).entryList(AllEntries) : QStringList();
+}
+
 struct TKeptEntry
 {
     bool replaced = false;
     QString name;
-    QByteArray identity; // of the new entry under the name; '' for a replaced entry that nothing took the place of
+    QByteArray proof; // of the new entry under the name; '' for a replaced entry that nothing took the place of
 };
 
 // The list's lines; false when one is not a line the swap writes. A last line without its line end was cut
 // short as it was written, so its move had not begun.
 bool readKeptList(const QByteArray &bytes, QList<TKeptEntry> &entries)
 {
-    static const QRegularExpression identity(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+:[0-9]+")));
+    static const QRegularExpression proof(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+:[0-9]+:[0-9]+:-?[0-9]+\\.[0-9]{9}")));
     QList<QByteArray> lines = bytes.split('\n');
     lines.removeLast();
     QSet<QString> seen;
@@ -137,14 +168,13 @@ bool readKeptList(const QByteArray &bytes, QList<TKeptEntry> &entries)
         TKeptEntry entry;
         entry.name = name;
         if (fields.first() == "R" && fields.size() == 3
-            && (fields.at(2) == "-" || identity.match(QString::fromLatin1(fields.at(2))).hasMatch())) {
+            && (fields.at(2) == "-" || proof.match(QString::fromLatin1(fields.at(2))).hasMatch())) {
             entry.replaced = true;
-            entry.identity = fields.at(2) == "-" ? QByteArray() : fields.at(2);
-        } else if (fields.first() == "N" && fields.size() == 3
-                   && identity.match(QString::fromLatin1(fields.at(2))).hasMatch()
+            entry.proof = fields.at(2) == "-" ? QByteArray() : fields.at(2);
+        } else if (fields.first() == "N" && fields.size() == 3 && proof.match(QString::fromLatin1(fields.at(2))).hasMatch()
                    // The database is always replaced, never new: only its kept copy may take its place.
-                   && QXBackup::LowerAscii(name) != QXBackup::LowerAscii(QXDatabaseFileName)) {
-            entry.identity = fields.at(2);
+                   && !isDatabaseName(name)) {
+            entry.proof = fields.at(2);
         } else {
             return false;
         }
@@ -157,11 +187,13 @@ bool readKeptList(const QByteArray &bytes, QList<TKeptEntry> &entries)
 enum class TUndo { Nothing, PutBack, Refused, Incomplete };
 
 // Puts the replaced entries back and takes away the new ones the swap put in, as far as the list proves them.
-// The kept folder is not touched.
+// Nothing is deleted: what is taken away goes into the kept folder, and a kept entry goes back only to a free
+// name. The kept folder itself stays.
 TUndo undoSwap(const QString &dataDir, const QString &kept)
 {
     const QString listPath = QDir(kept).filePath(KeptList);
-    const QString filesPath = QDir(kept).filePath(KeptFiles);
+    const QDir files(QDir(kept).filePath(KeptFiles));
+    const QDir taken(QDir(kept).filePath(KeptTaken));
     // No list: nothing was moved yet (or, from an earlier release, the clean-up of a confirmed restore stopped).
     if (EntryKind(listPath) == TEntryKind::ekNone)
         return TUndo::Nothing;
@@ -173,57 +205,85 @@ TUndo undoSwap(const QString &dataDir, const QString &kept)
         return TUndo::Refused;
     list.close();
     // Whatever is kept must be named by the list, or it would go with the kept folder.
-    const TEntryKind filesKind = EntryKind(filesPath);
-    if (filesKind != TEntryKind::ekNone && filesKind != TEntryKind::ekFolder)
-        return TUndo::Refused;
-    QSet<QString> replaced;
+    for (const QString &folder : {files.path(), taken.path()}) {
+        const TEntryKind kind = EntryKind(folder);
+        if (kind != TEntryKind::ekNone && kind != TEntryKind::ekFolder)
+            return TUndo::Refused;
+    }
+    QSet<QString> named, replaced;
     for (const TKeptEntry &e : entries) {
+        named.insert(e.name);
         if (e.replaced)
             replaced.insert(e.name);
     }
-    const QDir files(filesPath);
-    for (const QString &n : files.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &n : entriesOf(files.path())) {
         if (!replaced.contains(n))
+            return TUndo::Refused;
+    }
+    for (const QString &n : entriesOf(taken.path())) {
+        if (!named.contains(n))
             return TUndo::Refused;
     }
 
     const QDir data(dataDir);
-    // A kept entry goes back only over the very entry the swap put in its place, or to a free name.
+    // A kept entry goes back only as a file (the database only as ours), and only in place of the very entry the
+    // swap put there, or to a free name.
     for (const TKeptEntry &e : entries) {
-        if (!e.replaced || EntryKind(files.filePath(e.name)) == TEntryKind::ekNone)
+        const QString keptEntry = files.filePath(e.name);
+        if (!e.replaced || EntryKind(keptEntry) == TEntryKind::ekNone)
             continue;
-        const QByteArray live = EntryIdentity(data.filePath(e.name));
-        if (!live.isEmpty() && live != e.identity)
+        if (EntryKind(keptEntry) != TEntryKind::ekRegular
+            || (isDatabaseName(e.name) && checkDatabase(files.path(), false) != TDatabaseCheck::Ours))
+            return TUndo::Refused;
+        const QByteArray live = EntryProof(data.filePath(e.name));
+        if (!live.isEmpty() && live != e.proof)
             return TUndo::Refused;
     }
     bool complete = true;
     bool changed = false;
-    // New entries first, so that a name is free when its old entry comes back.
+    const auto takeAway = [&](const QString &name) {
+        const bool ready = EntryKind(taken.path()) == TEntryKind::ekFolder
+                           || (MakeFolder(taken.path()) == 0 && SyncFolder(kept));
+        const bool moved = ready && MoveEntry(data.filePath(name), taken.filePath(name));
+        changed = changed || moved;
+        complete = complete && moved;
+        return moved;
+    };
+    // The new entries first.
     for (const TKeptEntry &e : entries) {
         const QString path = data.filePath(e.name);
-        if (e.replaced || EntryKind(path) != TEntryKind::ekRegular || EntryIdentity(path) != e.identity)
-            continue;
-        const bool removed = QFile::remove(path);
-        changed = changed || removed;
-        complete = complete && removed;
+        if (!e.replaced && EntryKind(path) == TEntryKind::ekRegular && EntryProof(path) == e.proof)
+            takeAway(e.name);
     }
+    // Then each kept entry in place of the new one; an entry not yet moved aside is still in its place.
     for (const TKeptEntry &e : entries) {
-        // An entry not yet moved aside is still in its place.
+        const QString path = data.filePath(e.name);
         if (!e.replaced || EntryKind(files.filePath(e.name)) == TEntryKind::ekNone)
             continue;
-        const bool back = ReplaceEntry(files.filePath(e.name), data.filePath(e.name));
-        changed = changed || back;
-        complete = complete && back;
+        const bool aside = EntryKind(path) != TEntryKind::ekNone;
+        if (aside && !takeAway(e.name))
+            continue;
+        if (MoveEntry(files.filePath(e.name), path)) {
+            changed = true;
+            continue;
+        }
+        complete = false;
+        // The name is not left empty: the data stays as it was before this undo.
+        if (aside && MoveEntry(taken.filePath(e.name), path))
+            changed = true;
     }
     complete = SyncFolder(dataDir) && complete;
+    if (EntryKind(taken.path()) == TEntryKind::ekFolder)
+        complete = SyncFolder(taken.path()) && complete;
     if (!complete)
         return TUndo::Incomplete;
     return changed ? TUndo::PutBack : TUndo::Nothing;
 }
 
 // The kept folder goes in one step, renamed to a staging name; what a failed removal leaves a later start removes.
-// When it cannot be renamed, its list goes first, so that what stays can undo nothing. False when the list stays.
-bool discardKept(const QString &kept)
+// When it cannot be renamed, its list goes first, so that what stays can undo nothing. 0 when nothing stands at
+// its name afterwards, else the error number of what failed.
+int discardKept(const QString &kept)
 {
     const QString parent = QFileInfo(kept).path();
     const QString gone = newStagingPath(parent);
@@ -231,18 +291,29 @@ bool discardKept(const QString &kept)
         SyncFolder(parent);
         RemoveFolderTree(gone);
         SyncFolder(parent);
-        return true;
+        return 0;
     }
+    const int renameError = errno;
     const QString list = QDir(kept).filePath(KeptList);
     if (EntryKind(list) != TEntryKind::ekNone) {
         // The files stay while the list does: an undo from the list alone would take the new files only.
         if (!QFile::remove(list) || EntryKind(list) != TEntryKind::ekNone || !SyncFolder(kept))
-            return false;
+            return renameError ? renameError : EIO;
     }
     RemoveFolderTree(QDir(kept).filePath(KeptFiles));
-    RemoveFolderTree(kept);
-    SyncFolder(parent);
-    return true;
+    RemoveFolderTree(QDir(kept).filePath(KeptTaken));
+    if (RemoveFolderTree(kept)) {
+        SyncFolder(parent);
+        return 0;
+    }
+    return errno ? errno : renameError;
+}
+
+// True when the kept folder holds a list or files: it names what a restore kept.
+bool keptNamesAnything(const QString &kept)
+{
+    return EntryKind(QDir(kept).filePath(KeptList)) != TEntryKind::ekNone
+           || !entriesOf(QDir(kept).filePath(KeptFiles)).isEmpty() || !entriesOf(QDir(kept).filePath(KeptTaken)).isEmpty();
 }
 
 // The undo, and the kept folder discarded when it no longer holds anything of the data from before.
@@ -254,14 +325,22 @@ TUndo settleUndo(const QString &dataDir, const QString &kept)
     return undo;
 }
 
-// Staging folders of restores cut short, each a full copy of a database.
-void removeStaleStaging(const QString &parent)
+// What restores and removals cut short leave beside the data folder (staging folders, each a full copy of a
+// database, and folders half removed), and new files written over a name that never took it, in the data folder
+// (templates) and among the attachment copies. Exact names only, links never followed.
+void removeLeftovers(const QString &dataDir)
 {
-    const QDir folder(parent);
-    for (const QString &n : folder.entryList({StagingPrefix + QLatin1Char('*')},
-                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (isStagingName(n) && EntryKind(folder.filePath(n)) == TEntryKind::ekFolder)
-            RemoveFolderTree(folder.filePath(n));
+    const QDir beside(QFileInfo(dataDir).path());
+    for (const QString &n : beside.entryList(AllEntries)) {
+        if ((isStagingName(n) || IsRemovingFolderName(n)) && EntryKind(beside.filePath(n)) == TEntryKind::ekFolder)
+            RemoveFolderTree(beside.filePath(n));
+    }
+    for (const QString &folder : {dataDir, AttachmentFolder(beside.path())}) {
+        const QDir dir(folder);
+        for (const QString &n : entriesOf(folder)) {
+            if (IsWriteOverTemporaryName(n) && EntryKind(dir.filePath(n)) == TEntryKind::ekRegular)
+                QFile::remove(dir.filePath(n));
+        }
     }
 }
 
@@ -272,13 +351,14 @@ struct TSwapStep
     bool replaces = false;
 };
 
-// What the swap will do, decided before anything moves; false when an entry to be replaced is neither a
-// regular file nor a link (a folder of that name would be moved aside and later deleted with its contents).
+// What the swap will do, decided before anything moves; false when the staged files hold no database, or when an
+// entry to be replaced is neither a regular file nor a link (a folder of that name would be moved aside and later
+// deleted with its contents).
 bool planSwap(const QString &staging, const QString &dataDir, QList<TSwapStep> &steps)
 {
     const QDir data(dataDir);
     QHash<QString, QString> existing; // lower-case name -> entry in the data folder, of any kind
-    for (const QString &n : data.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    for (const QString &n : data.entryList(AllEntries))
         existing.insert(QXBackup::LowerAscii(n), n);
     QSet<QString> planned;
     auto add = [&](const QString &target, const QString &staged) {
@@ -289,11 +369,17 @@ bool planSwap(const QString &staging, const QString &dataDir, QList<TSwapStep> &
         planned.insert(target);
         return true;
     };
-    const QStringList staged = QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &n : staged) {
+    bool database = false;
+    for (const QString &n : entriesOf(staging)) {
+        if (EntryKind(QDir(staging).filePath(n)) != TEntryKind::ekRegular)
+            continue;
+        database = database || isDatabaseName(n);
         if (!add(existing.value(QXBackup::LowerAscii(n), n), n))
             return false;
     }
+    // A restore without its database would say it restored what it never put in.
+    if (!database)
+        return false;
     // A journal left beside the old database must not be applied to the new one.
     for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         const QString name = existing.value(QXBackup::LowerAscii(QXDatabaseFileName + suffix));
@@ -304,7 +390,7 @@ bool planSwap(const QString &staging, const QString &dataDir, QList<TSwapStep> &
 }
 
 // Moves the replaced entries into the kept folder and the staged files into their place, each a rename of the
-// entry itself, each written to the list before it moves; the mark follows the last.
+// entry itself to a free name, each written to the list before it moves; the mark follows the last.
 bool swapIn(const QString &staging, const QString &dataDir, const QString &kept, const QList<TSwapStep> &steps)
 {
     const QDir data(dataDir);
@@ -319,17 +405,17 @@ bool swapIn(const QString &staging, const QString &dataDir, const QString &kept,
     for (const TSwapStep &step : steps) {
         const QByteArray name = step.target.toUtf8();
         const QString from = step.staged.isEmpty() ? QString() : QDir(staging).filePath(step.staged);
-        // A rename keeps the identity: the staged file's is the one the name will have.
-        const QByteArray identity = from.isEmpty() ? QByteArray("-") : EntryIdentity(from);
+        // A rename keeps the proof: the staged file's is the one the name will have.
+        const QByteArray proof = from.isEmpty() ? QByteArray("-") : EntryProof(from);
         if (step.replaces
-            && (identity.isEmpty() || !note("R\t" + name + '\t' + identity + '\n')
-                || !ReplaceEntry(data.filePath(step.target), files.filePath(step.target))))
+            && (proof.isEmpty() || !note("R\t" + name + '\t' + proof + '\n')
+                || !MoveEntry(data.filePath(step.target), files.filePath(step.target))))
             return false;
         if (step.staged.isEmpty())
             continue;
-        if (!step.replaces && (identity.isEmpty() || !note("N\t" + name + '\t' + identity + '\n')))
+        if (!step.replaces && (proof.isEmpty() || !note("N\t" + name + '\t' + proof + '\n')))
             return false;
-        if (!ReplaceEntry(from, data.filePath(step.target)))
+        if (!MoveEntry(from, data.filePath(step.target)))
             return false;
     }
     list.close();
@@ -347,6 +433,13 @@ bool reopen(const QString &dataDir)
         CloseQXDatabase();
         return false;
     }
+}
+
+// The failure of a step that could not make or remove an entry beside the data folder.
+TRestoreFailure besideFailure(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS ? TRestoreFailure::ParentNotWritable
+                                                               : TRestoreFailure::Swap;
 }
 
 } // namespace
@@ -401,21 +494,27 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     if (!parent.cdUp())
         return TRestoreFailure::Swap;
     const QString kept = keptFolder(data.path());
-    // What a failed clean-up left without its list can undo nothing and holds nothing back.
-    if (EntryKind(kept) == TEntryKind::ekFolder && kept != restoredThisRun
-        && EntryKind(QDir(kept).filePath(KeptList)) == TEntryKind::ekNone)
-        discardKept(kept);
     // An earlier restore not yet confirmed by a start keeps its files; a second one would mix them.
-    if (EntryKind(kept) != TEntryKind::ekNone)
-        return kept == restoredThisRun ? TRestoreFailure::Pending : TRestoreFailure::Held;
+    if (kept == restoredThisRun && EntryKind(kept) != TEntryKind::ekNone)
+        return TRestoreFailure::Pending;
+    // One process restores, from the unpacking to the reopen; a start of another waits for it to end.
+    const TFolderLock lock(data.path());
+    if (!lock.held())
+        return TRestoreFailure::InUse;
+    if (EntryKind(kept) != TEntryKind::ekNone) {
+        if (keptNamesAnything(kept))
+            return TRestoreFailure::Held;
+        // What a failed clean-up left without its list and files can undo nothing and holds nothing back; when it
+        // cannot go, the cause is what stops this restore.
+        if (const int error = discardKept(kept))
+            return besideFailure(error);
+    }
     // Every entry is renamed between the data folder and the folders beside it.
     if (IsMountPoint(data.path()))
         return TRestoreFailure::MountPoint;
     const QString staging = newStagingPath(parent.path());
-    if (const int error = MakeFolder(staging)) {
-        return error == EACCES || error == EPERM || error == EROFS ? TRestoreFailure::ParentNotWritable
-                                                                   : TRestoreFailure::Swap;
-    }
+    if (const int error = MakeFolder(staging))
+        return besideFailure(error);
     struct Cleanup
     {
         QString folder;
@@ -438,7 +537,7 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     if (checked != TRestoreFailure::None)
         return checked;
     // The new files are on the disk before any old one moves.
-    for (const QString &n : QDir(staging).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &n : entriesOf(staging)) {
         if (!SyncFile(QDir(staging).filePath(n)))
             return TRestoreFailure::Swap;
     }
@@ -480,13 +579,15 @@ QString RestoreFailureText(TRestoreFailure failure, const QString &dataDir)
     case TRestoreFailure::None:
         return QString();
     case TRestoreFailure::Pending:
-        return QStringLiteral("数据库已经恢复,请关闭软件后再打开软件,然后再恢复");
+        return RestartPendingText();
     case TRestoreFailure::Held:
         return failed + QStringLiteral("\r\n") + QStringLiteral("上次恢复前的文件还保留在：") + keptFolder(data);
     case TRestoreFailure::MountPoint:
         return failed + QStringLiteral("\r\n") + QStringLiteral("数据目录是一个单独的挂载点：") + data;
     case TRestoreFailure::ParentNotWritable:
         return failed + QStringLiteral("\r\n") + QStringLiteral("数据目录的上级目录不能写入：") + QFileInfo(data).path();
+    case TRestoreFailure::InUse:
+        return failed + QStringLiteral("\r\n") + QStringLiteral("数据目录正被其它程序使用：") + data;
     default:
         return failed;
     }
@@ -497,26 +598,29 @@ bool IsRestorePending(const QString &dataDir)
     return EntryKind(keptFolder(dataDir)) == TEntryKind::ekFolder;
 }
 
+QString RestartPendingText()
+{
+    return QStringLiteral("数据库已经恢复,请关闭软件后再打开软件,然后再恢复");
+}
+
+bool IsRestartPending()
+{
+    return !restoredThisRun.isEmpty() && EntryKind(restoredThisRun) != TEntryKind::ekNone;
+}
+
 namespace {
 
 TPendingRestore settlePendingRestore(const QString &dataDir, const QString &kept)
 {
     if (EntryKind(QDir(kept).filePath(KeptMark)) == TEntryKind::ekRegular) {
-        bool sound = false;
-        try {
-            OpenQXDatabase(dataDir, RestoreCheckConnection);
-            sound = IsSoundShippedDatabase(RestoreCheckConnection);
-        } catch (const EQXDatabaseError &e) {
-            CloseQXDatabase(RestoreCheckConnection);
-            // Another process holds the database: nothing is decided now.
-            if (e.primaryCode() == 5 || e.primaryCode() == 6)
-                return TPendingRestore::Busy;
-        } catch (const std::exception &) {
-        }
-        CloseQXDatabase(RestoreCheckConnection);
-        if (sound) {
+        switch (checkDatabase(dataDir, true)) {
+        case TDatabaseCheck::Held:
+            return TPendingRestore::Busy;
+        case TDatabaseCheck::Ours:
             discardKept(kept);
             return TPendingRestore::Kept;
+        case TDatabaseCheck::NotOurs:
+            break;
         }
     }
     // The swap never finished, or its data cannot be opened: the data from before the restore comes back.
@@ -539,13 +643,20 @@ TPendingRestore FinishPendingRestore(const QString &dataDir)
     const QString data = QDir::cleanPath(dataDir);
     const QString kept = keptFolder(data);
     restoredThisRun.clear();
+    // Another process on this data folder may be restoring or running on the data: nothing is decided then.
+    const TFolderLock lock(data);
+    if (!lock.held())
+        return TPendingRestore::Busy;
+    if (EntryKind(QDir(data).filePath(QXDatabaseFileName)) == TEntryKind::ekRegular
+        && checkDatabase(data, false) == TDatabaseCheck::Held)
+        return TPendingRestore::Busy;
     TPendingRestore result = TPendingRestore::None;
     if (EntryKind(kept) == TEntryKind::ekFolder) {
         result = settlePendingRestore(data, kept);
         if (result == TPendingRestore::Busy)
             return result;
     }
-    removeStaleStaging(QFileInfo(data).path());
+    removeLeftovers(data);
     return result;
 }
 

@@ -24,30 +24,37 @@ bool BackupDataFolder(const QString &dataDir, const QString &archiveName);
 
 /// Why a restore failed. Pending: a restore of this run waits for the program to start again; Held: files that a
 /// restore replaced are still kept beside the data directory (an earlier restore's, or this one's when its undo
-/// could not finish); MountPoint: the data folder is a mount
-/// of its own; ParentNotWritable: nothing can be made in the folder that holds the data folder.
-enum class TRestoreFailure { None, Archive, NoDatabase, DatabaseDamaged, Swap, Pending, Held, MountPoint, ParentNotWritable };
+/// could not finish); MountPoint: the data folder is a mount of its own; ParentNotWritable: nothing can be made
+/// or removed in the folder that holds the data folder; InUse: another process holds the data folder.
+enum class TRestoreFailure { None, Archive, NoDatabase, DatabaseDamaged, Swap, Pending, Held, MountPoint, ParentNotWritable, InUse };
 /// The message of a failed restore of that data directory.
 QString RestoreFailureText(TRestoreFailure failure, const QString &dataDir);
 
 /// Unpacks the archive into a staging folder beside the data directory, checks the database there against the
 /// shipped schema and SQLite's integrity check, flushes it, and only then puts the unpacked files in place of
-/// the data folder's, each entry renamed itself (a link is replaced, never written through; a folder in the way
-/// refuses the restore). The connection is closed for the swap and opened again. The replaced files are kept
-/// beside the data directory until the next start has opened the restored data (FinishPendingRestore). On any
-/// failure the data folder is put back as it was, or, where that cannot finish, the kept files are named (Held).
-/// Files of the data folder that are not in the archive stay.
+/// the data folder's, each entry renamed itself to a free name (a link is replaced, never written through; a folder
+/// in the way refuses the restore); staged files without the database are refused. The connection is closed for
+/// the swap and opened again. The data folder is locked against other processes throughout. The replaced files
+/// are kept beside the data directory until the next start has opened the restored data (FinishPendingRestore).
+/// On any failure the data folder is put back as it was, or, where that cannot finish, the kept files are named
+/// (Held). Files of the data folder that are not in the archive stay.
 TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dataDir);
 
 /// True while a restore of this data directory waits for a start to open its data.
 bool IsRestorePending(const QString &dataDir);
+/// True after a restore of this run: only a start of the program settles it.
+bool IsRestartPending();
+/// What is said while a restore of this run waits for the program to start again.
+QString RestartPendingText();
 
 enum class TPendingRestore { None, Kept, Undone, Busy, Refused, Held };
 /// At start, before the connection: a restored database that opens and is ours keeps its place and the files it
 /// replaced go (Kept); one that does not, or a swap cut short, gives way to the data from before (Undone, only
-/// when something was put back). Busy: another process holds the database, nothing was decided. Refused: the
-/// kept list is not one a restore writes, so nothing is touched; Held: not everything could be put back. In both
-/// the kept files stay where they are. Staging folders of restores cut short are removed (not when Busy).
+/// when something was put back; the undo only moves entries, what it takes away goes into the kept folder). Busy:
+/// another process holds the data folder or its database, nothing was decided or removed. Refused: the kept list
+/// is not one a restore writes, or a kept entry is not one to put back, so nothing is touched; Held: not
+/// everything could be put back. In both the kept files stay where they are. Unless Busy, what restores, removals
+/// and file writes cut short left behind is removed.
 TPendingRestore FinishPendingRestore(const QString &dataDir);
 /// What the start says about it; '' when there is nothing to say.
 QString PendingRestoreText(TPendingRestore result, const QString &dataDir);

@@ -4,6 +4,7 @@
 #include "BackupDataUnit.h"
 #include "QXConfigUnit.h"
 #include "QXDatabaseUnit.h"
+#include "QXDiskUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
 
@@ -49,13 +50,24 @@ void TDM::DataModuleCreate()
 void TDM::DataModuleDestroy()
 {
     CloseQXDatabase();
+    m_lock.reset();
 }
 
 void TDM::Connect()
 {
+    // One process at a time works on a data folder: a second one would find the first one's restore half done.
+    m_lock = std::make_unique<TFolderLock>(DataDirectory());
+    // A connection made before is made again; while it is open its database counts as held.
+    CloseQXDatabase();
+    const TPendingRestore pending = FinishPendingRestore(DataDirectory());
+    if (!m_lock->held() || pending == TPendingRestore::Busy) {
+        m_lock.reset();
+        // SQLite's "busy": what the start says of a database another program holds.
+        throw EQXDatabaseError(QStringLiteral("数据目录正被其它程序使用：") + DataDirectory(), 5);
+    }
     // The first start after a restore opens the restored data once; data it cannot open gives way to the data
     // from before the restore.
-    const QString said = PendingRestoreText(FinishPendingRestore(DataDirectory()), DataDirectory());
+    const QString said = PendingRestoreText(pending, DataDirectory());
     if (!said.isEmpty())
         WarningBox(said);
     OpenQXDatabase(DataDirectory());

@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class TFolderLock;
+
 /// The help text shown when the database alias is missing (two paragraphs joined by LF CR).
 QString NoDatabaseHelpText();
 
@@ -21,11 +25,15 @@ public:
     void DataModuleCreate();
     /// Closes the connection.
     void DataModuleDestroy();
-    /// Finishes or undoes a restore waiting for its first start, then opens the connection on the alias's
-    /// folder; throws EQXDatabaseError when it cannot.
+    /// Locks the alias's folder against other processes for as long as the data module has it, finishes or undoes
+    /// a restore waiting for its first start, then opens the connection on the folder; throws EQXDatabaseError
+    /// when it cannot, as for a database another process holds when that process holds the folder.
     void Connect();
     /// The alias's folder.
     QString DataDirectory() const;
+
+private:
+    std::unique_ptr<TFolderLock> m_lock;
 };
 
 extern TDM *DM;

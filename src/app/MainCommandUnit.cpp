@@ -1,6 +1,7 @@
 // The main window's command table.
 #include "MainCommandUnit.h"
 
+#include "BackupDataUnit.h"
 #include "QXFileUnit.h"
 
 #include <QHash>
@@ -136,6 +137,9 @@ std::optional<TCommandRefusal> GuardRefusal(const TMainCommand &command, const T
         return appBox(QStringLiteral("当数据备份与恢复窗口打开时,不能打开其它的窗口"));
     switch (command.kind) {
     case TCommandKind::Restore:
+        // Rights are cleared by a restore; what stops a second one is the start it waits for.
+        if (context.restartPending)
+            return plainBox(RestartPendingText());
         if (!context.administrator)
             return plainBox(QStringLiteral("只有系统管理员才能有恢复数据库的权限"));
         break;

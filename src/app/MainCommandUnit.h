@@ -62,6 +62,8 @@ struct TCommandContext
     bool maintenanceOpen = false;
     int openWindows = 0;
     bool administrator = false;
+    /// A restore of this run waits for the program to start again.
+    bool restartPending = false;
     std::function<bool(const QString &group, const QString &program)> browseRight;
 };
 

@@ -470,6 +470,7 @@ void TMainForm::RunCommand(const QString &menuName)
     context.maintenanceOpen = QXMain->MaintenanceOpen;
     context.openWindows = QXMain->ChildCount();
     context.administrator = IsAdministrator;
+    context.restartPending = IsRestartPending();
     context.browseRight = [this](const QString &group, const QString &program) {
         return QXMain->CheckBrowseRight(group, program, CurrentUserID);
     };

@@ -2,6 +2,7 @@
 //   qxinstall [--if-missing] [DIR]
 // With --if-missing an existing data directory is kept (only the shipped templates it lacks are added).
 #include "QXConfigUnit.h"
+#include "QXDiskUnit.h"
 #include "QXInstallUnit.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,11 @@ int main(int argc, char **argv)
     QString error;
     // A data directory made by an earlier release gets the templates its catalogue names.
     const auto keepExisting = [&](const QString &dir) {
-        if (QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile() && !InstallShippedTemplates(dir, &error)) {
+        // A running program holds the folder; the templates wait for a run of this without it.
+        const TFolderLock lock(dir);
+        if (!lock.held())
+            err << "the data directory is in use; its templates stay as they are: " << dir << "\n";
+        else if (QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile() && !InstallShippedTemplates(dir, &error)) {
             err << error << "\n";
             return 1;
         }

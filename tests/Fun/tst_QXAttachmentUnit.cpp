@@ -1,6 +1,7 @@
 // The attachment store: id-checked paths, copy-then-rename replacement, export, private viewing, launch refusal by
 // title and by stored content, and links in the store that are never read through.
 #include "QXAttachmentUnit.h"
+#include "QXDiskUnit.h"
 #include "QXFileUnit.h"
 
 #include <QDeadlineTimer>
@@ -115,6 +116,37 @@ private slots:
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("two.jpg"))), TAttachmentResult::arOk);
         QCOMPARE(readFile(AttachmentFilePath(id)), QByteArray("new"));
         QCOMPARE(QDir(InstallDir + QStringLiteral("/DataFile")).entryList(QDir::Files), QStringList{id});
+    }
+
+    void newCopyIsOnTheDiskBeforeItTakesTheName()
+    {
+        const QString id = QStringLiteral("P240101000003");
+        writeFile(src(QStringLiteral("one.jpg")), "old");
+        writeFile(src(QStringLiteral("two.jpg")), "new");
+        QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("one.jpg"))), TAttachmentResult::arOk);
+        const QString stored = AttachmentFilePath(id);
+        // Each flush and rename, with what the file and the stored name held then: after a power cut the name
+        // holds the old copy or the whole new one.
+        QStringList events;
+        const auto named = [](const QString &path) {
+            const QString name = QFileInfo(path).fileName();
+            return IsWriteOverTemporaryName(name) ? QStringLiteral("the new file") : name;
+        };
+        SetDiskSyncHook([&](const QString &path) {
+            events << QStringLiteral("flush ") + named(path) + QStringLiteral(" holding ")
+                          + QString::fromLatin1(readFile(QFileInfo(path).isDir() ? stored : path));
+        });
+        SetDiskFaultHook([&](TDiskCall call, const QString &from) {
+            if (call == TDiskCall::Rename)
+                events << QStringLiteral("rename ") + named(from);
+            return 0;
+        });
+        const TAttachmentResult result = StoreAttachmentFile(id, src(QStringLiteral("two.jpg")));
+        SetDiskSyncHook(nullptr);
+        SetDiskFaultHook(nullptr);
+        QCOMPARE(result, TAttachmentResult::arOk);
+        QCOMPARE(events, QStringList({QStringLiteral("flush the new file holding new"), QStringLiteral("rename the new file"),
+                                      QStringLiteral("flush DataFile holding new")}));
     }
 
     void exportAndMissingCopy()

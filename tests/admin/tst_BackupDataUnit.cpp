@@ -21,10 +21,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
+#include <QProcess>
 #include <QUuid>
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +78,20 @@ void writeBytes(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
+// Writes the bytes over the start of the file, which keeps its size (when longer) and its modification time.
+void overwriteKeepingTime(const QString &path, const QByteArray &bytes)
+{
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
 // Where a restore keeps the files it replaced until the next start.
 QString keptFolder()
 {
@@ -118,7 +135,12 @@ private slots:
     void restoredDataThatCannotBeOpenedGoesBack_data();
     void restoredDataThatCannotBeOpenedGoesBack();
     void secondRestoreWaitsForTheStart();
-    void startRemovesStagingFoldersOnly();
+    void startRemovesLeftoversOnly();
+    void startLeavesAloneWhatAnotherProcessHolds_data();
+    void startLeavesAloneWhatAnotherProcessHolds();
+    void vanishedStagingFailsTheRestore();
+    void undoTakesOnlyWhatItProves_data();
+    void undoTakesOnlyWhatItProves();
     void restoreNamesWhyItCannotSwap_data();
     void restoreNamesWhyItCannotSwap();
 
@@ -234,7 +256,8 @@ void tst_BackupDataUnit::backupChangeRestoreRestart()
     env->dialogs().expectWarning(RightsRefusalText(QStringLiteral("数据备份")));
     form->N3->trigger();
     QX_VERIFY_DIALOGS(*env);
-    env->dialogs().expectWarning(QStringLiteral("只有系统管理员才能有恢复数据库的权限"));
+    // A second restore waits for the start: that is what is said, not the rights the restore cleared.
+    env->dialogs().expectWarning(QStringLiteral("数据库已经恢复,请关闭软件后再打开软件,然后再恢复"));
     form->N54->trigger();
     QX_VERIFY_DIALOGS(*env);
 
@@ -512,8 +535,23 @@ void tst_BackupDataUnit::restoreFlushesBeforeAndAfterTheSwap()
     const QString data = QDir::cleanPath(DatabaseDir);
     // Each flush with whether the data folder had changed by then.
     QStringList stagedFiles, stagingFolders, dataFolder;
+    // The kept list as it was last put on the disk, and each move of the swap with whether it named the entry.
+    QByteArray listOnDisk;
+    QStringList moves;
+    SetDiskFaultHook([&](TDiskCall call, const QString &from) {
+        // The swap's moves, from the data folder or the staging folder once the kept folder is there.
+        const QString folder = QFileInfo(from).path();
+        if (call == TDiskCall::Rename && EntryKind(keptFolder()) == TEntryKind::ekFolder
+            && (folder == data || QFileInfo(folder).fileName().startsWith(QStringLiteral(".qxrestore-"))))
+            moves << QFileInfo(from).fileName()
+                         + (listOnDisk.contains('\t' + QFileInfo(from).fileName().toUtf8() + '\t') ? QStringLiteral(" listed")
+                                                                                               : QStringLiteral(" unlisted"));
+        return 0;
+    });
     SetDiskSyncHook([&](const QString &path) {
         const QFileInfo fi(path);
+        if (fi.fileName() == QLatin1String("list") && fi.path() == keptFolder())
+            listOnDisk = readBytes(path);
         const bool changed = folderPrint(data) != before;
         if (fi.path().contains(QStringLiteral("/.qxrestore-")) && !path.contains(QStringLiteral("-kept-")))
             stagedFiles << fi.fileName() + (changed ? QStringLiteral(" after") : QStringLiteral(" before"));
@@ -526,7 +564,12 @@ void tst_BackupDataUnit::restoreFlushesBeforeAndAfterTheSwap()
     env->dialogs().expectWarning(QStringLiteral("备份的数据库文件已成功恢复"));
     form->N54->trigger();
     SetDiskSyncHook(nullptr);
+    SetDiskFaultHook(nullptr);
     QX_VERIFY_DIALOGS(*env);
+    // The old database aside, the new one in, the new file in: each named on the disk before it moved.
+    moves.sort();
+    QCOMPARE(moves, QStringList({QStringLiteral("notes.txt listed"), QStringLiteral("qxcharge.db listed"),
+                                 QStringLiteral("qxcharge.db listed")}));
     stagedFiles.sort();
     QCOMPARE(stagedFiles, QStringList({QStringLiteral("notes.txt before"), QStringLiteral("qxcharge.db before")}));
     QCOMPARE(stagingFolders, QStringList{QStringLiteral("before")});
@@ -570,22 +613,21 @@ void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart()
     CloseQXDatabase();
     const QString db = DatabaseDir + QStringLiteral("/qxcharge.db");
     if (next == QLatin1String("damaged")) {
-        QFile f(db);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        f.seek(0);
-        f.write(QByteArray(4096, 'Z'));
+        // Damaged on the disk: the file the restore put in, its size and time as they were.
+        overwriteKeepingTime(db, QByteArray(4096, 'Z'));
     } else if (next == QLatin1String("not ours")) {
-        // Another schema in the very file the restore put in.
-        QFile f(db);
-        QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        f.close();
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(db);
-        QVERIFY(other.open());
-        QVERIFY(QSqlQuery(other).exec("CREATE TABLE SYS_USER_TABLE (A TEXT)"));
-        other.close();
-        other = QSqlDatabase();
+        // Another schema in the very file the restore put in, its size and time as they were.
+        const QString other = env->root() + QStringLiteral("/other.db");
+        {
+            QSqlDatabase o = QSqlDatabase::addDatabase("QSQLITE", "other");
+            o.setDatabaseName(other);
+            QVERIFY(o.open());
+            QVERIFY(QSqlQuery(o).exec("CREATE TABLE SYS_USER_TABLE (A TEXT)"));
+            o.close();
+        }
         QSqlDatabase::removeDatabase("other");
+        QVERIFY(readBytes(other).size() < QFileInfo(db).size());
+        overwriteKeepingTime(db, readBytes(other));
     } else if (next == QLatin1String("cut short")) {
         QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
     } else if (next == QLatin1String("no database")) {
@@ -672,8 +714,8 @@ void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed()
     QVERIFY(QDir().mkpath(kept + QStringLiteral("/files")));
     if (!keptFile.isEmpty())
         writeBytes(kept + QStringLiteral("/files/") + keptFile, "kept");
-    list.replace("@other", EntryIdentity(outside));
-    list.replace("@notes", EntryIdentity(DatabaseDir + QStringLiteral("/notes.txt")));
+    list.replace("@other", EntryProof(outside));
+    list.replace("@notes", EntryProof(DatabaseDir + QStringLiteral("/notes.txt")));
     writeBytes(kept + QStringLiteral("/list"), list);
     CloseQXDatabase();
     const QString before = folderPrint(DatabaseDir);
@@ -957,7 +999,10 @@ void tst_BackupDataUnit::secondRestoreWaitsForTheStart()
     form->N54->trigger();
     QX_VERIFY_DIALOGS(*env);
     const QString keptBefore = folderPrint(keptFolder());
-    // The menu refuses it without the rights; the command itself refuses it too, and says what to do.
+    // The menu says what to do; so does the command itself, should it be reached.
+    env->dialogs().expectWarning(QStringLiteral("数据库已经恢复,请关闭软件后再打开软件,然后再恢复"));
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
     expectRestore(second);
     env->dialogs().expectWarning(QStringLiteral("数据库已经恢复,请关闭软件后再打开软件,然后再恢复"));
     QVERIFY(!RunRestore(form.get()));
@@ -970,33 +1015,61 @@ void tst_BackupDataUnit::secondRestoreWaitsForTheStart()
     QCOMPARE(restoreLeftovers(), QStringList());
 }
 
-void tst_BackupDataUnit::startRemovesStagingFoldersOnly()
+void tst_BackupDataUnit::startRemovesLeftoversOnly()
 {
     makeMainForm();
     const QDir beside(QDir::cleanPath(DatabaseDir + QStringLiteral("/..")));
+    const QDir data(DatabaseDir);
+    const QDir documents(beside.filePath(QStringLiteral("DataFile")));
+    QVERIFY(QDir().mkpath(documents.path()));
     const auto token = [] { return QUuid::createUuid().toString(QUuid::Id128); };
-    // A restore cut short leaves its staging folder, a full copy of a database.
+    // A restore cut short leaves its staging folder, a full copy of a database; a removal cut short leaves the folder
+    // under its private name (the old data of a confirmed restore); a file written over its name and cut short leaves
+    // its new copy among the templates or the attachment copies.
     const QString stale = beside.filePath(QStringLiteral(".qxrestore-") + token());
-    QVERIFY(QDir().mkpath(stale));
-    QVERIFY(QFile::copy(DatabaseDir + QStringLiteral("/qxcharge.db"), stale + QStringLiteral("/qxcharge.db")));
+    const QString halfRemoved = beside.filePath(QStringLiteral(".qxgone-") + token());
+    for (const QString &folder : {stale, halfRemoved}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(DatabaseDir + QStringLiteral("/qxcharge.db"), folder + QStringLiteral("/qxcharge.db")));
+    }
+    const QStringList unfinished = {data.filePath(QStringLiteral(".qx-Ab12Cd")), documents.filePath(QStringLiteral(".qx-zZ09aa"))};
+    for (const QString &file : unfinished)
+        writeBytes(file, "half a template");
     // Entries of other names or kinds stay, and a link is not followed.
     const QString outside = env->root() + QStringLiteral("/outside");
     QVERIFY(QDir().mkpath(outside));
     writeBytes(outside + QStringLiteral("/keep.txt"), "keep");
     const QStringList others = {QStringLiteral(".qxrestore-") + token().toUpper(), QStringLiteral(".qxrestore-") + token() + QStringLiteral("-old"),
                                 QStringLiteral("qxrestore-") + token(), QStringLiteral(".qxrestore-file"),
-                                QStringLiteral(".qxrestore-") + token(), QStringLiteral(".qxrestore-") + token()};
-    for (int i = 0; i < 4; ++i)
+                                QStringLiteral(".qxgone-") + token().toUpper(), QStringLiteral(".qxgone-") + token().left(31),
+                                QStringLiteral(".qxrestore-") + token(), QStringLiteral(".qxgone-") + token(),
+                                QStringLiteral(".qxrestore-") + token(), QStringLiteral(".qxgone-") + token()};
+    for (int i = 0; i < 6; ++i)
         QVERIFY(QDir().mkpath(beside.filePath(others.at(i))));
-    writeBytes(beside.filePath(others.at(4)), "a file");
-    QVERIFY(QFile::link(outside, beside.filePath(others.at(5))));
+    writeBytes(beside.filePath(others.at(6)), "a file");
+    writeBytes(beside.filePath(others.at(7)), "a file");
+    QVERIFY(QFile::link(outside, beside.filePath(others.at(8))));
+    QVERIFY(QFile::link(outside, beside.filePath(others.at(9))));
+    const QStringList otherFiles = {data.filePath(QStringLiteral(".qx-Ab12C")), data.filePath(QStringLiteral(".qx-Ab12Cde")),
+                                    data.filePath(QStringLiteral("qx-Ab12Cd")), documents.filePath(QStringLiteral(".qx-Ab12C-"))};
+    for (const QString &file : otherFiles)
+        writeBytes(file, "the user's");
+    QVERIFY(QFile::link(outside + QStringLiteral("/keep.txt"), data.filePath(QStringLiteral(".qx-LinkAa"))));
+    QVERIFY(QDir().mkpath(documents.filePath(QStringLiteral(".qx-FoldAa"))));
 
     restart();
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(EntryKind(stale), TEntryKind::ekNone);
+    QCOMPARE(EntryKind(halfRemoved), TEntryKind::ekNone);
+    for (const QString &file : unfinished)
+        QVERIFY2(EntryKind(file) == TEntryKind::ekNone, qPrintable(file));
     for (const QString &name : others)
         QVERIFY2(EntryKind(beside.filePath(name)) != TEntryKind::ekNone, qPrintable(name));
-    QCOMPARE(EntryKind(beside.filePath(others.at(5))), TEntryKind::ekLink);
+    for (const QString &file : otherFiles)
+        QVERIFY2(readBytes(file) == "the user's", qPrintable(file));
+    QCOMPARE(EntryKind(beside.filePath(others.at(8))), TEntryKind::ekLink);
+    QCOMPARE(EntryKind(data.filePath(QStringLiteral(".qx-LinkAa"))), TEntryKind::ekLink);
+    QCOMPARE(EntryKind(documents.filePath(QStringLiteral(".qx-FoldAa"))), TEntryKind::ekFolder);
     QCOMPARE(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
 
     // A staging folder swapped for a link to another folder after it was looked at: the link is never followed.
@@ -1016,11 +1089,207 @@ void tst_BackupDataUnit::startRemovesStagingFoldersOnly()
     QCOMPARE(EntryKind(swapped), TEntryKind::ekLink);
 }
 
+void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("another program on the data folder") << "folder" << false;
+    QTest::newRow("another program on the data folder, a swap cut short") << "folder" << true;
+    QTest::newRow("another process holds the database") << "database" << false;
+    QTest::newRow("another process holds the database, a swap cut short") << "database" << true;
+}
+
+void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
+{
+    QFETCH(QString, holder);
+    QFETCH(bool, cutShort);
+    makeMainForm();
+    const TArchived archived = archiveThenChange();
+    QVERIFY(!archived.file.isEmpty());
+    if (cutShort) {
+        expectRestore(archived.file);
+        env->dialogs().expectWarning(RestoredText);
+        form->N54->trigger();
+        QX_VERIFY_DIALOGS(*env);
+        QVERIFY(QFile::remove(keptFolder() + QStringLiteral("/swapped")));
+    }
+    // What another process's restore or removal has in hand right now.
+    const QDir beside(QDir::cleanPath(DatabaseDir + QStringLiteral("/..")));
+    const QString staging = beside.filePath(QStringLiteral(".qxrestore-") + QUuid::createUuid().toString(QUuid::Id128));
+    const QString removing = beside.filePath(QStringLiteral(".qxgone-") + QUuid::createUuid().toString(QUuid::Id128));
+    for (const QString &folder : {staging, removing}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(DatabaseDir + QStringLiteral("/qxcharge.db"), folder + QStringLiteral("/qxcharge.db")));
+    }
+    writeBytes(DatabaseDir + QStringLiteral("/.qx-Ab12Cd"), "a template being written");
+    form.reset();
+    DM = nullptr;
+    dm.reset();
+    CloseQXDatabase();
+    const QString everything = folderPrint(beside.path());
+
+    // The other process: a second copy of the program holds the folder, or a program holds the database.
+    QProcess other;
+    const QString folderHolder = QStringLiteral(
+        "import fcntl, os, sys\n"
+        "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+        "fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
+        "print('held', flush=True)\n"
+        "sys.stdin.read()\n");
+    const QString databaseHolder = QStringLiteral(
+        "import sqlite3, sys\n"
+        "c = sqlite3.connect(sys.argv[1] + '/qxcharge.db', isolation_level=None)\n"
+        "c.execute('BEGIN EXCLUSIVE')\n"
+        "print('held', flush=True)\n"
+        "sys.stdin.read()\n");
+    other.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"), holder == QLatin1String("folder") ? folderHolder : databaseHolder, DatabaseDir});
+    QVERIFY2(other.waitForReadyRead(20000) && other.readAll().startsWith("held"), qPrintable(other.errorString()));
+
+    // The start decides nothing, removes nothing, and does not open the data.
+    {
+        TDM second;
+        DM = &second;
+        second.DataModuleCreate();
+        QVERIFY(!NoDatabase);
+        QVERIFY_THROWS_EXCEPTION(EQXDatabaseError, second.Connect());
+        DM = nullptr;
+    }
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(!IsQXDatabaseOpen());
+    QCOMPARE(folderPrint(beside.path()), everything);
+
+    // Once the other process has ended, the next start settles it all.
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(20000));
+    if (cutShort)
+        env->dialogs().expectWarning(FailedText);
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    QCOMPARE(restoreLeftovers(), QStringList());
+    QCOMPARE(EntryKind(removing), TEntryKind::ekNone);
+    QCOMPARE(EntryKind(DatabaseDir + QStringLiteral("/.qx-Ab12Cd")), TEntryKind::ekNone);
+}
+
+void tst_BackupDataUnit::vanishedStagingFailsTheRestore()
+{
+    makeMainForm();
+    const TArchived archived = archiveThenChange();
+    QVERIFY(!archived.file.isEmpty());
+    // The unpacked files go after they were checked and flushed, before the swap.
+    SetDiskSyncHook([](const QString &path) {
+        const QFileInfo fi(path);
+        if (fi.fileName().startsWith(QStringLiteral(".qxrestore-")) && !fi.fileName().contains(QStringLiteral("-kept-")) && fi.isDir())
+            QDir(path).removeRecursively();
+    });
+    expectRestore(archived.file);
+    env->dialogs().expectWarning(FailedText);
+    form->N54->trigger();
+    SetDiskSyncHook(nullptr);
+    QX_VERIFY_DIALOGS(*env);
+    QVERIFY(IsAdministrator);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    CloseQXDatabase();
+    QCOMPARE(folderPrint(DatabaseDir), archived.before);
+    QCOMPARE(restoreLeftovers(), QStringList());
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+}
+
+void tst_BackupDataUnit::undoTakesOnlyWhatItProves_data()
+{
+    // What stands in the data folder or the kept folder when a start finds a swap cut short; whether the kept list
+    // is then refused.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a user's file in the place of a new one") << "user's file" << false;
+    QTest::newRow("a new one rewritten in place: its inode, another time") << "reused inode" << false;
+    QTest::newRow("the kept database a link to a database outside") << "kept link" << true;
+    QTest::newRow("a kept file become a folder") << "kept folder" << true;
+    QTest::newRow("the kept database not a database") << "kept not a database" << true;
+}
+
+void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, refused);
+    makeMainForm();
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
+    const QString data = QDir::cleanPath(DatabaseDir);
+    writeBytes(data + QStringLiteral("/notes.txt"), "notes before");
+    // The archive brings a file the data folder lacks (an N line) and replaces one it has (an R line).
+    const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}, {QStringLiteral("notes.txt"), "archived notes"}});
+    QVERIFY(!file.isEmpty());
+    // A database of ours outside the data folder.
+    const QString outside = env->root() + QStringLiteral("/outside.db");
+    QVERIFY(QFile::copy(data + QStringLiteral("/qxcharge.db"), outside));
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
+    expectRestore(file);
+    env->dialogs().expectWarning(RestoredText);
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    const QString kept = keptFolder();
+    QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
+    form.reset();
+    CloseQXDatabase();
+
+    const QString newFile = data + QStringLiteral("/new.txt");
+    if (planted == QLatin1String("user's file")) {
+        QVERIFY(QFile::remove(newFile));
+        writeBytes(newFile, "the user's new");
+    } else if (planted == QLatin1String("reused inode")) {
+        // The same size, written in place a second later.
+        overwriteKeepingTime(newFile, "the user's 1");
+        const QDateTime later = QFileInfo(newFile).lastModified().addSecs(1);
+        QFile f(newFile);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(later, QFileDevice::FileModificationTime));
+    } else if (planted == QLatin1String("kept link")) {
+        QVERIFY(QFile::remove(kept + QStringLiteral("/files/qxcharge.db")));
+        QVERIFY(QFile::link(outside, kept + QStringLiteral("/files/qxcharge.db")));
+    } else if (planted == QLatin1String("kept folder")) {
+        QVERIFY(QFile::remove(kept + QStringLiteral("/files/notes.txt")));
+        QVERIFY(QDir().mkpath(kept + QStringLiteral("/files/notes.txt")));
+        writeBytes(kept + QStringLiteral("/files/notes.txt/inside.txt"), "inside");
+    } else {
+        writeBytes(kept + QStringLiteral("/files/qxcharge.db"), "not a database at all");
+    }
+    const QString dataBefore = folderPrint(data);
+    const QString keptBefore = folderPrint(kept);
+    const QString outsideBefore = QString::fromLatin1(QCryptographicHash::hash(readBytes(outside), QCryptographicHash::Md5).toHex());
+
+    if (refused)
+        env->dialogs().expectWarning(QStringLiteral("数据恢复记录有误,恢复前的文件都保留在：") + kept);
+    else
+        env->dialogs().expectWarning(FailedText);
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(readBytes(outside), QCryptographicHash::Md5).toHex()), outsideBefore);
+    QCOMPARE(EntryKind(data + QStringLiteral("/qxcharge.db")), TEntryKind::ekRegular);
+    if (refused) {
+        // Nothing moved: the restored data stays in use, what is kept stays kept.
+        QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
+        CloseQXDatabase();
+        QCOMPARE(folderPrint(data), dataBefore);
+        QCOMPARE(folderPrint(kept), keptBefore);
+        return;
+    }
+    // The data from before is back; the user's file stays where it is.
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    QCOMPARE(readBytes(data + QStringLiteral("/notes.txt")), QByteArray("notes before"));
+    QCOMPARE(readBytes(newFile), planted == QLatin1String("user's file") ? QByteArray("the user's new") : QByteArray("the user's 1"));
+    QCOMPARE(restoreLeftovers(), QStringList());
+}
+
 void tst_BackupDataUnit::restoreNamesWhyItCannotSwap_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::newRow("data folder a mount point") << "mount point";
     QTest::newRow("the folder above read-only") << "read-only";
+    // The start confirmed a restore but could not remove its folder: it holds no list and no files, names nothing.
+    QTest::newRow("the folder above read-only since a restore") << "read-only since";
 }
 
 void tst_BackupDataUnit::restoreNamesWhyItCannotSwap()
@@ -1035,14 +1304,33 @@ void tst_BackupDataUnit::restoreNamesWhyItCannotSwap()
     QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("现在")));
     const QString file = env->root() + QStringLiteral("/data.bak");
     QVERIFY(BackupDataFolder(DatabaseDir, file));
-    const QString before = folderPrint(DatabaseDir);
+    const QString kept = keptFolder();
     // Root writes where the permission bits say no: the disk's answers are made up.
+    const auto parentReadOnly = [&](TDiskCall call, const QString &path) {
+        if (path == kept && (call == TDiskCall::Rename || call == TDiskCall::RemoveTree))
+            return EACCES;
+        return call == TDiskCall::MakeFolder && QFileInfo(path).path() == parent ? EACCES : 0;
+    };
+    if (cause == QLatin1String("read-only since")) {
+        expectRestore(file);
+        env->dialogs().expectWarning(RestoredText);
+        form->N54->trigger();
+        QX_VERIFY_DIALOGS(*env);
+        SetDiskFaultHook(parentReadOnly);
+        restart();
+        SetDiskFaultHook(nullptr);
+        QX_VERIFY_DIALOGS(*env);
+        QCOMPARE(QDir(kept).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("swapped")});
+        logInAgain();
+    }
+    const QString before = folderPrint(DatabaseDir);
+    const QStringList leftovers = restoreLeftovers();
     SetDiskFaultHook([&](TDiskCall call, const QString &path) {
         if (cause == QLatin1String("mount point") && call == TDiskCall::MountCheck && path == data)
             return 1;
         if (cause == QLatin1String("read-only") && call == TDiskCall::MakeFolder && QFileInfo(path).path() == parent)
             return EROFS;
-        return 0;
+        return cause == QLatin1String("read-only since") ? parentReadOnly(call, path) : 0;
     });
     expectRestore(file);
     if (cause == QLatin1String("mount point"))
@@ -1053,7 +1341,7 @@ void tst_BackupDataUnit::restoreNamesWhyItCannotSwap()
     SetDiskFaultHook(nullptr);
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(folderPrint(DatabaseDir), before);
-    QCOMPARE(restoreLeftovers(), QStringList());
+    QCOMPARE(restoreLeftovers(), leftovers);
     QCOMPARE(companyRow(), QStringLiteral("测试值=现在"));
 }
 
