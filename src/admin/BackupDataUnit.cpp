@@ -48,17 +48,20 @@ QString documentsFolder()
 }
 
 enum class TDatabaseCheck { Ours, NotOurs, Held };
+// What makes a database ours: it opens; it holds the shipped tables with their columns; it also passes SQLite's
+// integrity check.
+enum class TOurs { Opens, Schema, Sound };
 
-// The database of that folder on a connection of its own: ours (the shipped tables with their columns; when
-// `sound`, passing SQLite's integrity check too), not ours, or held by another process.
-TDatabaseCheck checkDatabase(const QString &folder, bool sound)
+// The database of that folder on a connection of its own: ours, not ours, or held by another process.
+TDatabaseCheck checkDatabase(const QString &folder, TOurs ours)
 {
     TDatabaseCheck result = TDatabaseCheck::NotOurs;
     try {
         OpenQXDatabase(folder, RestoreCheckConnection);
-        const bool ours = sound ? IsSoundShippedDatabase(RestoreCheckConnection)
-                                : IsShippedSchemaDatabase(RestoreCheckConnection);
-        result = ours ? TDatabaseCheck::Ours : TDatabaseCheck::NotOurs;
+        const bool passed = ours == TOurs::Opens    ? true
+                            : ours == TOurs::Schema ? IsShippedSchemaDatabase(RestoreCheckConnection)
+                                                    : IsSoundShippedDatabase(RestoreCheckConnection);
+        result = passed ? TDatabaseCheck::Ours : TDatabaseCheck::NotOurs;
     } catch (const EQXDatabaseError &e) {
         if (e.primaryCode() == 5 || e.primaryCode() == 6)
             result = TDatabaseCheck::Held;
@@ -73,7 +76,7 @@ TRestoreFailure checkStagedDatabase(const QString &staging)
 {
     if (EntryKind(QDir(staging).filePath(QXDatabaseFileName)) != TEntryKind::ekRegular)
         return TRestoreFailure::NoDatabase;
-    return checkDatabase(staging, true) == TDatabaseCheck::Ours ? TRestoreFailure::None
+    return checkDatabase(staging, TOurs::Sound) == TDatabaseCheck::Ours ? TRestoreFailure::None
                                                                  : TRestoreFailure::DatabaseDamaged;
 }
 
@@ -233,7 +236,7 @@ TUndo undoSwap(const QString &dataDir, const QString &kept)
         if (!e.replaced || EntryKind(keptEntry) == TEntryKind::ekNone)
             continue;
         if (EntryKind(keptEntry) != TEntryKind::ekRegular
-            || (isDatabaseName(e.name) && checkDatabase(files.path(), false) != TDatabaseCheck::Ours))
+            || (isDatabaseName(e.name) && checkDatabase(files.path(), TOurs::Schema) != TDatabaseCheck::Ours))
             return TUndo::Refused;
         const QByteArray live = EntryProof(data.filePath(e.name));
         if (!live.isEmpty() && live != e.proof)
@@ -613,7 +616,7 @@ namespace {
 TPendingRestore settlePendingRestore(const QString &dataDir, const QString &kept)
 {
     if (EntryKind(QDir(kept).filePath(KeptMark)) == TEntryKind::ekRegular) {
-        switch (checkDatabase(dataDir, true)) {
+        switch (checkDatabase(dataDir, TOurs::Sound)) {
         case TDatabaseCheck::Held:
             return TPendingRestore::Busy;
         case TDatabaseCheck::Ours:
@@ -648,7 +651,7 @@ TPendingRestore FinishPendingRestore(const QString &dataDir)
     if (!lock.held())
         return TPendingRestore::Busy;
     if (EntryKind(QDir(data).filePath(QXDatabaseFileName)) == TEntryKind::ekRegular
-        && checkDatabase(data, false) == TDatabaseCheck::Held)
+        && checkDatabase(data, TOurs::Opens) == TDatabaseCheck::Held)
         return TPendingRestore::Busy;
     TPendingRestore result = TPendingRestore::None;
     if (EntryKind(kept) == TEntryKind::ekFolder) {
