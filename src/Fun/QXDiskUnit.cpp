@@ -119,7 +119,17 @@ bool MoveEntry(const QString &from, const QString &to)
     const QByteArray target = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    const int error = errno;
+    if (error == EEXIST) {
+        // A move cut short between its link and its unlink (below) left the entry under both names.
+        struct stat a, b;
+        if (::lstat(source.constData(), &a) == 0 && ::lstat(target.constData(), &b) == 0 && !S_ISDIR(a.st_mode)
+            && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+            return ::unlink(source.constData()) == 0;
+        errno = error;
+        return false;
+    }
+    if (error != EINVAL && error != ENOSYS)
         return false;
     // A file system without the flag: a link (never replacing) and an unlink give the same for a file.
     if (EntryKind(to) != TEntryKind::ekNone) {
@@ -161,9 +171,14 @@ bool RemoveFolderTree(const QString &path)
     if (EntryKind(own) != TEntryKind::ekFolder || !QDir(own).removeRecursively()) {
         // What could not go keeps its name, for whoever removes it later.
         std::rename(QFile::encodeName(own).constData(), QFile::encodeName(path).constData());
+        errno = EIO;
         return false;
     }
-    return EntryKind(path) == TEntryKind::ekNone;
+    if (EntryKind(path) != TEntryKind::ekNone) {
+        errno = EEXIST;
+        return false;
+    }
+    return true;
 }
 
 bool IsRemovingFolderName(const QString &name)
@@ -279,13 +294,19 @@ TFolderLock::TFolderLock(const QString &folder)
     if (held.holders == 0) {
         // A lock of the folder itself needs no file beside it, so a folder that cannot be written in is locked too.
         const int fd = ::open(QFile::encodeName(key).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (fd >= 0)
-                ::close(fd);
-            heldFolders().remove(key);
-            return;
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) {
+                heldFolders().remove(key);
+                return;
+            }
+            // A file system without such locks (NFS refuses them on a folder) leaves every process unlocked there,
+            // as a folder that cannot be opened does: the program works there as it did without the lock.
+            held.fd = -1;
+        } else {
+            held.fd = fd;
         }
-        held.fd = fd;
     }
     ++held.holders;
     m_key = key;
@@ -300,7 +321,8 @@ TFolderLock::~TFolderLock()
     if (it == heldFolders().end() || --it->holders > 0)
         return;
     // Closing the last descriptor drops the lock.
-    ::close(it->fd);
+    if (it->fd >= 0)
+        ::close(it->fd);
     heldFolders().erase(it);
 }
 

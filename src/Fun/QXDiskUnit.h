@@ -21,7 +21,8 @@ TEntryKind EntryKind(const QString &path);
 QByteArray EntryProof(const QString &path);
 /// rename(2): replaces whatever entry stands at `to` (a link included) without following it, never copies.
 bool ReplaceEntry(const QString &from, const QString &to);
-/// Renames the entry itself to `to` only while nothing stands there: an entry at `to` is never replaced.
+/// Renames the entry itself to `to` only while nothing stands there: an entry at `to` is never replaced (but for
+/// the very entry, which a move cut short left under both names).
 bool MoveEntry(const QString &from, const QString &to);
 /// mkdir(2) of one folder, readable by its owner only: 0, or the error number of the failure.
 int MakeFolder(const QString &path);
@@ -55,7 +56,8 @@ bool WriteFileOver(const QString &path, QFileDevice::Permissions permissions, co
 
 /// An exclusive lock on a folder between processes (flock of the folder itself), taken without waiting and held
 /// until the last holder in this process goes: a process holds it once, however many of its parts hold it. The
-/// system drops it with the process, so a crash never leaves it held.
+/// system drops it with the process, so a crash never leaves it held. Where the folder cannot be opened or its file
+/// system gives no such lock, every process counts as holding it.
 class TFolderLock
 {
 public:

@@ -163,6 +163,11 @@ bool IsShippedSchemaDatabase(const QString &connectionName)
     return true;
 }
 
+QString DataDirectoryLockFolder(const QString &dataDir)
+{
+    return QFileInfo(QDir::cleanPath(QFileInfo(dataDir).absoluteFilePath())).path();
+}
+
 namespace {
 
 QByteArray sha256Hex(const QByteArray &bytes)

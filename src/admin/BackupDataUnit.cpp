@@ -82,16 +82,17 @@ TRestoreFailure checkStagedDatabase(const QString &staging)
 
 // A restore's files kept beside the data directory until the next start has opened the restored data:
 // files/ holds the replaced entries, taken/ what an undo took away, and the mark says that the swap went through.
-// The list gets a line for each move, on the disk before the move: "R\t<name>\t<proof>" before an entry goes
-// aside, with the proof of the staged file that takes its place ("-" when none does), "N\t<name>\t<proof>" before
-// a staged file takes a free name; the proof tells that file from any other put there later. A kept folder without
-// a list undoes nothing.
+// The list gets a line for each move, on the disk before the move: "R\t<name>\t<proof>\t<kept proof>" before an
+// entry goes aside, with the proof of the staged file that takes its place ("-" when none does) and that of the entry
+// itself, "N\t<name>\t<proof>" before a staged file takes a free name; a proof tells that entry from any other put
+// there later. A kept folder without a list undoes nothing.
 const QString KeptPrefix = QStringLiteral(".qxrestore-kept-");
 const QString KeptList = QStringLiteral("list");
 const QString KeptMark = QStringLiteral("swapped");
 const QString KeptFiles = QStringLiteral("files");
 const QString KeptTaken = QStringLiteral("taken");
 const QString StagingPrefix = QStringLiteral(".qxrestore-");
+const QString TakenPrefix = QStringLiteral(".qxtaken-");
 // Far more than the lines of any data folder.
 const qint64 MaxKeptListBytes = 1 << 20;
 const QDir::Filters AllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -151,7 +152,8 @@ struct TKeptEntry
 {
     bool replaced = false;
     QString name;
-    QByteArray proof; // of the new entry under the name; '' for a replaced entry that nothing took the place of
+    QByteArray proof;     // of the new entry under the name; '' for a replaced entry that nothing took the place of
+    QByteArray keptProof; // of the replaced entry
 };
 
 // The list's lines; false when one is not a line the swap writes. A last line without its line end was cut
@@ -170,10 +172,12 @@ bool readKeptList(const QByteArray &bytes, QList<TKeptEntry> &entries)
             return false;
         TKeptEntry entry;
         entry.name = name;
-        if (fields.first() == "R" && fields.size() == 3
-            && (fields.at(2) == "-" || proof.match(QString::fromLatin1(fields.at(2))).hasMatch())) {
+        if (fields.first() == "R" && fields.size() == 4
+            && (fields.at(2) == "-" || proof.match(QString::fromLatin1(fields.at(2))).hasMatch())
+            && proof.match(QString::fromLatin1(fields.at(3))).hasMatch()) {
             entry.replaced = true;
             entry.proof = fields.at(2) == "-" ? QByteArray() : fields.at(2);
+            entry.keptProof = fields.at(3);
         } else if (fields.first() == "N" && fields.size() == 3 && proof.match(QString::fromLatin1(fields.at(2))).hasMatch()
                    // The database is always replaced, never new: only its kept copy may take its place.
                    && !isDatabaseName(name)) {
@@ -229,13 +233,14 @@ TUndo undoSwap(const QString &dataDir, const QString &kept)
     }
 
     const QDir data(dataDir);
-    // A kept entry goes back only as a file (the database only as ours), and only in place of the very entry the
-    // swap put there, or to a free name.
+    // A kept entry goes back only as the very entry the swap moved aside, a file or a link as the data folder had
+    // it (the database only as ours), and only in place of the very entry the swap put there, or to a free name.
     for (const TKeptEntry &e : entries) {
         const QString keptEntry = files.filePath(e.name);
-        if (!e.replaced || EntryKind(keptEntry) == TEntryKind::ekNone)
+        const TEntryKind kind = EntryKind(keptEntry);
+        if (!e.replaced || kind == TEntryKind::ekNone)
             continue;
-        if (EntryKind(keptEntry) != TEntryKind::ekRegular
+        if ((kind != TEntryKind::ekRegular && kind != TEntryKind::ekLink) || EntryProof(keptEntry) != e.keptProof
             || (isDatabaseName(e.name) && checkDatabase(files.path(), TOurs::Schema) != TDatabaseCheck::Ours))
             return TUndo::Refused;
         const QByteArray live = EntryProof(data.filePath(e.name));
@@ -319,12 +324,28 @@ bool keptNamesAnything(const QString &kept)
            || !entriesOf(QDir(kept).filePath(KeptFiles)).isEmpty() || !entriesOf(QDir(kept).filePath(KeptTaken)).isEmpty();
 }
 
-// The undo, and the kept folder discarded when it no longer holds anything of the data from before.
-TUndo settleUndo(const QString &dataDir, const QString &kept)
+// Where a start's undo put what it took away, for what the start says; '' when it took nothing.
+QString takenThisStart;
+
+// The undo, and the kept folder discarded when it no longer holds anything of the data from before. What the undo
+// took away goes with it only when this run wrote the list; a list read at a start proves what it names only as
+// far as a proof can, so what it took away is kept in a folder of its own beside the data folder, and lost nowhere.
+TUndo settleUndo(const QString &dataDir, const QString &kept, bool listOfThisRun)
 {
-    const TUndo undo = undoSwap(dataDir, kept);
-    if (undo == TUndo::Nothing || undo == TUndo::PutBack)
-        discardKept(kept);
+    TUndo undo = undoSwap(dataDir, kept);
+    if (undo != TUndo::Nothing && undo != TUndo::PutBack)
+        return undo;
+    const QString taken = QDir(kept).filePath(KeptTaken);
+    if (!listOfThisRun && !entriesOf(taken).isEmpty()) {
+        const QString parent = QFileInfo(kept).path();
+        const QString aside = QDir(parent).filePath(TakenPrefix + QFileInfo(dataDir).fileName() + QLatin1Char('-')
+                                                    + QUuid::createUuid().toString(QUuid::Id128));
+        // Until it has its own place the list stays: the next start tries again.
+        if (!SyncFolder(taken) || !MoveEntry(taken, aside) || !SyncFolder(parent))
+            return TUndo::Incomplete;
+        takenThisStart = aside;
+    }
+    discardKept(kept);
     return undo;
 }
 
@@ -410,8 +431,9 @@ bool swapIn(const QString &staging, const QString &dataDir, const QString &kept,
         const QString from = step.staged.isEmpty() ? QString() : QDir(staging).filePath(step.staged);
         // A rename keeps the proof: the staged file's is the one the name will have.
         const QByteArray proof = from.isEmpty() ? QByteArray("-") : EntryProof(from);
+        const QByteArray keptProof = step.replaces ? EntryProof(data.filePath(step.target)) : QByteArray();
         if (step.replaces
-            && (proof.isEmpty() || !note("R\t" + name + '\t' + proof + '\n')
+            && (proof.isEmpty() || keptProof.isEmpty() || !note("R\t" + name + '\t' + proof + '\t' + keptProof + '\n')
                 || !MoveEntry(data.filePath(step.target), files.filePath(step.target))))
             return false;
         if (step.staged.isEmpty())
@@ -501,7 +523,7 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
     if (kept == restoredThisRun && EntryKind(kept) != TEntryKind::ekNone)
         return TRestoreFailure::Pending;
     // One process restores, from the unpacking to the reopen; a start of another waits for it to end.
-    const TFolderLock lock(data.path());
+    const TFolderLock lock(DataDirectoryLockFolder(data.path()));
     if (!lock.held())
         return TRestoreFailure::InUse;
     if (EntryKind(kept) != TEntryKind::ekNone) {
@@ -569,7 +591,7 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
         }
     }
     // The old files go back.
-    const TUndo undo = settleUndo(data.path(), kept);
+    const TUndo undo = settleUndo(data.path(), kept, true);
     reopen(data.path());
     return undo == TUndo::Refused || undo == TUndo::Incomplete ? TRestoreFailure::Held : TRestoreFailure::Swap;
 }
@@ -625,9 +647,13 @@ TPendingRestore settlePendingRestore(const QString &dataDir, const QString &kept
         case TDatabaseCheck::NotOurs:
             break;
         }
+        // The mark goes first: a start after an undo cut short would keep the data half put back, and drop the rest.
+        const QString mark = QDir(kept).filePath(KeptMark);
+        if (!QFile::remove(mark) || !SyncFolder(kept))
+            return TPendingRestore::Held;
     }
     // The swap never finished, or its data cannot be opened: the data from before the restore comes back.
-    switch (settleUndo(dataDir, kept)) {
+    switch (settleUndo(dataDir, kept, false)) {
     case TUndo::PutBack:
         return TPendingRestore::Undone;
     case TUndo::Refused:
@@ -635,7 +661,8 @@ TPendingRestore settlePendingRestore(const QString &dataDir, const QString &kept
     case TUndo::Incomplete:
         return TPendingRestore::Held;
     default:
-        return TPendingRestore::None;
+        // An undo that an earlier start finished but for putting aside what it took.
+        return takenThisStart.isEmpty() ? TPendingRestore::None : TPendingRestore::Undone;
     }
 }
 
@@ -646,8 +673,9 @@ TPendingRestore FinishPendingRestore(const QString &dataDir)
     const QString data = QDir::cleanPath(dataDir);
     const QString kept = keptFolder(data);
     restoredThisRun.clear();
+    takenThisStart.clear();
     // Another process on this data folder may be restoring or running on the data: nothing is decided then.
-    const TFolderLock lock(data);
+    const TFolderLock lock(DataDirectoryLockFolder(data));
     if (!lock.held())
         return TPendingRestore::Busy;
     if (EntryKind(QDir(data).filePath(QXDatabaseFileName)) == TEntryKind::ekRegular
@@ -667,6 +695,9 @@ QString PendingRestoreText(TPendingRestore result, const QString &dataDir)
 {
     switch (result) {
     case TPendingRestore::Undone:
+        if (!takenThisStart.isEmpty())
+            return QStringLiteral("备份的数据库文件恢复失败") + QStringLiteral("\r\n") + QStringLiteral("恢复时放入的文件移到了：")
+                   + takenThisStart;
         return QStringLiteral("备份的数据库文件恢复失败");
     case TPendingRestore::Refused:
         return QStringLiteral("数据恢复记录有误,恢复前的文件都保留在：") + keptFolder(dataDir);

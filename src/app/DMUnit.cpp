@@ -7,6 +7,7 @@
 #include "QXDiskUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
+#include "QXInstallUnit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ void TDM::DataModuleDestroy()
 void TDM::Connect()
 {
     // One process at a time works on a data folder: a second one would find the first one's restore half done.
-    m_lock = std::make_unique<TFolderLock>(DataDirectory());
+    m_lock = std::make_unique<TFolderLock>(DataDirectoryLockFolder(DataDirectory()));
     // A connection made before is made again; while it is open its database counts as held.
     CloseQXDatabase();
     const TPendingRestore pending = FinishPendingRestore(DataDirectory());

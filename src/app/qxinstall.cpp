@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     // A data directory made by an earlier release gets the templates its catalogue names.
     const auto keepExisting = [&](const QString &dir) {
         // A running program holds the folder; the templates wait for a run of this without it.
-        const TFolderLock lock(dir);
+        const TFolderLock lock(DataDirectoryLockFolder(dir));
         if (!lock.held())
             err << "the data directory is in use; its templates stay as they are: " << dir << "\n";
         else if (QFileInfo(QDir(dir).filePath(QXDatabaseFileName)).isFile() && !InstallShippedTemplates(dir, &error)) {

@@ -139,6 +139,7 @@ private slots:
     void startLeavesAloneWhatAnotherProcessHolds_data();
     void startLeavesAloneWhatAnotherProcessHolds();
     void vanishedStagingFailsTheRestore();
+    void startUndoKilledHalfWayGoesOnAtTheNext();
     void undoTakesOnlyWhatItProves_data();
     void undoTakesOnlyWhatItProves();
     void restoreNamesWhyItCannotSwap_data();
@@ -672,7 +673,8 @@ void tst_BackupDataUnit::logInAgain()
 void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed_data()
 {
     // The list of a kept folder that holds no mark and, under files/, the kept file named. "@other" stands for
-    // the identity of another file than the one under the name, "@notes" that of the notes in the data folder.
+    // the proof of another file than the one under the name, "@notes" that of the notes in the data folder, "@kept"
+    // that of the kept file.
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QString>("keptFile");
     QTest::addColumn<bool>("refused");
@@ -686,14 +688,17 @@ void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed_data()
     QTest::newRow("dot dot as a replaced entry") << QByteArray("R\t..\t-\n") << "" << true;
     QTest::newRow("a new entry without its identity") << QByteArray("N\tnotes.txt\n") << "" << true;
     QTest::newRow("an unknown kind") << QByteArray("X\tnotes.txt\n") << "" << true;
-    QTest::newRow("one bad line after a good one") << QByteArray("R\tnotes.txt\t@notes\nN\t..\t1:2\n") << "notes.txt" << true;
-    QTest::newRow("a name twice") << QByteArray("R\tnotes.txt\t@notes\nR\tnotes.txt\t@notes\n") << "notes.txt" << true;
-    QTest::newRow("a kept file the list does not name") << QByteArray("R\tmemo.txt\t-\n") << "notes.txt" << true;
-    // A kept file goes back only over the entry the swap put in its place.
+    QTest::newRow("one bad line after a good one") << QByteArray("R\tnotes.txt\t@notes\t@kept\nN\t..\t@other\n") << "notes.txt" << true;
+    QTest::newRow("a name twice") << QByteArray("R\tnotes.txt\t@notes\t@kept\nR\tnotes.txt\t@notes\t@kept\n") << "notes.txt" << true;
+    QTest::newRow("a kept file the list does not name") << QByteArray("R\tmemo.txt\t-\t@other\n") << "notes.txt" << true;
+    QTest::newRow("a line without the proof of what was kept") << QByteArray("R\tnotes.txt\t@notes\n") << "notes.txt" << true;
+    QTest::newRow("a line of identities only") << QByteArray("R\tnotes.txt\t1:2\t3:4\n") << "notes.txt" << true;
+    // A kept file goes back only over the entry the swap put in its place, and only as the entry it moved aside.
     QTest::newRow("the database replaced, no proof") << QByteArray("R\tqxcharge.db\n") << "qxcharge.db" << true;
-    QTest::newRow("the database replaced, by another file") << QByteArray("R\tqxcharge.db\t@other\n") << "qxcharge.db" << true;
-    QTest::newRow("the database only moved aside") << QByteArray("R\tqxcharge.db\t-\n") << "qxcharge.db" << true;
-    QTest::newRow("a bad identity") << QByteArray("R\tnotes.txt\tx\n") << "notes.txt" << true;
+    QTest::newRow("the database replaced, by another file") << QByteArray("R\tqxcharge.db\t@other\t@kept\n") << "qxcharge.db" << true;
+    QTest::newRow("the database only moved aside") << QByteArray("R\tqxcharge.db\t-\t@kept\n") << "qxcharge.db" << true;
+    QTest::newRow("a bad proof") << QByteArray("R\tnotes.txt\tx\t@kept\n") << "notes.txt" << true;
+    QTest::newRow("a kept file other than the one moved aside") << QByteArray("R\tnotes.txt\t@notes\t@other\n") << "notes.txt" << true;
     // Sound lines that prove nothing moved: the file under the name is not the one a swap put in; a line cut
     // short as it was written names a move that never began.
     QTest::newRow("a new entry that is another file now") << QByteArray("N\tnotes.txt\t@other\n") << "" << false;
@@ -716,6 +721,7 @@ void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed()
         writeBytes(kept + QStringLiteral("/files/") + keptFile, "kept");
     list.replace("@other", EntryProof(outside));
     list.replace("@notes", EntryProof(DatabaseDir + QStringLiteral("/notes.txt")));
+    list.replace("@kept", EntryProof(kept + QStringLiteral("/files/") + keptFile));
     writeBytes(kept + QStringLiteral("/list"), list);
     CloseQXDatabase();
     const QString before = folderPrint(DatabaseDir);
@@ -1128,7 +1134,8 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
     CloseQXDatabase();
     const QString everything = folderPrint(beside.path());
 
-    // The other process: a second copy of the program holds the folder, or a program holds the database.
+    // The other process: a second copy of the program holds the folder the data folder is in (where restores stage
+    // and keep files), or a program holds the database.
     QProcess other;
     const QString folderHolder = QStringLiteral(
         "import fcntl, os, sys\n"
@@ -1142,8 +1149,10 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
         "c.execute('BEGIN EXCLUSIVE')\n"
         "print('held', flush=True)\n"
         "sys.stdin.read()\n");
-    other.start(QStringLiteral("python3"),
-                {QStringLiteral("-c"), holder == QLatin1String("folder") ? folderHolder : databaseHolder, DatabaseDir});
+    if (holder == QLatin1String("folder"))
+        other.start(QStringLiteral("python3"), {QStringLiteral("-c"), folderHolder, beside.path()});
+    else
+        other.start(QStringLiteral("python3"), {QStringLiteral("-c"), databaseHolder, DatabaseDir});
     QVERIFY2(other.waitForReadyRead(20000) && other.readAll().startsWith("held"), qPrintable(other.errorString()));
 
     // The start decides nothing, removes nothing, and does not open the data.
@@ -1206,6 +1215,7 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("a user's file in the place of a new one") << "user's file" << false;
     QTest::newRow("a new one rewritten in place: its inode, another time") << "reused inode" << false;
+    QTest::newRow("a user's file named on an N line with its very proof") << "proven user's file" << false;
     QTest::newRow("the kept database a link to a database outside") << "kept link" << true;
     QTest::newRow("a kept file become a folder") << "kept folder" << true;
     QTest::newRow("the kept database not a database") << "kept not a database" << true;
@@ -1246,6 +1256,11 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
         QFile f(newFile);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(later, QFileDevice::FileModificationTime));
+    } else if (planted == QLatin1String("proven user's file")) {
+        writeBytes(data + QStringLiteral("/user.txt"), "the user's own");
+        QFile list(kept + QStringLiteral("/list"));
+        QVERIFY(list.open(QIODevice::Append));
+        list.write("N\tuser.txt\t" + EntryProof(data + QStringLiteral("/user.txt")) + '\n');
     } else if (planted == QLatin1String("kept link")) {
         QVERIFY(QFile::remove(kept + QStringLiteral("/files/qxcharge.db")));
         QVERIFY(QFile::link(outside, kept + QStringLiteral("/files/qxcharge.db")));
@@ -1263,7 +1278,8 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
     if (refused)
         env->dialogs().expectWarning(QStringLiteral("数据恢复记录有误,恢复前的文件都保留在：") + kept);
     else
-        env->dialogs().expectWarning(FailedText);
+        env->dialogs().expectWarning(FailedText + QStringLiteral("\r\n恢复时放入的文件移到了：") + QFileInfo(kept).path()
+                                     + QStringLiteral("/.qxtaken-data-"));
     restart();
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(readBytes(outside), QCryptographicHash::Md5).toHex()), outsideBefore);
@@ -1276,10 +1292,67 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
         QCOMPARE(folderPrint(kept), keptBefore);
         return;
     }
-    // The data from before is back; the user's file stays where it is.
+    // The data from before is back; the user's file stays where it is, or, taken for the restore's, is kept
+    // beside the data folder with what the undo took away, as the start said.
     QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
     QCOMPARE(readBytes(data + QStringLiteral("/notes.txt")), QByteArray("notes before"));
+    QCOMPARE(restoreLeftovers(), QStringList());
+    if (planted == QLatin1String("proven user's file")) {
+        const QStringList taken = QDir(data + QStringLiteral("/..")).entryList({QStringLiteral(".qxtaken-data-*")}, QDir::Dirs | QDir::Hidden);
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(readBytes(data + QStringLiteral("/../") + taken.first() + QStringLiteral("/user.txt")), QByteArray("the user's own"));
+        QCOMPARE(EntryKind(data + QStringLiteral("/user.txt")), TEntryKind::ekNone);
+        return;
+    }
     QCOMPARE(readBytes(newFile), planted == QLatin1String("user's file") ? QByteArray("the user's new") : QByteArray("the user's 1"));
+}
+
+void tst_BackupDataUnit::startUndoKilledHalfWayGoesOnAtTheNext()
+{
+    makeMainForm();
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
+    const QString data = QDir::cleanPath(DatabaseDir);
+    // A file that comes after the database, in the list and in the undo.
+    writeBytes(data + QStringLiteral("/zeta.txt"), "zeta before");
+    const QString file = archiveWith({{QStringLiteral("zeta.txt"), "archived zeta"}});
+    QVERIFY(!file.isEmpty());
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
+    CloseQXDatabase();
+    const QString before = folderPrint(data);
+    OpenQXDatabase(DatabaseDir);
+    expectRestore(file);
+    env->dialogs().expectWarning(RestoredText);
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    form.reset();
+    CloseQXDatabase();
+    // The restored database is damaged on the disk: the start undoes the swap, and is killed once the old database
+    // is back, before the old zeta.txt is.
+    overwriteKeepingTime(data + QStringLiteral("/qxcharge.db"), QByteArray(4096, 'Z'));
+    const QString keptZeta = keptFolder() + QStringLiteral("/files/zeta.txt");
+    SetDiskFaultHook([&](TDiskCall call, const QString &from) {
+        if (call == TDiskCall::Rename && from == keptZeta)
+            throw TKilled();
+        return 0;
+    });
+    bool killed = false;
+    try {
+        FinishPendingRestore(DatabaseDir);
+    } catch (const TKilled &) {
+        killed = true;
+    }
+    SetDiskFaultHook(nullptr);
+    QVERIFY(killed);
+    QCOMPARE(EntryKind(data + QStringLiteral("/zeta.txt")), TEntryKind::ekNone);
+
+    // The next start goes on with the undo: the old database is not taken for a restored one that opens.
+    env->dialogs().expectWarning(FailedText);
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    QCOMPARE(readBytes(data + QStringLiteral("/zeta.txt")), QByteArray("zeta before"));
+    CloseQXDatabase();
+    QCOMPARE(folderPrint(data), before);
     QCOMPARE(restoreLeftovers(), QStringList());
 }
 
