@@ -7,6 +7,7 @@
 #include "QXDiskUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
+#include "QXGuardUnit.h"
 #include "QXInstallUnit.h"
 
 #include <QDir>
@@ -21,6 +22,11 @@ QString NoDatabaseHelpText()
         + QStringLiteral("\n\r")
         + QStringLiteral("2.如果打勾后还提示此信息，或者是XP操作系统提示此信息，就要重新安装软件，如果有录入的数据，"
                          "不要卸载和删除以前装的软件，换个盘重新安装，不要覆盖以前的软件，安装好后用最新的数据备份恢复数据");
+}
+
+QString DataInUseText(const QString &dataDir)
+{
+    return QStringLiteral("数据目录正被其它程序使用：") + QDir::cleanPath(dataDir);
 }
 
 TDM::TDM(QObject *parent) : QObject(parent) {}
@@ -63,8 +69,8 @@ void TDM::Connect()
     const TPendingRestore pending = FinishPendingRestore(DataDirectory());
     if (!m_lock->held() || pending == TPendingRestore::Busy) {
         m_lock.reset();
-        // SQLite's "busy": what the start says of a database another program holds.
-        throw EQXDatabaseError(QStringLiteral("数据目录正被其它程序使用：") + DataDirectory(), 5);
+        WarningBox(DataInUseText(DataDirectory()));
+        throw EQXAbort();
     }
     // The first start after a restore opens the restored data once; data it cannot open gives way to the data
     // from before the restore.

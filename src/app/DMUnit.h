@@ -11,6 +11,9 @@ class TFolderLock;
 /// The help text shown when the database alias is missing (two paragraphs joined by LF CR).
 QString NoDatabaseHelpText();
 
+/// What the start says when another process works on the data directory.
+QString DataInUseText(const QString &dataDir);
+
 class TDM : public QObject
 {
     Q_OBJECT
@@ -27,7 +30,7 @@ public:
     void DataModuleDestroy();
     /// Locks the alias's folder against other processes for as long as the data module has it, finishes or undoes
     /// a restore waiting for its first start, then opens the connection on the folder; throws EQXDatabaseError
-    /// when it cannot, as for a database another process holds when that process holds the folder.
+    /// when it cannot. When another process works on the folder it says so and stops (EQXAbort), touching nothing.
     void Connect();
     /// The alias's folder.
     QString DataDirectory() const;

@@ -6,6 +6,7 @@
 #include "AboutFormUnit.h"
 #include "CreportFormUnit.h"
 #include "DMUnit.h"
+#include "QXDatabaseUnit.h"
 #include "ExceptUnit.h"
 #include "LogonFormUnit.h"
 #include "EnrolFormUnit.h"
@@ -76,6 +77,9 @@ int RunQXProgram(const TQXProgramOptions &options)
     // waiting for the splash or asking for a login.
     if (MainForm->Terminated)
         return 0;
+    // The connection failed and has said why: nothing can be done without it.
+    if (!IsQXDatabaseOpen())
+        return 1;
 
     objects.about = std::make_unique<TAboutForm>();
     AboutForm = objects.about.get();

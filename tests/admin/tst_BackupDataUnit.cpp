@@ -1161,7 +1161,8 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
         DM = &second;
         second.DataModuleCreate();
         QVERIFY(!NoDatabase);
-        QVERIFY_THROWS_EXCEPTION(EQXDatabaseError, second.Connect());
+        env->dialogs().expectWarning(DataInUseText(DatabaseDir));
+        QVERIFY_THROWS_EXCEPTION(EQXAbort, second.Connect());
         DM = nullptr;
     }
     QX_VERIFY_DIALOGS(*env);

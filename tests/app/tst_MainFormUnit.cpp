@@ -116,6 +116,7 @@ private slots:
     void chargeAndPayWording();
     void secondProcessSaysAlreadyRunning();
     void programBlockChoosesLoginOrEnrolment_data();
+    void secondProgramOnTheSameDataSaysItIsInUse();
     void programBlockChoosesLoginOrEnrolment();
     void programBlockRunsTheMainWindowAfterLogin();
     void decimalsWindowAfterLogin();
@@ -484,6 +485,30 @@ void tst_MainFormUnit::secondProcessSaysAlreadyRunning()
     QCOMPARE(out.trimmed(), QStringLiteral("box: 程序已经运行"));
     QTRY_COMPARE(raised.count(), 1);
     QVERIFY(!form->isMinimized());
+}
+
+void tst_MainFormUnit::secondProgramOnTheSameDataSaysItIsInUse()
+{
+    makeMainForm();
+    // Another settings file naming the same data directory: the one-instance check does not see the first program.
+    const QString otherConfig = env->root() + QStringLiteral("/other-config");
+    QVERIFY(QDir().mkpath(otherConfig));
+    QVERIFY(QFile::copy(QXSettingsFilePath(), otherConfig + QStringLiteral("/qxcharge.ini")));
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QXCHARGE_CONFIG_DIR"), otherConfig);
+    second.setProcessEnvironment(environment);
+    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--second-start")});
+    QVERIFY(second.waitForStarted());
+    QVERIFY(second.waitForFinished(20000));
+    // One box says why, and the program ends.
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()).trimmed(),
+             QStringLiteral("box: 数据目录正被其它程序使用：") + QDir::cleanPath(env->dataDir()));
+    // The first program goes on with its data.
+    QVERIFY(IsQXDatabaseOpen());
+    QVERIFY(WriteSysId(QStringLiteral("测试"), QStringLiteral("是")));
 }
 
 void tst_MainFormUnit::programBlockChoosesLoginOrEnrolment_data()
