@@ -3,6 +3,7 @@
 // With --if-missing an existing data directory is kept (only the shipped templates it lacks are added).
 #include "QXConfigUnit.h"
 #include "QXInstallUnit.h"
+#include "QXLocaleUnit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    KeepCNumberLocale();
     QCoreApplication::setOrganizationName(QStringLiteral("QXSOFTWARE"));
     QCoreApplication::setApplicationName(QStringLiteral("qxcharge"));
     QTextStream out(stdout);
