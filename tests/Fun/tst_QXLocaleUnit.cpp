@@ -4,8 +4,8 @@
 #include "OtherFunUnit.h"
 #include "QXFunMoney.h"
 #include "QXFunText.h"
-#include "QXLocaleUnit.h"
 #include "QXLocaleTestSupport.h"
+#include "QXLocaleUnit.h"
 
 #include <QApplication>
 #include <QFileSystemModel>
