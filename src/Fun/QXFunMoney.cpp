@@ -5,9 +5,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,14 +27,18 @@ struct TDigits18
 
 TDigits18 digits18(double magnitude)
 {
+    // to_chars, not printf: the C library's LC_NUMERIC (a comma, or the two bytes of U+066B) must not reach the digits.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", SignificantDigits - 1, magnitude);
+    const std::to_chars_result written =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, SignificantDigits - 1);
     // buf: d.ddddddddddddddddde[+-]xx
-    TDigits18 r;
-    const std::string s(buf);
+    const std::string_view s(buf, static_cast<std::size_t>(written.ptr - buf));
     const std::size_t e = s.find('e');
-    r.digits = s.substr(0, 1) + s.substr(2, e - 2);
-    r.exponent = std::stoi(s.substr(e + 1));
+    TDigits18 r;
+    r.digits = std::string(s.substr(0, 1)) + std::string(s.substr(2, e - 2));
+    int exponent = 0;
+    std::from_chars(s.data() + e + 2, s.data() + s.size(), exponent);
+    r.exponent = s[e + 1] == '-' ? -exponent : exponent;
     return r;
 }
 

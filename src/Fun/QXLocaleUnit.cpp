@@ -63,7 +63,13 @@ void TQXChineseLocale::Apply()
     restoreEnvironment();
     // The C library took the Chinese name too (or fell back to "C" where that locale is not installed).
     std::setlocale(LC_ALL, "");
+    KeepCNumberLocale();
     UseChineseDefaultLocale();
+}
+
+void KeepCNumberLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 void UseChineseDefaultLocale()

@@ -4,6 +4,7 @@
 #include "QXConfigUnit.h"
 #include "QXDiskUnit.h"
 #include "QXInstallUnit.h"
+#include "QXLocaleUnit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    KeepCNumberLocale();
     QCoreApplication::setOrganizationName(QStringLiteral("QXSOFTWARE"));
     QCoreApplication::setApplicationName(QStringLiteral("qxcharge"));
     QTextStream out(stdout);

@@ -3,6 +3,7 @@
 // Each OUTDIR/NAME is written from NAME.txt (NAME being the template's PRINT_ID). Layout heights are
 // measured with the fixed measurer, so the bytes do not depend on the fonts of the building machine;
 // the engine measures again when it loads a template.
+#include "QXLocaleUnit.h"
 #include "ReportFontUnit.h"
 #include "ReportTemplateTextUnit.h"
 
@@ -16,6 +17,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    KeepCNumberLocale();
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {

@@ -1,9 +1,13 @@
-// Money text reading, fixed formatting, rounding to text and Chinese capitals.
+// Money text reading, fixed formatting, rounding to text and Chinese capitals, also under C locales whose
+// decimal point is not ".".
 #include "OtherFunUnit.h"
 #include "QXFunMoney.h"
+#include "QXLocaleTestSupport.h"
 #include "QXTestSupport.h"
 
 #include <QtTest>
+
+#include <clocale>
 
 class tst_QXFunMoney : public QObject
 {
@@ -18,6 +22,8 @@ private slots:
     void chineseCapitals_data();
     void chineseCapitals();
     void capitalsOutOfRange();
+    void figuresFollowNoCLocale_data();
+    void figuresFollowNoCLocale();
 };
 
 void tst_QXFunMoney::moneyTextToFloat_data()
@@ -218,6 +224,41 @@ void tst_QXFunMoney::capitalsOutOfRange()
     QVERIFY2(dialogs.failures().isEmpty(), qPrintable(dialogs.failures().join('\n')));
     QCOMPARE(dialogs.shown().size(), 2);
     QCOMPARE(dialogs.shown().at(0).text, QStringLiteral("所处理数据超出范围!"));
+}
+
+void tst_QXFunMoney::figuresFollowNoCLocale_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("decimalPoint");
+    QTest::newRow("ps_AF, a point of two bytes") << QByteArray("ps_AF.UTF-8") << QByteArray("\xd9\xab");
+    QTest::newRow("de_DE, a comma") << QByteArray("de_DE.UTF-8") << QByteArray(",");
+}
+
+void tst_QXFunMoney::figuresFollowNoCLocale()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QByteArray, decimalPoint);
+    const TQXCLocale inUse(locale);
+    QVERIFY2(inUse.isValid(), qPrintable(inUse.error()));
+    QCOMPARE(QByteArray(std::localeconv()->decimal_point), decimalPoint);
+
+    TQXScriptedDialogs dialogs;
+    SetQXDialogService(&dialogs);
+    const QStringList shown = {
+        RoundToText(0.125, 2, QStringLiteral("四舍五入")),
+        RoundToText(35, 2, QStringLiteral("四舍五入")),
+        RoundToText(-1234.25, 1, QStringLiteral("五舍六入")),
+        RoundToText(3.143, 2, QStringLiteral("二舍三入")),
+        FormatFixedText(98765.4321, 3),
+        FormatFixedText(1e20, 2),
+        FormatFixedText(MoneyTextToFloat(QStringLiteral("￥1,234.50")), 2),
+        MoneyToChineseCapitals(QStringLiteral("1234.5")),
+        MoneyToChineseCapitals(QStringLiteral("234567891.12")),
+    };
+    SetQXDialogService(nullptr);
+    QCOMPARE(shown, (QStringList{"0.13", "35.00", "-1234.2", "3.15", "98765.432", "1.00000000000000000E+20", "1234.50",
+                                 "壹仟贰佰叁拾肆元伍角整", "贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾壹元壹角贰分"}));
+    QVERIFY2(dialogs.failures().isEmpty(), qPrintable(dialogs.failures().join('\n')));
 }
 
 QTEST_MAIN(tst_QXFunMoney)

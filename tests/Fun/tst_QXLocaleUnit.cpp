@@ -1,9 +1,10 @@
 // The program's locale, made as the program makes it: Qt's file dialog reads Chinese on a machine whose locale is
-// not, the machine's locale is given back to the environment, and the texts the program formats itself stay as
-// they were in the C locale.
+// not, the machine's locale is given back to the environment and to the C library but for its numbers, and the
+// texts the program formats itself stay as they were in the C locale.
 #include "OtherFunUnit.h"
 #include "QXFunMoney.h"
 #include "QXFunText.h"
+#include "QXLocaleTestSupport.h"
 #include "QXLocaleUnit.h"
 
 #include <QApplication>
@@ -14,15 +15,42 @@
 
 #include <clocale>
 
+namespace {
+
+const int Categories[] = {LC_CTYPE, LC_NUMERIC, LC_TIME, LC_COLLATE, LC_MONETARY, LC_MESSAGES};
+
+/// The C library's locale of each category, LC_NUMERIC's given as "C" whatever it is: the one the program keeps.
+QByteArrayList cLocaleKeptByTheProgram(const QByteArray &machine = QByteArray())
+{
+    QByteArrayList names;
+    for (const int category : Categories)
+        names << (category == LC_NUMERIC ? QByteArray("C")
+                  : machine.isEmpty()    ? QByteArray(std::setlocale(category, nullptr))
+                                         : machine);
+    return names;
+}
+
+QByteArrayList cLocaleNow()
+{
+    QByteArrayList names;
+    for (const int category : Categories)
+        names << QByteArray(std::setlocale(category, nullptr));
+    return names;
+}
+
+} // namespace
+
 class tst_QXLocaleUnit : public QObject
 {
     Q_OBJECT
 public:
     QByteArray machineVariable;
-    QByteArray machineCLocale;
+    QByteArrayList machineCLocale;
 
 private slots:
     void machineLocaleGivenBack();
+    void foreignMachineLocale_data();
+    void foreignMachineLocale();
     void fileDialogReadsChinese();
     void ownTextsStayAsTheyWere_data();
     void ownTextsStayAsTheyWere();
@@ -34,7 +62,29 @@ void tst_QXLocaleUnit::machineLocaleGivenBack()
     QCOMPARE(QLocale::system().name(), QStringLiteral("zh_CN"));
     // Programs started from here (the spreadsheet, the desktop's viewers) see the machine's locale.
     QCOMPARE(qgetenv("LC_ALL"), machineVariable);
-    QCOMPARE(QByteArray(std::setlocale(LC_ALL, nullptr)), machineCLocale);
+    // The C library keeps the machine's locale but for its numbers: no printf of a library reads a comma.
+    QCOMPARE(cLocaleNow(), machineCLocale);
+}
+
+void tst_QXLocaleUnit::foreignMachineLocale_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("ps_AF, a point of two bytes") << QByteArray("ps_AF.UTF-8");
+    QTest::newRow("de_DE, a comma") << QByteArray("de_DE.UTF-8");
+}
+
+void tst_QXLocaleUnit::foreignMachineLocale()
+{
+    QFETCH(QByteArray, locale);
+    TQXCLocale machine(locale);
+    QVERIFY2(machine.isValid(), qPrintable(machine.error()));
+    machine.putInEnvironment();
+    // The start of the program on a machine of that locale.
+    TQXChineseLocale start;
+    start.Apply();
+    QCOMPARE(qgetenv("LC_ALL"), locale);
+    QCOMPARE(cLocaleNow(), cLocaleKeptByTheProgram(locale));
+    QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray("."));
 }
 
 void tst_QXLocaleUnit::fileDialogReadsChinese()
@@ -94,7 +144,8 @@ int main(int argc, char **argv)
 {
     const QByteArray variable = qgetenv("LC_ALL");
     // What the C library takes from the machine's environment, before anything else changes it.
-    const QByteArray machineCLocale = std::setlocale(LC_ALL, "");
+    std::setlocale(LC_ALL, "");
+    const QByteArrayList machineCLocale = cLocaleKeptByTheProgram();
     // As the program starts: the locale made around the application object.
     TQXChineseLocale locale;
     QApplication app(argc, argv);

@@ -1,7 +1,8 @@
 // The open-bill list and the bill entry reached from the main window: a bill entered line by line with picked
 // items, its totals in the list, a line edited and deleted, a new bill cancelled, a bill deleted; refunds,
 // rights, bad input, quoted numbers and a literal item filter; a bill template made in the designer through
-// the entry window's print chooser, printed, previewed, renamed and deleted.
+// the entry window's print chooser, printed, previewed, renamed and deleted; a bill's amounts under C locales whose
+// decimal point is not ".".
 #include "BillFieldUnit.h"
 #include "BillPickerUnit.h"
 #include "ColumnChooserFormUnit.h"
@@ -17,6 +18,8 @@
 #include "QXFindFormUnit.h"
 #include "QXFun.h"
 #include "QXFunData.h"
+#include "QXGridSeenSupport.h"
+#include "QXLocaleTestSupport.h"
 #include "QXMainUnit.h"
 #include "QXNDBGridUnit.h"
 #include "QXNewFun.h"
@@ -50,6 +53,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+
+#include <clocale>
 
 namespace {
 
@@ -147,6 +152,8 @@ private slots:
     void designerChangeRebuildsTheList();
     void payModeTwin();
     void billTemplateMadeThroughTheChooser();
+    void amountsFollowNoCLocale_data();
+    void amountsFollowNoCLocale();
 
 private:
     void makeMainForm(bool currency = true, bool autoNumbers = true);
@@ -1173,6 +1180,49 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
         QX_VERIFY_DIALOGS(*env);
     });
     QCOMPARE(GetSqlText(QXDatabaseName, "SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"), QStringLiteral("1"));
+}
+
+void tst_PayMoneyFormUnit::amountsFollowNoCLocale_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("decimalPoint");
+    QTest::newRow("ps_AF, a point of two bytes") << QByteArray("ps_AF.UTF-8") << QByteArray("\xd9\xab");
+    QTest::newRow("de_DE, a comma") << QByteArray("de_DE.UTF-8") << QByteArray(",");
+}
+
+void tst_PayMoneyFormUnit::amountsFollowNoCLocale()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QByteArray, decimalPoint);
+    const TQXCLocale inUse(locale);
+    QVERIFY2(inUse.isValid(), qPrintable(inUse.error()));
+    QCOMPARE(QByteArray(std::localeconv()->decimal_point), decimalPoint);
+
+    makeMainForm();
+    TPayMoneyForm *list = openFromMenu();
+    QVERIFY(list);
+    QString billRecord;
+    QStringList lineAmounts;
+    inEntry(list, list->button_add, [&](TSelectPayDetailForm *w) {
+        enterLine(w, true, false, QStringLiteral("A002"), QStringLiteral("2"), QStringLiteral("1.5"));
+        lineAmounts << w->QXEdit_DETAIL_SELL_MONEY->text() << w->QXEdit_DETAIL_SELL_SHOULD_MONEY->text();
+        enterLine(w, false, true, QStringLiteral("挂号"), QStringLiteral("7"));
+        lineAmounts << w->QXEdit_DETAIL_SELL_MONEY->text() << w->QXEdit_DETAIL_SELL_SHOULD_MONEY->text();
+        billRecord = text(w->MasterDataSet, "BILL_RECORD_ID");
+    });
+    QCOMPARE(sql("SELECT group_concat(DETAIL_SELL_MONEY || '/' || DETAIL_SELL_SHOULD_MONEY, ' ') FROM (SELECT * FROM "
+                 "QX_SELL_DETAIL_TABLE WHERE BILL_RECORD_ID = ? ORDER BY DETAIL_RECORD_ID)", {billRecord}),
+             QStringLiteral("25.0/23.5 35.0/35.0"));
+    QCOMPARE(sql("SELECT BILL_SELL_MONEY || '/' || BILL_SELL_KICKBACK_MONEY || '/' || BILL_SELL_SHOULD_MONEY || '/' || "
+                 "BILL_SELL_COST_MONEY FROM QX_SELL_MASTER_TABLE WHERE BILL_RECORD_ID = ?", {billRecord}),
+             QStringLiteral("60.0/1.5/58.5/15.0"));
+    // The entry's amount editors showed each saved line's amounts.
+    QCOMPARE(lineAmounts, (QStringList{"25.00", "23.50", "35.00", "35.00"}));
+    // The list's money cells draw the digits of the rounded amounts.
+    const TQXGridSeen seen = QXGridSeen(list->DBGrid1);
+    QCOMPARE((QStringList{seen.cell(0, QStringLiteral("单据金额")), seen.cell(0, QStringLiteral("未付金额")),
+                          seen.footer(QStringLiteral("单据金额"))}),
+             (QStringList{"6000", "5850", "6000"}));
 }
 
 QTEST_MAIN(tst_PayMoneyFormUnit)

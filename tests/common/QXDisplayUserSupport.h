@@ -2,6 +2,7 @@
 // which window and widget take them, as it does for a person. Only for the tests that run on Xvfb.
 #pragma once
 
+#include "QXLocaleTestSupport.h"
 #include "QXTestSupport.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ inline bool QXOnRealDisplay()
 inline bool QXXdotool(const QStringList &args)
 {
     QProcess p;
+    // It types the text through its own locale's character set.
+    p.setProcessEnvironment(QXFixedLocaleEnvironment());
     p.start(QStringLiteral("xdotool"), args);
     if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         qWarning("xdotool %s failed: %s", qPrintable(args.join(QLatin1Char(' '))), p.readAllStandardError().constData());

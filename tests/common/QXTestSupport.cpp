@@ -6,6 +6,7 @@
 #include "QXDatabaseUnit.h"
 #include "QXFileUnit.h"
 #include "QXInstallUnit.h"
+#include "QXLocaleTestSupport.h"
 #include "QXLocaleUnit.h"
 
 #include <QApplication>
@@ -188,6 +189,7 @@ QString QXPdfText(const QString &file, bool layout)
     QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")};
     if (layout)
         args.prepend(QStringLiteral("-layout"));
+    proc.setProcessEnvironment(QXFixedLocaleEnvironment());
     proc.start(QStringLiteral("pdftotext"), args);
     if (!proc.waitForFinished(30000))
         return QString();

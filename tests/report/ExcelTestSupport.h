@@ -4,6 +4,7 @@
 
 #include "DatasetToExcelUnit.h"
 #include "QXGuardUnit.h"
+#include "QXLocaleTestSupport.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -132,7 +133,7 @@ inline QStringList ReadXlsByXlrd(const QString &file, bool *skip = nullptr)
     if (python.isEmpty())
         return {};
     QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QXFixedLocaleEnvironment();
     environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
     p.setProcessEnvironment(environment);
     // No encoding override: the workbook names its own code page.

@@ -358,6 +358,8 @@ void tst_DatasetToExcel::readByLibreOffice()
     QTemporaryDir work;
     QVERIFY(work.isValid());
     QProcess p;
+    // Its CSV writes numbers in its locale ("12,5" under de_DE): a fixed one, whatever the machine's.
+    p.setProcessEnvironment(QXFixedLocaleEnvironment());
     p.setProgram(soffice);
     p.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
                     QStringLiteral("--headless"), QStringLiteral("--norestore"),

@@ -1,4 +1,5 @@
 // Cell and line layout rules, hit testing and cell painting (screen, printer, PDF).
+#include "QXLocaleTestSupport.h"
 #include "ReportTestSupport.h"
 
 #include <QPainter>
@@ -381,6 +382,7 @@ void tst_ReportCellUnit::pdfReadsBack()
     const QString file = dir.filePath(QStringLiteral("page.pdf"));
     writeSamplePdf(file);
     QProcess proc;
+    proc.setProcessEnvironment(QXFixedLocaleEnvironment());
     proc.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
     QVERIFY(proc.waitForFinished(30000));
     const QString text = QString::fromUtf8(proc.readAllStandardOutput());

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QtTest>
 #include <climits>
 
@@ -87,7 +88,11 @@ void tst_ReportFontUnit::qtFont()
     QCOMPARE(q.families().value(0), family);
     QCOMPARE(q.pixelSize(), pixels);
     QCOMPARE(q.bold(), bold);
-    QCOMPARE(QFontInfo(q).family(), family);
+    // The face drawn is the one named, under whichever of its names the machine's locale gives it (the stand-in
+    // reads 文泉驿微米黑 under zh_CN); the stand-in is a Chinese face.
+    QCOMPARE(QFontInfo(q).family(), QFontInfo(QFont(family)).family());
+    if (family == ReportFallbackFamily)
+        QVERIFY(QRawFont::fromFont(q).supportsCharacter(QChar(0x6536)));
 
     // The record made back from the font keeps the size and weight.
     const TLogFont back = LogFontFromQFont(q, f);

@@ -97,7 +97,7 @@ void tst_QX3DLABELUnit::emptyCaptionMeasuresASpace()
     QCOMPARE(label.size(), space);
     label.setShowAccelChar(false);
     label.setCaption(QStringLiteral("&&")); // shown as it stands
-    QCOMPARE(label.width(), QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("&&")) + 2);
+    QCOMPARE(label.width(), QFontMetrics(label.font()).size(0, QStringLiteral("&&")).width() + 2);
 }
 
 void tst_QX3DLABELUnit::rightAlignedKeepsItsRightEdge()
