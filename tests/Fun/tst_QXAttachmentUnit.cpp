@@ -3,6 +3,7 @@
 #include "QXAttachmentUnit.h"
 #include "QXDiskUnit.h"
 #include "QXFileUnit.h"
+#include "QXTestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,17 +21,6 @@
 #include <unistd.h>
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 const QFileDevice::Permissions kAnyExec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
     | QFileDevice::ExeUser;
 } // namespace
@@ -69,7 +59,7 @@ private slots:
     void badIdRefusedBeforeAnyPath()
     {
         QFETCH(QString, id);
-        writeFile(src(QStringLiteral("a.txt")), "abc");
+        QXWriteFile(src(QStringLiteral("a.txt")), "abc");
         QVERIFY(AttachmentFilePath(id).isEmpty());
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("a.txt"))), TAttachmentResult::arBadId);
         QCOMPARE(ExportAttachmentFile(id, src(QStringLiteral("out"))), TAttachmentResult::arBadId);
@@ -82,47 +72,47 @@ private slots:
     void storeMakesFolderAndDropsExecute()
     {
         const QString id = QStringLiteral("F240101000001");
-        writeFile(src(QStringLiteral("run.sh")), "#!/bin/sh\necho hi\n");
+        QXWriteFile(src(QStringLiteral("run.sh")), "#!/bin/sh\necho hi\n");
         QFile::setPermissions(src(QStringLiteral("run.sh")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                                | QFileDevice::ExeOwner | QFileDevice::ExeUser);
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("run.sh"))), TAttachmentResult::arOk);
         const QString stored = AttachmentFilePath(id);
-        QCOMPARE(readFile(stored), QByteArray("#!/bin/sh\necho hi\n"));
+        QCOMPARE(QXReadFile(stored), QByteArray("#!/bin/sh\necho hi\n"));
         QCOMPARE(QFileInfo(stored).permissions() & kAnyExec, QFileDevice::Permissions());
         QCOMPARE(QDir(InstallDir + QStringLiteral("/DataFile")).entryList(QDir::Files), QStringList{id});
         // A copy stored over an old one that was made executable is not executable either.
         QVERIFY(QFile::setPermissions(stored, QFileInfo(stored).permissions() | kAnyExec));
-        writeFile(src(QStringLiteral("note.txt")), "plain");
+        QXWriteFile(src(QStringLiteral("note.txt")), "plain");
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("note.txt"))), TAttachmentResult::arOk);
-        QCOMPARE(readFile(stored), QByteArray("plain"));
+        QCOMPARE(QXReadFile(stored), QByteArray("plain"));
         QCOMPARE(QFileInfo(stored).permissions() & kAnyExec, QFileDevice::Permissions());
     }
 
     void replaceKeepsOldCopyWhenCopyFails()
     {
         const QString id = QStringLiteral("P240101000002");
-        writeFile(src(QStringLiteral("one.jpg")), "old");
-        writeFile(src(QStringLiteral("two.jpg")), "new");
+        QXWriteFile(src(QStringLiteral("one.jpg")), "old");
+        QXWriteFile(src(QStringLiteral("two.jpg")), "new");
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("one.jpg"))), TAttachmentResult::arOk);
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("missing.jpg"))), TAttachmentResult::arCopyFailed);
-        QCOMPARE(readFile(AttachmentFilePath(id)), QByteArray("old"));
+        QCOMPARE(QXReadFile(AttachmentFilePath(id)), QByteArray("old"));
         // an unreadable source fails the same way
         QFile::setPermissions(src(QStringLiteral("two.jpg")), QFileDevice::WriteOwner);
         if (!QFile(src(QStringLiteral("two.jpg"))).open(QIODevice::ReadOnly)) {
             QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("two.jpg"))), TAttachmentResult::arCopyFailed);
-            QCOMPARE(readFile(AttachmentFilePath(id)), QByteArray("old"));
+            QCOMPARE(QXReadFile(AttachmentFilePath(id)), QByteArray("old"));
         }
         QFile::setPermissions(src(QStringLiteral("two.jpg")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("two.jpg"))), TAttachmentResult::arOk);
-        QCOMPARE(readFile(AttachmentFilePath(id)), QByteArray("new"));
+        QCOMPARE(QXReadFile(AttachmentFilePath(id)), QByteArray("new"));
         QCOMPARE(QDir(InstallDir + QStringLiteral("/DataFile")).entryList(QDir::Files), QStringList{id});
     }
 
     void newCopyIsOnTheDiskBeforeItTakesTheName()
     {
         const QString id = QStringLiteral("P240101000003");
-        writeFile(src(QStringLiteral("one.jpg")), "old");
-        writeFile(src(QStringLiteral("two.jpg")), "new");
+        QXWriteFile(src(QStringLiteral("one.jpg")), "old");
+        QXWriteFile(src(QStringLiteral("two.jpg")), "new");
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("one.jpg"))), TAttachmentResult::arOk);
         const QString stored = AttachmentFilePath(id);
         // Each flush and rename, with what the file and the stored name held then: after a power cut the name
@@ -134,7 +124,7 @@ private slots:
         };
         SetDiskSyncHook([&](const QString &path) {
             events << QStringLiteral("flush ") + named(path) + QStringLiteral(" holding ")
-                          + QString::fromLatin1(readFile(QFileInfo(path).isDir() ? stored : path));
+                          + QString::fromLatin1(QXReadFile(QFileInfo(path).isDir() ? stored : path));
         });
         SetDiskFaultHook([&](TDiskCall call, const QString &from) {
             if (call == TDiskCall::Rename)
@@ -155,10 +145,10 @@ private slots:
         const QString out = src(QStringLiteral("exported.doc"));
         QCOMPARE(ExportAttachmentFile(id, out), TAttachmentResult::arMissing);
         QVERIFY(!QFileInfo::exists(out));
-        writeFile(src(QStringLiteral("a.doc")), "document");
+        QXWriteFile(src(QStringLiteral("a.doc")), "document");
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("a.doc"))), TAttachmentResult::arOk);
         QCOMPARE(ExportAttachmentFile(id, out), TAttachmentResult::arOk);
-        QCOMPARE(readFile(out), QByteArray("document"));
+        QCOMPARE(QXReadFile(out), QByteArray("document"));
         // a target folder that does not exist fails and leaves nothing behind
         QCOMPARE(ExportAttachmentFile(id, src(QStringLiteral("no/such/x.doc"))), TAttachmentResult::arCopyFailed);
     }
@@ -166,13 +156,13 @@ private slots:
     void viewUsesPrivateFolderAndBareTitle()
     {
         const QString id = QStringLiteral("F240101000004");
-        writeFile(src(QStringLiteral("a.txt")), "view me");
+        QXWriteFile(src(QStringLiteral("a.txt")), "view me");
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("a.txt"))), TAttachmentResult::arOk);
         QString path;
         QCOMPARE(ViewAttachmentFile(id, QStringLiteral("..\\..\\evil.txt"), &path), TAttachmentResult::arOk);
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("evil.txt"));
         QCOMPARE(QFileInfo(path).absolutePath(), QDir(AttachmentViewFolder()).absoluteFilePath(id));
-        QCOMPARE(readFile(path), QByteArray("view me"));
+        QCOMPARE(QXReadFile(path), QByteArray("view me"));
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFileInfo(AttachmentViewFolder()).permissions() & others, QFileDevice::Permissions());
@@ -225,7 +215,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QByteArray, content);
         QFETCH(bool, executable);
-        writeFile(src(QStringLiteral("stored")), content);
+        QXWriteFile(src(QStringLiteral("stored")), content);
         QCOMPARE(IsExecutableAttachment(title, src(QStringLiteral("stored"))), executable);
     }
 
@@ -235,8 +225,8 @@ private slots:
         SetAttachmentOpener([&opened](const QUrl &url) { opened << url; return true; });
         const QString script = QStringLiteral("F240101000005");
         const QString text = QStringLiteral("F240101000006");
-        writeFile(src(QStringLiteral("run.sh")), "echo hi\n");
-        writeFile(src(QStringLiteral("a.txt")), "text");
+        QXWriteFile(src(QStringLiteral("run.sh")), "echo hi\n");
+        QXWriteFile(src(QStringLiteral("a.txt")), "text");
         QCOMPARE(StoreAttachmentFile(script, src(QStringLiteral("run.sh"))), TAttachmentResult::arOk);
         QCOMPARE(StoreAttachmentFile(text, src(QStringLiteral("a.txt"))), TAttachmentResult::arOk);
         QCOMPARE(OpenAttachmentDocument(script, QStringLiteral("run.sh")), TAttachmentResult::arExecutable);
@@ -267,7 +257,7 @@ private slots:
         QList<QUrl> opened;
         SetAttachmentOpener([&opened](const QUrl &url) { opened << url; return true; });
         const QString id = QStringLiteral("F240101000012");
-        writeFile(src(QStringLiteral("stored")), content);
+        QXWriteFile(src(QStringLiteral("stored")), content);
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("stored"))), TAttachmentResult::arOk);
         const TAttachmentResult result = OpenAttachmentDocument(id, title);
         SetAttachmentOpener(nullptr);
@@ -281,7 +271,7 @@ private slots:
     {
         const QString id = QStringLiteral("F240101000013");
         const QString secret = m_dir.filePath(QStringLiteral("secret"));
-        writeFile(secret, "not for the user");
+        QXWriteFile(secret, "not for the user");
         QVERIFY(QDir().mkpath(InstallDir + QStringLiteral("/DataFile")));
         QVERIFY(QFile::link(secret, AttachmentFilePath(id)));
         QList<QUrl> opened;
@@ -310,18 +300,18 @@ private slots:
         const QString id = QStringLiteral("F240101000007");
         const QString victim = m_dir.filePath(QStringLiteral("victim"));
         if (victimExists) {
-            writeFile(victim, "victim");
+            QXWriteFile(victim, "victim");
             QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         QVERIFY(QDir().mkpath(InstallDir + QStringLiteral("/DataFile")));
         QVERIFY(QFile::link(victim, AttachmentFilePath(id)));
-        writeFile(src(QStringLiteral("a.txt")), "stored");
+        QXWriteFile(src(QStringLiteral("a.txt")), "stored");
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("a.txt"))), TAttachmentResult::arOk);
         QVERIFY(!QFileInfo(AttachmentFilePath(id)).isSymLink());
-        QCOMPARE(readFile(AttachmentFilePath(id)), QByteArray("stored"));
+        QCOMPARE(QXReadFile(AttachmentFilePath(id)), QByteArray("stored"));
         QCOMPARE(QFileInfo::exists(victim), victimExists);
         if (victimExists) {
-            QCOMPARE(readFile(victim), QByteArray("victim"));
+            QCOMPARE(QXReadFile(victim), QByteArray("victim"));
             QVERIFY(QFileInfo(victim).permissions() & QFileDevice::ExeOwner);
         }
         // Nothing but the copy is left in the store.
@@ -382,8 +372,8 @@ private slots:
     {
         const QString one = QStringLiteral("F240101000009");
         const QString two = QStringLiteral("F240101000010");
-        writeFile(src(QStringLiteral("one")), "first record");
-        writeFile(src(QStringLiteral("two")), "second record");
+        QXWriteFile(src(QStringLiteral("one")), "first record");
+        QXWriteFile(src(QStringLiteral("two")), "second record");
         QCOMPARE(StoreAttachmentFile(one, src(QStringLiteral("one"))), TAttachmentResult::arOk);
         QCOMPARE(StoreAttachmentFile(two, src(QStringLiteral("two"))), TAttachmentResult::arOk);
         QString first, second;
@@ -391,8 +381,8 @@ private slots:
         QCOMPARE(ViewAttachmentFile(two, QStringLiteral("report.txt"), &second), TAttachmentResult::arOk);
         QVERIFY(first != second);
         QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("report.txt"));
-        QCOMPARE(readFile(first), QByteArray("first record"));
-        QCOMPARE(readFile(second), QByteArray("second record"));
+        QCOMPARE(QXReadFile(first), QByteArray("first record"));
+        QCOMPARE(QXReadFile(second), QByteArray("second record"));
     }
 
     // A title as long as a file name may be views again and again: the temporary name stays short.
@@ -407,13 +397,13 @@ private slots:
         QFETCH(int, bytes);
         const QString id = QStringLiteral("F240101000011");
         const QString title = QString(bytes - 4, QLatin1Char('a')) + QStringLiteral(".txt");
-        writeFile(src(QStringLiteral("long")), "long title");
+        QXWriteFile(src(QStringLiteral("long")), "long title");
         QCOMPARE(StoreAttachmentFile(id, src(QStringLiteral("long"))), TAttachmentResult::arOk);
         for (int round = 0; round < 2; ++round) {
             QString path;
             QCOMPARE(ViewAttachmentFile(id, title, &path), TAttachmentResult::arOk);
             QCOMPARE(QFileInfo(path).fileName(), title);
-            QCOMPARE(readFile(path), QByteArray("long title"));
+            QCOMPARE(QXReadFile(path), QByteArray("long title"));
         }
     }
 

@@ -1,6 +1,7 @@
 // Disk entries without surprises: a move that never replaces what stands at its target, and the lock of a folder
 // between processes.
 #include "QXDiskUnit.h"
+#include "QXTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,23 +11,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class tst_QXDiskUnit : public QObject
 {
@@ -51,18 +35,18 @@ private slots:
         QTemporaryDir dir;
         const QString from = dir.filePath(QStringLiteral("from"));
         const QString to = dir.filePath(QStringLiteral("to"));
-        writeFile(from, "moved");
-        writeFile(dir.filePath(QStringLiteral("outside")), "outside");
+        QXWriteFile(from, "moved");
+        QXWriteFile(dir.filePath(QStringLiteral("outside")), "outside");
         if (target == QLatin1String("file"))
-            writeFile(to, "there");
+            QXWriteFile(to, "there");
         else if (target == QLatin1String("link"))
             QVERIFY(QFile::link(dir.filePath(QStringLiteral("outside")), to));
         else if (target == QLatin1String("same"))
             QCOMPARE(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
         QCOMPARE(MoveEntry(from, to), moved);
-        QCOMPARE(readFile(to), targetAfter);
+        QCOMPARE(QXReadFile(to), targetAfter);
         QCOMPARE(EntryKind(from), moved ? TEntryKind::ekNone : TEntryKind::ekRegular);
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("outside"))), QByteArray("outside"));
+        QCOMPARE(QXReadFile(dir.filePath(QStringLiteral("outside"))), QByteArray("outside"));
     }
 
     void folderLockIsOnePerProcess()

@@ -59,23 +59,10 @@ QString folderPrint(const QString &dir)
     return l.join(QLatin1Char(';'));
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The entries beside the data directory that a restore makes.
 QStringList restoreLeftovers()
 {
     return QDir(QDir(DatabaseDir).filePath("..")).entryList(QStringList{".qxrestore*"}, QDir::AllEntries | QDir::Hidden);
-}
-
-void writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 // Writes the bytes over the start of the file, which keeps its size (when longer) and its modification time.
@@ -245,7 +232,7 @@ void tst_BackupDataUnit::backupChangeRestoreRestart()
     // Data changed after the backup.
     QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份后")));
     QVERIFY(WriteSysId(QStringLiteral("测试新"), QStringLiteral("是")));
-    writeBytes(DatabaseDir + QStringLiteral("/extra.txt"), "stays");
+    QXWriteFile(DatabaseDir + QStringLiteral("/extra.txt"), "stays");
 
     expectRestore(archive);
     env->dialogs().expectWarning(QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件"));
@@ -306,7 +293,7 @@ QString tst_BackupDataUnit::archiveWith(const QHash<QString, QByteArray> &files)
     if (!QDir().mkpath(src) || !QFile::copy(DatabaseDir + QStringLiteral("/qxcharge.db"), src + QStringLiteral("/qxcharge.db")))
         return QString();
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        writeBytes(src + QLatin1Char('/') + it.key(), it.value());
+        QXWriteFile(src + QLatin1Char('/') + it.key(), it.value());
     const QString file = env->root() + QStringLiteral("/with.bak");
     TQXBackupFile packer;
     return packer.Backup(src + QLatin1Char('/'), file, true) ? file : QString();
@@ -340,10 +327,10 @@ void tst_BackupDataUnit::badArchivesChangeNothing()
     if (kind == QLatin1String("truncated")) {
         QFile f(good);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        writeBytes(file, f.read(f.size() / 2));
+        QXWriteFile(file, f.read(f.size() / 2));
     } else if (kind == QLatin1String("foreign")) {
         static const char foreign[] = "PK\x03\x04 not our archive at all";
-        writeBytes(file, QByteArray(foreign, int(sizeof foreign) - 1));
+        QXWriteFile(file, QByteArray(foreign, int(sizeof foreign) - 1));
     } else if (kind == QLatin1String("foreign database")) {
         // A sound SQLite file under our name, but without our tables.
         const QString src = work + QStringLiteral("/src");
@@ -394,11 +381,11 @@ void tst_BackupDataUnit::badArchivesChangeNothing()
         // The same length, so every stored length still holds.
         QVERIFY(bytes.contains("/work/src/qxcharge.db"));
         bytes.replace("/work/src/qxcharge.db", "/../../../qxcharge.db");
-        writeBytes(file, bytes);
+        QXWriteFile(file, bytes);
     } else if (kind == QLatin1String("no database")) {
         const QString src = work + QStringLiteral("/src");
         QVERIFY(QDir().mkpath(src));
-        writeBytes(src + QStringLiteral("/readme.txt"), "hello");
+        QXWriteFile(src + QStringLiteral("/readme.txt"), "hello");
         QVERIFY(packer.Backup(src + QLatin1Char('/'), file, true));
     } else {
         const QString src = work + QStringLiteral("/src");
@@ -408,7 +395,7 @@ void tst_BackupDataUnit::badArchivesChangeNothing()
         QByteArray bytes = in.readAll();
         for (int i = 4096; i < bytes.size(); i += 97)
             bytes[i] = char(0x5a);
-        writeBytes(src + QStringLiteral("/qxcharge.db"), bytes);
+        QXWriteFile(src + QStringLiteral("/qxcharge.db"), bytes);
         QVERIFY(packer.Backup(src + QLatin1Char('/'), file, true));
     }
     const QString before = folderPrint(DatabaseDir);
@@ -436,7 +423,7 @@ void tst_BackupDataUnit::backupIntoTheDataFolderGoesBeside()
     const QString archive = QDir(InstallDir).filePath(QStringLiteral("启晓公司deveror2024-05-01 12.30备份文件"));
     // With a documents folder the copy is offered and made beside the archive.
     QVERIFY(QDir().mkpath(InstallDir + QStringLiteral("/DataFile")));
-    writeBytes(InstallDir + QStringLiteral("/DataFile/a.doc"), "doc");
+    QXWriteFile(InstallDir + QStringLiteral("/DataFile/a.doc"), "doc");
     env->dialogs().expectQuestion(QStringLiteral("是否备份文件保存到"), true);
     env->dialogs().expectQuestion(QStringLiteral("是否备份电子文件"), true);
     env->dialogs().expectWarning(QStringLiteral("数据库成功备份到：") + archive);
@@ -453,16 +440,16 @@ void tst_BackupDataUnit::failedBackupKeepsTheEarlierArchive()
     const QString folder = env->root() + QStringLiteral("/backups");
     QVERIFY(QDir().mkpath(folder));
     const QString archive = QDir(folder).filePath(QStringLiteral("启晓公司deveror2024-05-01 12.30备份文件"));
-    writeBytes(archive, "the earlier archive");
+    QXWriteFile(archive, "the earlier archive");
     // A file whose name the archive cannot carry fails the backup.
-    writeBytes(DatabaseDir + QStringLiteral("/a\\b.txt"), "x");
+    QXWriteFile(DatabaseDir + QStringLiteral("/a\\b.txt"), "x");
     WriteRegString(QXChargeData, folder + QLatin1Char('/'));
     env->dialogs().expectQuestion(QStringLiteral("是否备份文件保存到"), true);
     env->dialogs().expectError(QStringLiteral("文件名不能保存到备份文件中"));
     env->dialogs().expectWarning(QStringLiteral("数据备份失败"));
     form->N3->trigger();
     QX_VERIFY_DIALOGS(*env);
-    QCOMPARE(readBytes(archive), QByteArray("the earlier archive"));
+    QCOMPARE(QXReadFile(archive), QByteArray("the earlier archive"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QFileInfo(archive).fileName()});
 
     // The next backup flushes its volume before it takes the name, and only then says so.
@@ -470,7 +457,7 @@ void tst_BackupDataUnit::failedBackupKeepsTheEarlierArchive()
     QStringList flushed;
     SetDiskSyncHook([&](const QString &path) {
         if (path.startsWith(archive + QLatin1Char('.')))
-            flushed << QStringLiteral("volume while the name held ") + QString::fromUtf8(readBytes(archive));
+            flushed << QStringLiteral("volume while the name held ") + QString::fromUtf8(QXReadFile(archive));
         else if (QDir::cleanPath(path) == QDir::cleanPath(folder))
             flushed << QStringLiteral("folder");
     });
@@ -481,7 +468,7 @@ void tst_BackupDataUnit::failedBackupKeepsTheEarlierArchive()
     SetDiskSyncHook(nullptr);
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(flushed, QStringList({QStringLiteral("volume while the name held the earlier archive"), QStringLiteral("folder")}));
-    QVERIFY(readBytes(archive).size() > 100);
+    QVERIFY(QXReadFile(archive).size() > 100);
 }
 
 void tst_BackupDataUnit::restoreReplacesLinksNeverWritesThrough()
@@ -492,7 +479,7 @@ void tst_BackupDataUnit::restoreReplacesLinksNeverWritesThrough()
     // A dangling link and a link to a file outside, under names the archive holds.
     const QString nowhere = env->root() + QStringLiteral("/nowhere.txt");
     const QString victim = env->root() + QStringLiteral("/victim.txt");
-    writeBytes(victim, "victim");
+    QXWriteFile(victim, "victim");
     QVERIFY(QFile::link(nowhere, DatabaseDir + QStringLiteral("/notes.txt")));
     QVERIFY(QFile::link(victim, DatabaseDir + QStringLiteral("/MEMO.TXT")));
     expectRestore(file);
@@ -500,11 +487,11 @@ void tst_BackupDataUnit::restoreReplacesLinksNeverWritesThrough()
     form->N54->trigger();
     QX_VERIFY_DIALOGS(*env);
     QVERIFY(!QFileInfo::exists(nowhere));
-    QCOMPARE(readBytes(victim), QByteArray("victim"));
+    QCOMPARE(QXReadFile(victim), QByteArray("victim"));
     QCOMPARE(EntryKind(DatabaseDir + QStringLiteral("/notes.txt")), TEntryKind::ekRegular);
-    QCOMPARE(readBytes(DatabaseDir + QStringLiteral("/notes.txt")), QByteArray("archived notes"));
+    QCOMPARE(QXReadFile(DatabaseDir + QStringLiteral("/notes.txt")), QByteArray("archived notes"));
     QCOMPARE(EntryKind(DatabaseDir + QStringLiteral("/MEMO.TXT")), TEntryKind::ekRegular);
-    QCOMPARE(readBytes(DatabaseDir + QStringLiteral("/MEMO.TXT")), QByteArray("archived memo"));
+    QCOMPARE(QXReadFile(DatabaseDir + QStringLiteral("/MEMO.TXT")), QByteArray("archived memo"));
 }
 
 void tst_BackupDataUnit::restoreRefusesAFolderInTheWay()
@@ -514,7 +501,7 @@ void tst_BackupDataUnit::restoreRefusesAFolderInTheWay()
     const QString file = archiveWith({{QStringLiteral("notes.txt"), "archived notes"}});
     QVERIFY(!file.isEmpty());
     QVERIFY(QDir().mkpath(DatabaseDir + QStringLiteral("/Notes.txt")));
-    writeBytes(DatabaseDir + QStringLiteral("/Notes.txt/inside.doc"), "kept");
+    QXWriteFile(DatabaseDir + QStringLiteral("/Notes.txt/inside.doc"), "kept");
     const QString before = folderPrint(DatabaseDir);
     expectRestore(file);
     env->dialogs().expectWarning(QStringLiteral("备份的数据库文件恢复失败"));
@@ -552,7 +539,7 @@ void tst_BackupDataUnit::restoreFlushesBeforeAndAfterTheSwap()
     SetDiskSyncHook([&](const QString &path) {
         const QFileInfo fi(path);
         if (fi.fileName() == QLatin1String("list") && fi.path() == keptFolder())
-            listOnDisk = readBytes(path);
+            listOnDisk = QXReadFile(path);
         const bool changed = folderPrint(data) != before;
         if (fi.path().contains(QStringLiteral("/.qxrestore-")) && !path.contains(QStringLiteral("-kept-")))
             stagedFiles << fi.fileName() + (changed ? QStringLiteral(" after") : QStringLiteral(" before"));
@@ -597,7 +584,7 @@ void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart()
     const QString archive = env->root() + QStringLiteral("/data.bak");
     QVERIFY(BackupDataFolder(DatabaseDir, archive));
     QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
-    writeBytes(DatabaseDir + QStringLiteral("/extra.txt"), "stays");
+    QXWriteFile(DatabaseDir + QStringLiteral("/extra.txt"), "stays");
     CloseQXDatabase();
     const QString before = folderPrint(DatabaseDir);
     OpenQXDatabase(DatabaseDir);
@@ -627,8 +614,8 @@ void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart()
             o.close();
         }
         QSqlDatabase::removeDatabase("other");
-        QVERIFY(readBytes(other).size() < QFileInfo(db).size());
-        overwriteKeepingTime(db, readBytes(other));
+        QVERIFY(QXReadFile(other).size() < QFileInfo(db).size());
+        overwriteKeepingTime(db, QXReadFile(other));
     } else if (next == QLatin1String("cut short")) {
         QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
     } else if (next == QLatin1String("no database")) {
@@ -654,7 +641,7 @@ void tst_BackupDataUnit::replacedFilesKeptUntilTheNextStart()
     QCOMPARE(restoreLeftovers(), QStringList());
     if (next == QLatin1String("opens")) {
         QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
-        QCOMPARE(readBytes(DatabaseDir + QStringLiteral("/extra.txt")), QByteArray("stays"));
+        QCOMPARE(QXReadFile(DatabaseDir + QStringLiteral("/extra.txt")), QByteArray("stays"));
         return;
     }
     // Undone: the data directory is as it was before the restore.
@@ -712,17 +699,17 @@ void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed()
     QFETCH(bool, refused);
     makeMainForm();
     QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("现在")));
-    writeBytes(DatabaseDir + QStringLiteral("/notes.txt"), "the user's notes");
+    QXWriteFile(DatabaseDir + QStringLiteral("/notes.txt"), "the user's notes");
     const QString outside = env->root() + QStringLiteral("/outside.txt");
-    writeBytes(outside, "outside");
+    QXWriteFile(outside, "outside");
     const QString kept = keptFolder();
     QVERIFY(QDir().mkpath(kept + QStringLiteral("/files")));
     if (!keptFile.isEmpty())
-        writeBytes(kept + QStringLiteral("/files/") + keptFile, "kept");
+        QXWriteFile(kept + QStringLiteral("/files/") + keptFile, "kept");
     list.replace("@other", EntryProof(outside));
     list.replace("@notes", EntryProof(DatabaseDir + QStringLiteral("/notes.txt")));
     list.replace("@kept", EntryProof(kept + QStringLiteral("/files/") + keptFile));
-    writeBytes(kept + QStringLiteral("/list"), list);
+    QXWriteFile(kept + QStringLiteral("/list"), list);
     CloseQXDatabase();
     const QString before = folderPrint(DatabaseDir);
     const QString keptBefore = folderPrint(kept);
@@ -734,7 +721,7 @@ void tst_BackupDataUnit::keptListIsProvedBeforeItIsUsed()
     QCOMPARE(companyRow(), QStringLiteral("测试值=现在"));
     CloseQXDatabase();
     QCOMPARE(folderPrint(DatabaseDir), before);
-    QCOMPARE(readBytes(outside), QByteArray("outside"));
+    QCOMPARE(QXReadFile(outside), QByteArray("outside"));
     if (refused) {
         // Everything stays for whoever looks at it, and no restore mixes its files with them.
         QCOMPARE(folderPrint(kept), keptBefore);
@@ -761,7 +748,7 @@ void tst_BackupDataUnit::restoreKilledAtEachRenameComesBack()
     const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}, {QStringLiteral("memo.txt"), "archived memo"}});
     QVERIFY(!file.isEmpty());
     QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
-    writeBytes(DatabaseDir + QStringLiteral("/memo.txt"), "memo before");
+    QXWriteFile(DatabaseDir + QStringLiteral("/memo.txt"), "memo before");
     CloseQXDatabase();
     const QString before = folderPrint(DatabaseDir);
     OpenQXDatabase(DatabaseDir);
@@ -806,8 +793,8 @@ void tst_BackupDataUnit::restoreKilledAtEachRenameComesBack()
     QVERIFY(undone >= 3);
     restart();
     QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
-    QCOMPARE(readBytes(DatabaseDir + QStringLiteral("/new.txt")), QByteArray("archived new"));
-    QCOMPARE(readBytes(DatabaseDir + QStringLiteral("/memo.txt")), QByteArray("archived memo"));
+    QCOMPARE(QXReadFile(DatabaseDir + QStringLiteral("/new.txt")), QByteArray("archived new"));
+    QCOMPARE(QXReadFile(DatabaseDir + QStringLiteral("/memo.txt")), QByteArray("archived memo"));
     QCOMPARE(restoreLeftovers(), QStringList());
 }
 
@@ -883,7 +870,7 @@ void tst_BackupDataUnit::failedCleanUpNeitherBlocksNorFails()
         QX_VERIFY_DIALOGS(*env);
         if (kind == QLatin1String("kept")) {
             QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
-            QCOMPARE(readBytes(DatabaseDir + QStringLiteral("/new.txt")), QByteArray("archived new"));
+            QCOMPARE(QXReadFile(DatabaseDir + QStringLiteral("/new.txt")), QByteArray("archived new"));
         } else {
             QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
             CloseQXDatabase();
@@ -1040,11 +1027,11 @@ void tst_BackupDataUnit::startRemovesLeftoversOnly()
     }
     const QStringList unfinished = {data.filePath(QStringLiteral(".qx-Ab12Cd")), documents.filePath(QStringLiteral(".qx-zZ09aa"))};
     for (const QString &file : unfinished)
-        writeBytes(file, "half a template");
+        QXWriteFile(file, "half a template");
     // Entries of other names or kinds stay, and a link is not followed.
     const QString outside = env->root() + QStringLiteral("/outside");
     QVERIFY(QDir().mkpath(outside));
-    writeBytes(outside + QStringLiteral("/keep.txt"), "keep");
+    QXWriteFile(outside + QStringLiteral("/keep.txt"), "keep");
     const QStringList others = {QStringLiteral(".qxrestore-") + token().toUpper(), QStringLiteral(".qxrestore-") + token() + QStringLiteral("-old"),
                                 QStringLiteral("qxrestore-") + token(), QStringLiteral(".qxrestore-file"),
                                 QStringLiteral(".qxgone-") + token().toUpper(), QStringLiteral(".qxgone-") + token().left(31),
@@ -1052,14 +1039,14 @@ void tst_BackupDataUnit::startRemovesLeftoversOnly()
                                 QStringLiteral(".qxrestore-") + token(), QStringLiteral(".qxgone-") + token()};
     for (int i = 0; i < 6; ++i)
         QVERIFY(QDir().mkpath(beside.filePath(others.at(i))));
-    writeBytes(beside.filePath(others.at(6)), "a file");
-    writeBytes(beside.filePath(others.at(7)), "a file");
+    QXWriteFile(beside.filePath(others.at(6)), "a file");
+    QXWriteFile(beside.filePath(others.at(7)), "a file");
     QVERIFY(QFile::link(outside, beside.filePath(others.at(8))));
     QVERIFY(QFile::link(outside, beside.filePath(others.at(9))));
     const QStringList otherFiles = {data.filePath(QStringLiteral(".qx-Ab12C")), data.filePath(QStringLiteral(".qx-Ab12Cde")),
                                     data.filePath(QStringLiteral("qx-Ab12Cd")), documents.filePath(QStringLiteral(".qx-Ab12C-"))};
     for (const QString &file : otherFiles)
-        writeBytes(file, "the user's");
+        QXWriteFile(file, "the user's");
     QVERIFY(QFile::link(outside + QStringLiteral("/keep.txt"), data.filePath(QStringLiteral(".qx-LinkAa"))));
     QVERIFY(QDir().mkpath(documents.filePath(QStringLiteral(".qx-FoldAa"))));
 
@@ -1072,11 +1059,11 @@ void tst_BackupDataUnit::startRemovesLeftoversOnly()
     for (const QString &name : others)
         QVERIFY2(EntryKind(beside.filePath(name)) != TEntryKind::ekNone, qPrintable(name));
     for (const QString &file : otherFiles)
-        QVERIFY2(readBytes(file) == "the user's", qPrintable(file));
+        QVERIFY2(QXReadFile(file) == "the user's", qPrintable(file));
     QCOMPARE(EntryKind(beside.filePath(others.at(8))), TEntryKind::ekLink);
     QCOMPARE(EntryKind(data.filePath(QStringLiteral(".qx-LinkAa"))), TEntryKind::ekLink);
     QCOMPARE(EntryKind(documents.filePath(QStringLiteral(".qx-FoldAa"))), TEntryKind::ekFolder);
-    QCOMPARE(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    QCOMPARE(QXReadFile(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
 
     // A staging folder swapped for a link to another folder after it was looked at: the link is never followed.
     const QString swapped = beside.filePath(QStringLiteral(".qxrestore-") + token());
@@ -1091,7 +1078,7 @@ void tst_BackupDataUnit::startRemovesLeftoversOnly()
     restart();
     SetDiskFaultHook(nullptr);
     QX_VERIFY_DIALOGS(*env);
-    QCOMPARE(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    QCOMPARE(QXReadFile(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
     QCOMPARE(EntryKind(swapped), TEntryKind::ekLink);
 }
 
@@ -1127,7 +1114,7 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::copy(DatabaseDir + QStringLiteral("/qxcharge.db"), folder + QStringLiteral("/qxcharge.db")));
     }
-    writeBytes(DatabaseDir + QStringLiteral("/.qx-Ab12Cd"), "a template being written");
+    QXWriteFile(DatabaseDir + QStringLiteral("/.qx-Ab12Cd"), "a template being written");
     form.reset();
     DM = nullptr;
     dm.reset();
@@ -1229,7 +1216,7 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
     makeMainForm();
     QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
     const QString data = QDir::cleanPath(DatabaseDir);
-    writeBytes(data + QStringLiteral("/notes.txt"), "notes before");
+    QXWriteFile(data + QStringLiteral("/notes.txt"), "notes before");
     // The archive brings a file the data folder lacks (an N line) and replaces one it has (an R line).
     const QString file = archiveWith({{QStringLiteral("new.txt"), "archived new"}, {QStringLiteral("notes.txt"), "archived notes"}});
     QVERIFY(!file.isEmpty());
@@ -1249,7 +1236,7 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
     const QString newFile = data + QStringLiteral("/new.txt");
     if (planted == QLatin1String("user's file")) {
         QVERIFY(QFile::remove(newFile));
-        writeBytes(newFile, "the user's new");
+        QXWriteFile(newFile, "the user's new");
     } else if (planted == QLatin1String("reused inode")) {
         // The same size, written in place a second later.
         overwriteKeepingTime(newFile, "the user's 1");
@@ -1258,7 +1245,7 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(later, QFileDevice::FileModificationTime));
     } else if (planted == QLatin1String("proven user's file")) {
-        writeBytes(data + QStringLiteral("/user.txt"), "the user's own");
+        QXWriteFile(data + QStringLiteral("/user.txt"), "the user's own");
         QFile list(kept + QStringLiteral("/list"));
         QVERIFY(list.open(QIODevice::Append));
         list.write("N\tuser.txt\t" + EntryProof(data + QStringLiteral("/user.txt")) + '\n');
@@ -1268,13 +1255,13 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
     } else if (planted == QLatin1String("kept folder")) {
         QVERIFY(QFile::remove(kept + QStringLiteral("/files/notes.txt")));
         QVERIFY(QDir().mkpath(kept + QStringLiteral("/files/notes.txt")));
-        writeBytes(kept + QStringLiteral("/files/notes.txt/inside.txt"), "inside");
+        QXWriteFile(kept + QStringLiteral("/files/notes.txt/inside.txt"), "inside");
     } else {
-        writeBytes(kept + QStringLiteral("/files/qxcharge.db"), "not a database at all");
+        QXWriteFile(kept + QStringLiteral("/files/qxcharge.db"), "not a database at all");
     }
     const QString dataBefore = folderPrint(data);
     const QString keptBefore = folderPrint(kept);
-    const QString outsideBefore = QString::fromLatin1(QCryptographicHash::hash(readBytes(outside), QCryptographicHash::Md5).toHex());
+    const QString outsideBefore = QString::fromLatin1(QCryptographicHash::hash(QXReadFile(outside), QCryptographicHash::Md5).toHex());
 
     if (refused)
         env->dialogs().expectWarning(QStringLiteral("数据恢复记录有误,恢复前的文件都保留在：") + kept);
@@ -1283,7 +1270,7 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
                                      + QStringLiteral("/.qxtaken-data-"));
     restart();
     QX_VERIFY_DIALOGS(*env);
-    QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(readBytes(outside), QCryptographicHash::Md5).toHex()), outsideBefore);
+    QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(QXReadFile(outside), QCryptographicHash::Md5).toHex()), outsideBefore);
     QCOMPARE(EntryKind(data + QStringLiteral("/qxcharge.db")), TEntryKind::ekRegular);
     if (refused) {
         // Nothing moved: the restored data stays in use, what is kept stays kept.
@@ -1296,16 +1283,16 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
     // The data from before is back; the user's file stays where it is, or, taken for the restore's, is kept
     // beside the data folder with what the undo took away, as the start said.
     QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
-    QCOMPARE(readBytes(data + QStringLiteral("/notes.txt")), QByteArray("notes before"));
+    QCOMPARE(QXReadFile(data + QStringLiteral("/notes.txt")), QByteArray("notes before"));
     QCOMPARE(restoreLeftovers(), QStringList());
     if (planted == QLatin1String("proven user's file")) {
         const QStringList taken = QDir(data + QStringLiteral("/..")).entryList({QStringLiteral(".qxtaken-data-*")}, QDir::Dirs | QDir::Hidden);
         QCOMPARE(taken.size(), 1);
-        QCOMPARE(readBytes(data + QStringLiteral("/../") + taken.first() + QStringLiteral("/user.txt")), QByteArray("the user's own"));
+        QCOMPARE(QXReadFile(data + QStringLiteral("/../") + taken.first() + QStringLiteral("/user.txt")), QByteArray("the user's own"));
         QCOMPARE(EntryKind(data + QStringLiteral("/user.txt")), TEntryKind::ekNone);
         return;
     }
-    QCOMPARE(readBytes(newFile), planted == QLatin1String("user's file") ? QByteArray("the user's new") : QByteArray("the user's 1"));
+    QCOMPARE(QXReadFile(newFile), planted == QLatin1String("user's file") ? QByteArray("the user's new") : QByteArray("the user's 1"));
 }
 
 void tst_BackupDataUnit::startUndoKilledHalfWayGoesOnAtTheNext()
@@ -1314,7 +1301,7 @@ void tst_BackupDataUnit::startUndoKilledHalfWayGoesOnAtTheNext()
     QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
     const QString data = QDir::cleanPath(DatabaseDir);
     // A file that comes after the database, in the list and in the undo.
-    writeBytes(data + QStringLiteral("/zeta.txt"), "zeta before");
+    QXWriteFile(data + QStringLiteral("/zeta.txt"), "zeta before");
     const QString file = archiveWith({{QStringLiteral("zeta.txt"), "archived zeta"}});
     QVERIFY(!file.isEmpty());
     QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
@@ -1351,7 +1338,7 @@ void tst_BackupDataUnit::startUndoKilledHalfWayGoesOnAtTheNext()
     restart();
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
-    QCOMPARE(readBytes(data + QStringLiteral("/zeta.txt")), QByteArray("zeta before"));
+    QCOMPARE(QXReadFile(data + QStringLiteral("/zeta.txt")), QByteArray("zeta before"));
     CloseQXDatabase();
     QCOMPARE(folderPrint(data), before);
     QCOMPARE(restoreLeftovers(), QStringList());

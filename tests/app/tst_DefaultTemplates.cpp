@@ -6,6 +6,7 @@
 #include "QXConfigUnit.h"
 #include "QXInstallUnit.h"
 #include "QXPrintWindowWalk.h"
+#include "QXTestSupport.h"
 #include "ReportPrinterUnit.h"
 #include "SelectPrintTableFormUnit.h"
 
@@ -26,12 +27,6 @@ namespace {
 
 const QString User = QStringLiteral("A01");
 const QString Company = QStringLiteral("城东医院");
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -221,7 +216,7 @@ void tst_DefaultTemplates::installingAgainKeepsChangedTemplates()
                                                 "200700000007", "200700000008", "200700000009", "200700000010"}));
     const QDir data(fixture.env->dataDir());
     for (auto it = shipped.Files.cbegin(); it != shipped.Files.cend(); ++it)
-        QCOMPARE(readFile(data.filePath(it.key())), it.value());
+        QCOMPARE(QXReadFile(data.filePath(it.key())), it.value());
     // The user changes the bill in the designer and loses the item list.
     const QByteArray changed = shipped.Files.value("200700000008") + QByteArray("changed");
     QVERIFY(writeFile(data.filePath("200700000008"), changed));
@@ -232,16 +227,16 @@ void tst_DefaultTemplates::installingAgainKeepsChangedTemplates()
     install.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qxinstall"), {QStringLiteral("--if-missing")});
     QVERIFY(install.waitForFinished(60000));
     QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
-    QCOMPARE(readFile(data.filePath("200700000008")), changed);
-    QCOMPARE(readFile(data.filePath("200700000005")), shipped.Files.value("200700000005"));
+    QCOMPARE(QXReadFile(data.filePath("200700000008")), changed);
+    QCOMPARE(QXReadFile(data.filePath("200700000005")), shipped.Files.value("200700000005"));
 
     // So does enrolment, which writes the rows that name them.
     QVERIFY(QFile::remove(data.filePath("200700000010")));
     OpenQXDatabase(fixture.env->dataDir());
     QVERIFY(WriteEnrolPrintCatalogue(false));
     QCOMPARE(GetSqlNumber(QXDatabaseName, "SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"), 9.0);
-    QCOMPARE(readFile(data.filePath("200700000008")), changed);
-    QCOMPARE(readFile(data.filePath("200700000010")), shipped.Files.value("200700000010"));
+    QCOMPARE(QXReadFile(data.filePath("200700000008")), changed);
+    QCOMPARE(QXReadFile(data.filePath("200700000010")), shipped.Files.value("200700000010"));
 }
 
 void tst_DefaultTemplates::earlierShippedVersionIsReplaced()
@@ -261,9 +256,9 @@ void tst_DefaultTemplates::earlierShippedVersionIsReplaced()
     shipped.Earlier["200700000005"].insert(QCryptographicHash::hash("old list", QCryptographicHash::Sha256).toHex());
     QString error;
     QVERIFY2(InstallShippedTemplates(data.path(), &error, shipped), qPrintable(error));
-    QCOMPARE(readFile(data.filePath("200700000008")), QByteArray("new layout"));
-    QCOMPARE(readFile(otherName), QByteArray("old layout"));
-    QCOMPARE(readFile(data.filePath("200700000005")), QByteArray("user's list"));
+    QCOMPARE(QXReadFile(data.filePath("200700000008")), QByteArray("new layout"));
+    QCOMPARE(QXReadFile(otherName), QByteArray("old layout"));
+    QCOMPARE(QXReadFile(data.filePath("200700000005")), QByteArray("user's list"));
     QCOMPARE(data.entryList({".qx-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     QVERIFY(!QFile::exists(QDir(fixture.env->root()).filePath("escape")));
     // A folder that cannot take the file is reported.
@@ -325,7 +320,7 @@ void tst_DefaultTemplates::onlyARegularFileIsReadOrReplaced()
     QVERIFY(!unblocked);
     QCOMPARE(EntryKind(path), before);
     if (kind == QLatin1String("link"))
-        QCOMPARE(readFile(outside), QByteArray("old layout"));
+        QCOMPARE(QXReadFile(outside), QByteArray("old layout"));
     if (kind == QLatin1String("dangling"))
         QCOMPARE(EntryKind(outside), TEntryKind::ekNone);
     QCOMPARE(data.entryList({".qx-*"}, QDir::AllEntries | QDir::Hidden), QStringList());

@@ -183,6 +183,19 @@ void QXTypeText(QWidget *target, const QString &text)
     }
 }
 
+QByteArray QXReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void QXWriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
 QString QXPdfText(const QString &file, bool layout)
 {
     QProcess proc;

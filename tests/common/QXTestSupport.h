@@ -99,6 +99,11 @@ void QXTypeText(QWidget *target, const QString &text);
 /// application has it as its active window (offscreen and on a real X server alike); false when it never came.
 bool QXMakeActive(QWidget *window);
 
+/// The bytes of a file; empty when it cannot be read.
+QByteArray QXReadFile(const QString &path);
+/// Makes the file hold the bytes, a failure of the test when it cannot.
+void QXWriteFile(const QString &path, const QByteArray &bytes);
+
 /// The text of a PDF file as pdftotext reads it (pages end in form feeds); '' when it cannot be read. With
 /// layout, each printed row is one line of text, its cells apart by blanks.
 QString QXPdfText(const QString &file, bool layout = false);

@@ -54,13 +54,6 @@ QByteArray listTemplate()
     return control.SaveToBytes();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 class TPrinterScope
 {
 public:
@@ -132,7 +125,7 @@ void tst_SelectPrintTableForm::emptyCatalogueRefusesAndAddsThroughTheDesigner()
             return;
         const QString id = QStringLiteral("BX24030509000%1").arg(designs);
         InsertPrintTemplate({request.PrintIndex, id, QStringLiteral("类别清单"), request.PrintType});
-        writeFile(PrintTemplatePath(request.TemplateDir, id), listTemplate());
+        QXWriteFile(PrintTemplatePath(request.TemplateDir, id), listTemplate());
     });
     TSelectPrintTableForm chooser;
     chooser.PrintIndex = QStringLiteral("MoneyTypeList");
@@ -218,7 +211,7 @@ void tst_SelectPrintTableForm::printsToPdfAndKeepsTheCallersRecord()
     TPdfReportPrinters printers(pdf);
     const TPrinterScope scope(&printers);
     InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("BX1"), QStringLiteral("清单"), QStringLiteral("M")});
-    writeFile(PrintTemplatePath(DatabaseDir, QStringLiteral("BX1")), listTemplate());
+    QXWriteFile(PrintTemplatePath(DatabaseDir, QStringLiteral("BX1")), listTemplate());
     TQXQuery query;
     query.SetSQL(QStringLiteral("SELECT * FROM QX_MONEY_TYPE_TABLE ORDER BY MONEY_TYPE_ID"));
     query.Open();
@@ -244,7 +237,7 @@ void tst_SelectPrintTableForm::chooserActsOnTheChosenRowAndDeleteKeepsTheFile()
     InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("BX3"), QStringLiteral("清单"), QStringLiteral("M")});
     InsertPrintTemplate({QStringLiteral("V"), QStringLiteral("BX4"), QStringLiteral("别的窗口"), QStringLiteral("M")});
     for (const char *id : {"BX1", "BX2"})
-        writeFile(PrintTemplatePath(DatabaseDir, QLatin1String(id)), listTemplate());
+        QXWriteFile(PrintTemplatePath(DatabaseDir, QLatin1String(id)), listTemplate());
     QString designed;
     SetReportDesignerFactory([&](const TReportDesignRequest &request) { designed = request.PrintId; });
     TSelectPrintTableForm chooser;
@@ -380,7 +373,7 @@ void tst_SelectPrintTableForm::catalogueWindowRenamesAndDeletesWithTheFile()
     InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("BX2"), QStringLiteral("单据"), QStringLiteral("MD")});
     InsertPrintTemplate({QStringLiteral("W"), QStringLiteral("BX3"), QStringLiteral("清单"), QStringLiteral("M")});
     for (const char *id : {"BX1", "BX2"})
-        writeFile(PrintTemplatePath(DatabaseDir, QLatin1String(id)), listTemplate());
+        QXWriteFile(PrintTemplatePath(DatabaseDir, QLatin1String(id)), listTemplate());
     TSavePrintTableEditForm window;
     window.PrintIndex = QStringLiteral("W");
     window.PrintType = QStringLiteral("MD");
