@@ -279,7 +279,7 @@ void tst_QXEditUnit::editDyingWithTheFocusNoLongerHearsItsWindow()
     // then, so the window's signal must no longer reach it (it would run a slot on a half-destroyed object).
     QFETCH(QString, kind);
     QWidget window;
-    window.winId();
+    window.winId(); // the window's handle exists before the edit's first show
     QWindow *handle = window.windowHandle();
     QVERIFY(handle);
     QWidget *edit = makeControl(kind, TEditTypes::etString, &window);
