@@ -76,6 +76,8 @@ private slots:
     void comingBackKeepsTheCaret();
     void clickInAnInactiveWindowIsTheMouses_data();
     void clickInAnInactiveWindowIsTheMouses();
+    void clickAfterTheProgramsFocusPlacesTheCaret_data() { controlKinds(); }
+    void clickAfterTheProgramsFocusPlacesTheCaret();
     void boxRightAfterAModalHandsTheWindowBack();
     void quantityTypedAfterAPickReplacesTheOne_data();
     void quantityTypedAfterAPickReplacesTheOne();
@@ -208,6 +210,35 @@ void tst_TypingOnDisplay::clickInAnInactiveWindowIsTheMouses()
     QVERIFY(QXActivate(&t.window));
     QTRY_COMPARE(QApplication::focusWidget(), t.control);
     QVERIFY(!t.box->hasSelectedText());
+}
+
+void tst_TypingOnDisplay::clickAfterTheProgramsFocusPlacesTheCaret()
+{
+    // The program focused the control while its window was inactive; the user then clicks into its text. The click
+    // decides: the caret stands where clicked, nothing is selected, and the next key goes in there.
+    QFETCH(QString, kind);
+    TWindows t(kind);
+    t.box->setText(QStringLiteral("1234"));
+    QVERIFY(QXActivate(&t.window));
+    t.other->setFocus();
+    QVERIFY(QXActivate(&t.elsewhere));
+    t.control->setFocus();
+    QCOMPARE(t.window.focusWidget(), t.control);
+    // Between "12" and "34": neither the start nor the end, where a selection's collapse would leave the caret.
+    QList<int> xs;
+    for (int x = 0; x < t.box->width(); ++x) {
+        if (t.box->cursorPositionAt(QPoint(x, t.box->height() / 2)) == 2)
+            xs << x;
+    }
+    QVERIFY(!xs.isEmpty());
+    const QPoint at(xs.at(xs.size() / 2), t.box->height() / 2);
+    QXUserClicks(t.box, at);
+    QVERIFY(QXActivate(&t.window));
+    QTRY_COMPARE(QApplication::focusWidget(), t.control);
+    QCOMPARE(t.box->selectedText(), QString());
+    QCOMPARE(t.box->cursorPosition(), 2);
+    QXUserTypes(QStringLiteral("5"));
+    QTRY_COMPARE(t.box->text(), QStringLiteral("12534"));
 }
 
 void tst_TypingOnDisplay::boxRightAfterAModalHandsTheWindowBack()

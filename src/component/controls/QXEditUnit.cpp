@@ -247,7 +247,11 @@ TQXLineEdit::TQXLineEdit(QWidget *parent) : QLineEdit(parent), m_limit(new TLimi
     setValidator(m_limit);
 }
 
-TQXLineEdit::~TQXLineEdit() = default;
+TQXLineEdit::~TQXLineEdit()
+{
+    // ~QWidget still clears the focus, and the window announces it; this object's own part is gone by then.
+    disconnect(m_windowFocusConnection);
+}
 
 int TQXLineEdit::ByteLimit() const
 {

@@ -264,8 +264,10 @@ public:
     /// exception translation and ends in the silent abort; a fill that cancelled the record aborts too.
     void AddRecord();
     /// Edits the current record: own and master status rules (not in QuietMode or ProgramChange), the
-    /// checks' old values, the old-value list and the edit values (unless NotEdit). Nothing happens on an
-    /// empty dataset (silent abort): no blank record is started.
+    /// checks' old values, the old-value list and the edit values (unless NotEdit). On an empty dataset it
+    /// starts a new record (insert state) under the rules of adding: the master must have a record and allow
+    /// adding (also in QuietMode and ProgramChange), the own status is not asked, the checks' old values are
+    /// cleared, and none of AddRecord's generated values are filled; the edit values are written as for an edit.
     void EditRecord();
     /// Checks the record (unless QuietMode) and writes it to its table by key (DeferApply: memory only);
     /// sets Saved. A new record whose key is taken is refused with "数据库主键重复". A failed write leaves

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TEditTypes)
@@ -72,6 +73,8 @@ private slots:
     void clipboardKeysFollowTheSelectionRule();
     void selectAllAndProgramFocus_data();
     void selectAllAndProgramFocus();
+    void editDyingWithTheFocusNoLongerHearsItsWindow_data();
+    void editDyingWithTheFocusNoLongerHearsItsWindow();
     void entryLimitsAndFocusColour_data();
     void entryLimitsAndFocusColour();
     void popupDoesNotEndTheEntry();
@@ -261,6 +264,46 @@ void tst_QXEditUnit::selectAllAndProgramFocus()
     QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(box->selectedText(), QStringLiteral("45"));
     QCOMPARE(box->text(), QStringLiteral("45"));
+}
+
+void tst_QXEditUnit::editDyingWithTheFocusNoLongerHearsItsWindow_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"TQXEdit", "TQXComboEdit", "TQXLComboEdit"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void tst_QXEditUnit::editDyingWithTheFocusNoLongerHearsItsWindow()
+{
+    // ~QWidget clears the focus of a dying edit, and its window announces the change; the edit's own part is gone by
+    // then, so the window's signal must no longer reach it (it would run a slot on a half-destroyed object).
+    QFETCH(QString, kind);
+    QWidget window;
+    window.winId(); // the window's handle exists before the edit's first show
+    QWindow *handle = window.windowHandle();
+    QVERIFY(handle);
+    QWidget *edit = makeControl(kind, TEditTypes::etString, &window);
+    bool dying = false;
+    int changesWhileDying = 0;
+    bool heardWhileDying = false;
+    // Made before the edit listens (it does from its first show), so this runs first and cuts the edit's connection
+    // before the slot could run.
+    connect(handle, &QWindow::focusObjectChanged, this, [&](QObject *) {
+        if (!dying)
+            return;
+        ++changesWhileDying;
+        heardWhileDying = QObject::disconnect(handle, &QWindow::focusObjectChanged, edit, nullptr) || heardWhileDying;
+    });
+    window.show();
+    QVERIFY(QXMakeActive(&window));
+    edit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), edit);
+
+    dying = true;
+    delete edit;
+    dying = false;
+    QVERIFY(changesWhileDying > 0);
+    QVERIFY2(!heardWhileDying, "the window's focus signal still reached the edit while it was being destroyed");
 }
 
 void tst_QXEditUnit::clipboardKeysFollowTheSelectionRule()
