@@ -68,9 +68,7 @@ void tst_QXLocaleUnit::machineLocaleGivenBack()
 
 void tst_QXLocaleUnit::foreignMachineLocale_data()
 {
-    QTest::addColumn<QByteArray>("locale");
-    QTest::newRow("ps_AF, a point of two bytes") << QByteArray("ps_AF.UTF-8");
-    QTest::newRow("de_DE, a comma") << QByteArray("de_DE.UTF-8");
+    QXAddForeignNumericLocaleRows();
 }
 
 void tst_QXLocaleUnit::foreignMachineLocale()

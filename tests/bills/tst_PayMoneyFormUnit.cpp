@@ -1184,10 +1184,7 @@ void tst_PayMoneyFormUnit::billTemplateMadeThroughTheChooser()
 
 void tst_PayMoneyFormUnit::amountsFollowNoCLocale_data()
 {
-    QTest::addColumn<QByteArray>("locale");
-    QTest::addColumn<QByteArray>("decimalPoint");
-    QTest::newRow("ps_AF, a point of two bytes") << QByteArray("ps_AF.UTF-8") << QByteArray("\xd9\xab");
-    QTest::newRow("de_DE, a comma") << QByteArray("de_DE.UTF-8") << QByteArray(",");
+    QXAddForeignNumericLocaleRows();
 }
 
 void tst_PayMoneyFormUnit::amountsFollowNoCLocale()

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <clocale>
 #include <memory>
@@ -101,4 +102,12 @@ QProcessEnvironment QXFixedLocaleEnvironment()
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("LANGUAGE"));
     return environment;
+}
+
+void QXAddForeignNumericLocaleRows()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("decimalPoint");
+    QTest::newRow("ps_AF, a point of two bytes") << QByteArray("ps_AF.UTF-8") << QByteArray("\xd9\xab");
+    QTest::newRow("de_DE, a comma") << QByteArray("de_DE.UTF-8") << QByteArray(",");
 }

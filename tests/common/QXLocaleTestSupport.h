@@ -42,3 +42,7 @@ private:
 /// workbook reader, xdotool): the machine's, in the C.UTF-8 locale, so that its numbers and texts read the same
 /// under any machine locale.
 QProcessEnvironment QXFixedLocaleEnvironment();
+
+/// The rows of a data-driven test for machine locales whose decimal point is not C's: columns "locale" (as
+/// "ps_AF.UTF-8") and "decimalPoint" (the bytes localeconv() gives under it). One of two bytes, one a comma.
+void QXAddForeignNumericLocaleRows();
