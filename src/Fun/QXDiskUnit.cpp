@@ -289,13 +289,14 @@ TFolderLock::TFolderLock(const QString &folder)
     const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (folder.isEmpty())
         return;
+    const int injected = fault(TDiskCall::Lock, key);
     const QMutexLocker locker(&heldMutex());
     THeldFolder &held = heldFolders()[key];
     if (held.holders == 0) {
         // A lock of the folder itself needs no file beside it, so a folder that cannot be written in is locked too.
         const int fd = ::open(QFile::encodeName(key).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
+        if (fd >= 0 && (injected != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)) {
+            const int error = injected != 0 ? injected : errno;
             ::close(fd);
             if (error == EWOULDBLOCK) {
                 heldFolders().remove(key);

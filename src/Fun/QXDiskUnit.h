@@ -65,7 +65,7 @@ public:
     ~TFolderLock();
     TFolderLock(const TFolderLock &) = delete;
     TFolderLock &operator=(const TFolderLock &) = delete;
-    /// False when another process holds the folder (or it cannot be locked).
+    /// False when another process holds the folder.
     bool held() const { return !m_key.isEmpty(); }
 
 private:
@@ -77,8 +77,9 @@ using TDiskSyncHook = std::function<void(const QString &path)>;
 TDiskSyncHook SetDiskSyncHook(TDiskSyncHook hook);
 
 /// The calls a test can make fail as a disk would.
-enum class TDiskCall { Rename, MakeFolder, RemoveTree, MountCheck };
+enum class TDiskCall { Rename, MakeFolder, RemoveTree, MountCheck, Lock };
 /// Returns the error number the call on path fails with, 0 to let it run (tests). For MountCheck any value but 0
-/// makes the folder a mount point; for Rename the path is the source.
+/// makes the folder a mount point; for Rename the path is the source; Lock is a TFolderLock's try of a folder this
+/// process does not hold yet (EWOULDBLOCK: another process holds it).
 using TDiskFaultHook = std::function<int(TDiskCall call, const QString &path)>;
 TDiskFaultHook SetDiskFaultHook(TDiskFaultHook hook);

@@ -397,17 +397,23 @@ bool planSwap(const QString &staging, const QString &dataDir, QList<TSwapStep> &
     for (const QString &n : entriesOf(staging)) {
         if (EntryKind(QDir(staging).filePath(n)) != TEntryKind::ekRegular)
             continue;
-        database = database || isDatabaseName(n);
-        if (!add(existing.value(QXBackup::LowerAscii(n), n), n))
+        // An archived name replaces the entry of that name in any case; but the database goes in under the very
+        // name the program opens, whatever else of that name in another case the data folder holds.
+        const bool isDatabase = isDatabaseName(n);
+        database = database || isDatabase;
+        const QString target = isDatabase ? QXDatabaseFileName
+                               : EntryKind(data.filePath(n)) != TEntryKind::ekNone ? n
+                                                                                    : existing.value(QXBackup::LowerAscii(n), n);
+        if (!add(target, n))
             return false;
     }
     // A restore without its database would say it restored what it never put in.
     if (!database)
         return false;
-    // A journal left beside the old database must not be applied to the new one.
+    // A journal left beside the old database must not be applied to the new one: the one the database would read.
     for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        const QString name = existing.value(QXBackup::LowerAscii(QXDatabaseFileName + suffix));
-        if (!name.isEmpty() && !planned.contains(name) && !add(name, QString()))
+        const QString name = QXDatabaseFileName + suffix;
+        if (EntryKind(data.filePath(name)) != TEntryKind::ekNone && !planned.contains(name) && !add(name, QString()))
             return false;
     }
     return true;

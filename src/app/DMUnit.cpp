@@ -66,8 +66,11 @@ void TDM::Connect()
     m_lock = std::make_unique<TFolderLock>(DataDirectoryLockFolder(DataDirectory()));
     // A connection made before is made again; while it is open its database counts as held.
     CloseQXDatabase();
-    const TPendingRestore pending = FinishPendingRestore(DataDirectory());
-    if (!m_lock->held() || pending == TPendingRestore::Busy) {
+    // Decided before anything else looks at the data: the other process may let go meanwhile, and a restore it
+    // leaves behind is then settled by a start that goes on, with its message on the screen.
+    const bool held = m_lock->held();
+    const TPendingRestore pending = held ? FinishPendingRestore(DataDirectory()) : TPendingRestore::Busy;
+    if (pending == TPendingRestore::Busy) {
         m_lock.reset();
         WarningBox(DataInUseText(DataDirectory()));
         throw EQXAbort();

@@ -110,6 +110,7 @@ private slots:
     void failedBackupKeepsTheEarlierArchive();
     void restoreReplacesLinksNeverWritesThrough();
     void restoreRefusesAFolderInTheWay();
+    void restoreGoesInUnderTheNameTheProgramOpens();
     void restoreFlushesBeforeAndAfterTheSwap();
     void replacedFilesKeptUntilTheNextStart_data();
     void replacedFilesKeptUntilTheNextStart();
@@ -160,6 +161,9 @@ void tst_BackupDataUnit::init()
 
 void tst_BackupDataUnit::cleanup()
 {
+    // A hook a failed test left would reach into the next one.
+    SetDiskFaultHook(nullptr);
+    SetDiskSyncHook(nullptr);
     const QStringList failures = TAdminFixture::cleanup();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
@@ -512,6 +516,28 @@ void tst_BackupDataUnit::restoreRefusesAFolderInTheWay()
     restart();
     QCOMPARE(folderPrint(DatabaseDir), before);
     QCOMPARE(companyRow(), QStringLiteral("测试值=现在"));
+}
+
+void tst_BackupDataUnit::restoreGoesInUnderTheNameTheProgramOpens()
+{
+    // A user's file beside the data under the database's name in capitals.
+    makeMainForm();
+    const TArchived archived = archiveThenChange();
+    QVERIFY(!archived.file.isEmpty());
+    const QString userFile = DatabaseDir + QStringLiteral("/QXCHARGE.DB");
+    QXWriteFile(userFile, "the user's");
+    expectRestore(archived.file);
+    env->dialogs().expectWarning(QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件"));
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    // The program reads the restored data now and after the start that drops the replaced files; the user's file
+    // stays as it was.
+    QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
+    QCOMPARE(QXReadFile(userFile), QByteArray("the user's"));
+    QCOMPARE(restoreLeftovers(), QStringList());
 }
 
 void tst_BackupDataUnit::restoreFlushesBeforeAndAfterTheSwap()
@@ -1090,6 +1116,9 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds_data()
     QTest::newRow("another program on the data folder, a swap cut short") << "folder" << true;
     QTest::newRow("another process holds the database") << "database" << false;
     QTest::newRow("another process holds the database, a swap cut short") << "database" << true;
+    // Held at the start's first try, let go right after.
+    QTest::newRow("another program on the data folder, gone after the first try") << "gone" << false;
+    QTest::newRow("another program on the data folder, gone after the first try, a swap cut short") << "gone" << true;
 }
 
 void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
@@ -1136,11 +1165,18 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
         "c.execute('BEGIN EXCLUSIVE')\n"
         "print('held', flush=True)\n"
         "sys.stdin.read()\n");
-    if (holder == QLatin1String("folder"))
-        other.start(QStringLiteral("python3"), {QStringLiteral("-c"), folderHolder, beside.path()});
-    else
-        other.start(QStringLiteral("python3"), {QStringLiteral("-c"), databaseHolder, DatabaseDir});
-    QVERIFY2(other.waitForReadyRead(20000) && other.readAll().startsWith("held"), qPrintable(other.errorString()));
+    int lockTries = 0;
+    if (holder == QLatin1String("gone")) {
+        SetDiskFaultHook([&lockTries](TDiskCall call, const QString &) {
+            return call == TDiskCall::Lock && lockTries++ == 0 ? EWOULDBLOCK : 0;
+        });
+    } else {
+        if (holder == QLatin1String("folder"))
+            other.start(QStringLiteral("python3"), {QStringLiteral("-c"), folderHolder, beside.path()});
+        else
+            other.start(QStringLiteral("python3"), {QStringLiteral("-c"), databaseHolder, DatabaseDir});
+        QVERIFY2(other.waitForReadyRead(20000) && other.readAll().startsWith("held"), qPrintable(other.errorString()));
+    }
 
     // The start decides nothing, removes nothing, and does not open the data.
     {
@@ -1152,13 +1188,16 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
         QVERIFY_THROWS_EXCEPTION(EQXAbort, second.Connect());
         DM = nullptr;
     }
+    SetDiskFaultHook(nullptr);
     QX_VERIFY_DIALOGS(*env);
     QVERIFY(!IsQXDatabaseOpen());
     QCOMPARE(folderPrint(beside.path()), everything);
 
     // Once the other process has ended, the next start settles it all.
-    other.closeWriteChannel();
-    QVERIFY(other.waitForFinished(20000));
+    if (other.state() != QProcess::NotRunning) {
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(20000));
+    }
     if (cutShort)
         env->dialogs().expectWarning(FailedText);
     restart();
