@@ -290,8 +290,22 @@ bool CreateDataDirectory(const QString &dataDir, QString *error)
     return true;
 }
 
+QString DataInUseText(const QString &dataDir)
+{
+    return QStringLiteral("数据目录正被其它程序使用：") + QDir::cleanPath(dataDir);
+}
+
 bool InstallDataDirectory(const QString &dataDir, QString *error)
 {
+    // A program started meanwhile on a folder an alias already names would open the half-made database, and its
+    // start would sweep the templates being written; it waits for this lock, as for a running program's.
+    QDir().mkpath(DataDirectoryLockFolder(dataDir));
+    const TFolderLock lock(DataDirectoryLockFolder(dataDir));
+    if (!lock.held()) {
+        if (error)
+            *error = DataInUseText(dataDir);
+        return false;
+    }
     if (!CreateDataDirectory(dataDir, error))
         return false;
     if (!WriteAlias(QXAliasName, dataDir, error)) {

@@ -22,6 +22,8 @@ bool IsShippedSchemaDatabase(const QString &connectionName);
 /// The folder whose lock (TFolderLock) keeps other processes off a data directory: the one that holds it, where
 /// restores stage and keep their files and the attachment copies lie.
 QString DataDirectoryLockFolder(const QString &dataDir);
+/// What a program or installer says when another process holds that lock.
+QString DataInUseText(const QString &dataDir);
 
 /// The template files that ship with the program, and what earlier releases shipped.
 struct TShippedTemplates

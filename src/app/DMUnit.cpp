@@ -24,11 +24,6 @@ QString NoDatabaseHelpText()
                          "不要卸载和删除以前装的软件，换个盘重新安装，不要覆盖以前的软件，安装好后用最新的数据备份恢复数据");
 }
 
-QString DataInUseText(const QString &dataDir)
-{
-    return QStringLiteral("数据目录正被其它程序使用：") + QDir::cleanPath(dataDir);
-}
-
 TDM::TDM(QObject *parent) : QObject(parent) {}
 
 TDM::~TDM()

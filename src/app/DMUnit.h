@@ -11,9 +11,6 @@ class TFolderLock;
 /// The help text shown when the database alias is missing (two paragraphs joined by LF CR).
 QString NoDatabaseHelpText();
 
-/// What the start says when another process works on the data directory.
-QString DataInUseText(const QString &dataDir);
-
 class TDM : public QObject
 {
     Q_OBJECT

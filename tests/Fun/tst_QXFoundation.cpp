@@ -1,6 +1,7 @@
 // Transactions, the guard, the clock, GBK widths, the dialect helpers and the installer.
 #include "QXClockUnit.h"
 #include "QXConfigUnit.h"
+#include "QXDiskUnit.h"
 #include "QXFileUnit.h"
 #include "QXFun.h"
 #include "QXGbkUnit.h"
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,7 @@ private slots:
     void installerMakesShippedRows();
     void installerRefusesExistingDatabase();
     void installerFailsWhenAliasCannotBeWritten();
+    void installerLeavesAFolderInUseAlone();
     void scriptSplitterKeepsQuotedSemicolons();
     void processSettingsStartValues();
 };
@@ -279,6 +282,29 @@ void tst_QXFoundation::installerFailsWhenAliasCannotBeWritten()
     QVERIFY(!ok);
     QVERIFY2(error.contains(QStringLiteral("不能写入")), qPrintable(error));
     QVERIFY(!QFileInfo::exists(QDir(dir).filePath(QXDatabaseFileName)));
+    QCOMPARE(AliasPath(QXAliasName), env.dataDir());
+}
+
+void tst_QXFoundation::installerLeavesAFolderInUseAlone()
+{
+    TQXTestEnvironment env(false);
+    QVERIFY(env.isValid());
+    // A program of another process on the folder the new data folder goes into holds its lock.
+    const QString dir = QDir(env.root()).filePath(QStringLiteral("second"));
+    QStringList tried;
+    SetDiskFaultHook([&tried](TDiskCall call, const QString &path) {
+        if (call != TDiskCall::Lock)
+            return 0;
+        tried << path;
+        return EWOULDBLOCK;
+    });
+    QString error;
+    const bool ok = InstallDataDirectory(dir, &error);
+    SetDiskFaultHook(nullptr);
+    QVERIFY(!ok);
+    QCOMPARE(tried, QStringList{QDir::cleanPath(env.root())});
+    QCOMPARE(error, QStringLiteral("数据目录正被其它程序使用：") + dir);
+    QVERIFY(!QFileInfo::exists(dir));
     QCOMPARE(AliasPath(QXAliasName), env.dataDir());
 }
 

@@ -10,6 +10,7 @@
 #include "QXClockUnit.h"
 #include "QXConfigUnit.h"
 #include "QXFileUnit.h"
+#include "QXInstallUnit.h"
 #include "QXFun.h"
 #include "MainCommandUnit.h"
 #include "QXMainUnit.h"
