@@ -200,6 +200,12 @@ bool IsWriteOverTemporaryName(const QString &name)
     return form.match(name).hasMatch();
 }
 
+bool CanChangeFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    return fault(TDiskCall::Access, clean) == 0 && ::access(QFile::encodeName(clean).constData(), R_OK | W_OK | X_OK) == 0;
+}
+
 bool IsMountPoint(const QString &folder)
 {
     const QString clean = QDir::cleanPath(folder);

@@ -38,6 +38,9 @@ bool IsWriteOverTemporaryName(const QString &name);
 /// True when the folder is the root of a mount of its own (another device than the folder it sits in, or so
 /// marked by the system): nothing can be renamed between it and its neighbours.
 bool IsMountPoint(const QString &folder);
+/// True when this process may list, enter and change the folder: one another user made may refuse it, and then
+/// reads as empty.
+bool CanChangeFolder(const QString &folder);
 /// Opens path for reading only when it is a regular file (a link to one is followed); a FIFO, a device or a
 /// folder is refused at once, without blocking.
 bool OpenRegularFile(const QString &path, QFile &file);
@@ -77,9 +80,9 @@ using TDiskSyncHook = std::function<void(const QString &path)>;
 TDiskSyncHook SetDiskSyncHook(TDiskSyncHook hook);
 
 /// The calls a test can make fail as a disk would.
-enum class TDiskCall { Rename, MakeFolder, RemoveTree, MountCheck, Lock };
+enum class TDiskCall { Rename, MakeFolder, RemoveTree, MountCheck, Lock, Access };
 /// Returns the error number the call on path fails with, 0 to let it run (tests). For MountCheck any value but 0
-/// makes the folder a mount point; for Rename the path is the source; Lock is a TFolderLock's try of a folder this
+/// makes the folder a mount point, for Access one this process may not change; for Rename the path is the source; Lock is a TFolderLock's try of a folder this
 /// process does not hold yet (EWOULDBLOCK: another process holds it).
 using TDiskFaultHook = std::function<int(TDiskCall call, const QString &path)>;
 TDiskFaultHook SetDiskFaultHook(TDiskFaultHook hook);

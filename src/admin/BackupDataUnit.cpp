@@ -317,10 +317,21 @@ int discardKept(const QString &kept)
     return errno ? errno : renameError;
 }
 
-// True when the kept folder holds a list or files: it names what a restore kept.
+// True when this user can look into the kept folder and its folders and change them. Another user's kept folder
+// (a restore run as root) would read as empty, and go with the data from before it holds.
+bool keptOpenToUs(const QString &kept)
+{
+    for (const QString &folder : {kept, QDir(kept).filePath(KeptFiles), QDir(kept).filePath(KeptTaken)}) {
+        if (EntryKind(folder) == TEntryKind::ekFolder && !CanChangeFolder(folder))
+            return false;
+    }
+    return true;
+}
+
+// True when the kept folder holds a list or files, or may hold them unseen: it names what a restore kept.
 bool keptNamesAnything(const QString &kept)
 {
-    return EntryKind(QDir(kept).filePath(KeptList)) != TEntryKind::ekNone
+    return !keptOpenToUs(kept) || EntryKind(QDir(kept).filePath(KeptList)) != TEntryKind::ekNone
            || !entriesOf(QDir(kept).filePath(KeptFiles)).isEmpty() || !entriesOf(QDir(kept).filePath(KeptTaken)).isEmpty();
 }
 
@@ -643,6 +654,8 @@ namespace {
 
 TPendingRestore settlePendingRestore(const QString &dataDir, const QString &kept)
 {
+    if (!keptOpenToUs(kept))
+        return TPendingRestore::Held;
     if (EntryKind(QDir(kept).filePath(KeptMark)) == TEntryKind::ekRegular) {
         switch (checkDatabase(dataDir, TOurs::Sound)) {
         case TDatabaseCheck::Held:

@@ -128,6 +128,7 @@ private slots:
     void startLeavesAloneWhatAnotherProcessHolds_data();
     void startLeavesAloneWhatAnotherProcessHolds();
     void vanishedStagingFailsTheRestore();
+    void keptFolderThisUserCannotChangeStays();
     void startUndoKilledHalfWayGoesOnAtTheNext();
     void undoTakesOnlyWhatItProves_data();
     void undoTakesOnlyWhatItProves();
@@ -1333,6 +1334,50 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
         return;
     }
     QCOMPARE(QXReadFile(newFile), planted == QLatin1String("user's file") ? QByteArray("the user's new") : QByteArray("the user's 1"));
+}
+
+void tst_BackupDataUnit::keptFolderThisUserCannotChangeStays()
+{
+    makeMainForm();
+    const TArchived archived = archiveThenChange();
+    QVERIFY(!archived.file.isEmpty());
+    expectRestore(archived.file);
+    env->dialogs().expectWarning(RestoredText);
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    // A swap cut short by a crash, its kept folder one this user may not look into (a restore run as root).
+    const QString kept = keptFolder();
+    QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
+    SetDiskFaultHook([kept](TDiskCall call, const QString &path) {
+        return call == TDiskCall::Access && path == kept ? EACCES : 0;
+    });
+    const QString beside = QDir::cleanPath(DatabaseDir + QStringLiteral("/.."));
+    form.reset();
+    DM = nullptr;
+    dm.reset();
+    CloseQXDatabase();
+    const QString everything = folderPrint(beside);
+
+    // The start neither undoes nor discards it, and says where the files from before are.
+    env->dialogs().expectWarning(FailedText + QStringLiteral("\r\n恢复前的文件保留在：") + kept);
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    // Nor does a restore.
+    logInAgain();
+    expectRestore(archived.file);
+    env->dialogs().expectWarning(FailedText + QStringLiteral("\r\n上次恢复前的文件还保留在：") + kept);
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    CloseQXDatabase();
+    QCOMPARE(folderPrint(beside), everything);
+
+    // Once this user may change it, the next start puts the data from before back.
+    SetDiskFaultHook(nullptr);
+    env->dialogs().expectWarning(FailedText);
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    QCOMPARE(restoreLeftovers(), QStringList());
 }
 
 void tst_BackupDataUnit::startUndoKilledHalfWayGoesOnAtTheNext()
