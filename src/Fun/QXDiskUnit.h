@@ -82,7 +82,7 @@ TDiskSyncHook SetDiskSyncHook(TDiskSyncHook hook);
 /// The calls a test can make fail as a disk would.
 enum class TDiskCall { Rename, MakeFolder, RemoveTree, MountCheck, Lock, Access };
 /// Returns the error number the call on path fails with, 0 to let it run (tests). For MountCheck any value but 0
-/// makes the folder a mount point, for Access one this process may not change; for Rename the path is the source; Lock is a TFolderLock's try of a folder this
-/// process does not hold yet (EWOULDBLOCK: another process holds it).
+/// makes the folder a mount point, for Access one this process may not change; for Rename the path is the source;
+/// Lock is a TFolderLock's try of a folder this process does not hold yet (EWOULDBLOCK: another holds it).
 using TDiskFaultHook = std::function<int(TDiskCall call, const QString &path)>;
 TDiskFaultHook SetDiskFaultHook(TDiskFaultHook hook);
