@@ -298,10 +298,12 @@ QString DataInUseText(const QString &dataDir)
 bool InstallDataDirectory(const QString &dataDir, QString *error)
 {
     // A program started meanwhile on a folder an alias already names would open the half-made database, and its
-    // start would sweep the templates being written; it waits for this lock, as for a running program's.
-    QDir().mkpath(DataDirectoryLockFolder(dataDir));
-    const TFolderLock lock(DataDirectoryLockFolder(dataDir));
-    if (!lock.held()) {
+    // start would sweep the templates being written; it meets this lock and ends, as beside a running program.
+    const QString lockFolder = DataDirectoryLockFolder(dataDir);
+    if (!lockFolder.isEmpty())
+        QDir().mkpath(lockFolder);
+    const TFolderLock lock(lockFolder);
+    if (!lockFolder.isEmpty() && !lock.held()) {
         if (error)
             *error = DataInUseText(dataDir);
         return false;

@@ -522,23 +522,26 @@ void tst_BackupDataUnit::restoreRefusesAFolderInTheWay()
 
 void tst_BackupDataUnit::restoreGoesInUnderTheNameTheProgramOpens()
 {
-    // A user's file beside the data under the database's name in capitals.
+    // Users' files beside the data under the database's name in other cases: a name matched in any case took the
+    // database's place when the folder listed it after the database. Two, so that most listing orders do.
     makeMainForm();
     const TArchived archived = archiveThenChange();
     QVERIFY(!archived.file.isEmpty());
-    const QString userFile = DatabaseDir + QStringLiteral("/QXCHARGE.DB");
-    QXWriteFile(userFile, "the user's");
+    const QStringList userFiles{DatabaseDir + QStringLiteral("/QXCHARGE.DB"), DatabaseDir + QStringLiteral("/QXCharge.db")};
+    for (const QString &userFile : userFiles)
+        QXWriteFile(userFile, "the user's");
     expectRestore(archived.file);
     env->dialogs().expectWarning(QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件"));
     form->N54->trigger();
     QX_VERIFY_DIALOGS(*env);
-    // The program reads the restored data now and after the start that drops the replaced files; the user's file
-    // stays as it was.
+    // The program reads the restored data now and after the start that drops the replaced files; the users' files
+    // stay as they were.
     QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
     restart();
     QX_VERIFY_DIALOGS(*env);
     QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
-    QCOMPARE(QXReadFile(userFile), QByteArray("the user's"));
+    for (const QString &userFile : userFiles)
+        QCOMPARE(QXReadFile(userFile), QByteArray("the user's"));
     QCOMPARE(restoreLeftovers(), QStringList());
 }
 
