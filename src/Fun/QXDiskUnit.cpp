@@ -292,9 +292,9 @@ QHash<QString, THeldFolder> &heldFolders()
 
 TFolderLock::TFolderLock(const QString &folder)
 {
-    const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (folder.isEmpty())
         return;
+    const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const int injected = fault(TDiskCall::Lock, key);
     const QMutexLocker locker(&heldMutex());
     THeldFolder &held = heldFolders()[key];

@@ -30,6 +30,7 @@
 namespace {
 
 const QString BackupFailed = QStringLiteral("数据备份失败");
+const QString RestoreFailed = QStringLiteral("备份的数据库文件恢复失败");
 const QString BackedUpTo = QStringLiteral("数据库成功备份到：");
 const QString NoFolder = QStringLiteral("没有指定保存备份文件的位置,不能备份数据");
 const QString PackFailed = QStringLiteral("但是数据库整理过程发生错误");
@@ -615,7 +616,6 @@ TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dat
 
 QString RestoreFailureText(TRestoreFailure failure, const QString &dataDir)
 {
-    const QString failed = QStringLiteral("备份的数据库文件恢复失败");
     const QString data = QDir::cleanPath(dataDir);
     switch (failure) {
     case TRestoreFailure::None:
@@ -623,15 +623,15 @@ QString RestoreFailureText(TRestoreFailure failure, const QString &dataDir)
     case TRestoreFailure::Pending:
         return RestartPendingText();
     case TRestoreFailure::Held:
-        return failed + QStringLiteral("\r\n") + QStringLiteral("上次恢复前的文件还保留在：") + keptFolder(data);
+        return RestoreFailed + QStringLiteral("\r\n") + QStringLiteral("上次恢复前的文件还保留在：") + keptFolder(data);
     case TRestoreFailure::MountPoint:
-        return failed + QStringLiteral("\r\n") + QStringLiteral("数据目录是一个单独的挂载点：") + data;
+        return RestoreFailed + QStringLiteral("\r\n") + QStringLiteral("数据目录是一个单独的挂载点：") + data;
     case TRestoreFailure::ParentNotWritable:
-        return failed + QStringLiteral("\r\n") + QStringLiteral("数据目录的上级目录不能写入：") + QFileInfo(data).path();
+        return RestoreFailed + QStringLiteral("\r\n") + QStringLiteral("数据目录的上级目录不能写入：") + QFileInfo(data).path();
     case TRestoreFailure::InUse:
-        return failed + QStringLiteral("\r\n") + QStringLiteral("数据目录正被其它程序使用：") + data;
+        return RestoreFailed + QStringLiteral("\r\n") + DataInUseText(data);
     default:
-        return failed;
+        return RestoreFailed;
     }
 }
 
@@ -715,13 +715,13 @@ QString PendingRestoreText(TPendingRestore result, const QString &dataDir)
     switch (result) {
     case TPendingRestore::Undone:
         if (!takenThisStart.isEmpty())
-            return QStringLiteral("备份的数据库文件恢复失败") + QStringLiteral("\r\n") + QStringLiteral("恢复时放入的文件移到了：")
+            return RestoreFailed + QStringLiteral("\r\n") + QStringLiteral("恢复时放入的文件移到了：")
                    + takenThisStart;
-        return QStringLiteral("备份的数据库文件恢复失败");
+        return RestoreFailed;
     case TPendingRestore::Refused:
         return QStringLiteral("数据恢复记录有误,恢复前的文件都保留在：") + keptFolder(dataDir);
     case TPendingRestore::Held:
-        return QStringLiteral("备份的数据库文件恢复失败") + QStringLiteral("\r\n") + QStringLiteral("恢复前的文件保留在：")
+        return RestoreFailed + QStringLiteral("\r\n") + QStringLiteral("恢复前的文件保留在：")
                + keptFolder(dataDir);
     default:
         return QString();

@@ -141,6 +141,8 @@ private:
     QString backupFromMenu(const QString &folder);
     void expectRestore(const QString &file);
     /// A new start: the data module and the main window made again, as the program block makes them.
+    /// The program ends: its window, data module and connection go.
+    void stop();
     void restart();
     /// An archive of the data folder's database and these further files.
     QString archiveWith(const QHash<QString, QByteArray> &files);
@@ -262,12 +264,17 @@ void tst_BackupDataUnit::backupChangeRestoreRestart()
     QCOMPARE(restoreLeftovers(), QStringList());
 }
 
-void tst_BackupDataUnit::restart()
+void tst_BackupDataUnit::stop()
 {
     form.reset();
     DM = nullptr;
     dm.reset();
     CloseQXDatabase();
+}
+
+void tst_BackupDataUnit::restart()
+{
+    stop();
     dm = std::make_unique<TDM>();
     DM = dm.get();
     dm->DataModuleCreate();
@@ -1149,10 +1156,7 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
         QVERIFY(QFile::copy(DatabaseDir + QStringLiteral("/qxcharge.db"), folder + QStringLiteral("/qxcharge.db")));
     }
     QXWriteFile(DatabaseDir + QStringLiteral("/.qx-Ab12Cd"), "a template being written");
-    form.reset();
-    DM = nullptr;
-    dm.reset();
-    CloseQXDatabase();
+    stop();
     const QString everything = folderPrint(beside.path());
 
     // The other process: a second copy of the program holds the folder the data folder is in (where restores stage
@@ -1355,10 +1359,7 @@ void tst_BackupDataUnit::keptFolderThisUserCannotChangeStays()
         return call == TDiskCall::Access && path == kept ? EACCES : 0;
     });
     const QString beside = QDir::cleanPath(DatabaseDir + QStringLiteral("/.."));
-    form.reset();
-    DM = nullptr;
-    dm.reset();
-    CloseQXDatabase();
+    stop();
     const QString everything = folderPrint(beside);
 
     // The start neither undoes nor discards it, and says where the files from before are.
