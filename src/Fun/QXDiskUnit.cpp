@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -228,6 +230,43 @@ bool IsMountPoint(const QString &folder)
     return false;
 }
 
+QString ResolvedPath(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The longest part that is there; a name not there yet cannot be a link.
+    QString existing = clean;
+    while (!QFileInfo::exists(existing) && existing != QDir::rootPath())
+        existing = QFileInfo(existing).path();
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    if (real.isEmpty())
+        return clean;
+    return QDir::cleanPath(real + clean.mid(existing.size()));
+}
+
+QStringList EntryNamesStartingWith(const QString &folder, const QByteArray &prefix)
+{
+    QStringList names;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) != 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 bool OpenRegularFile(const QString &path, QFile &file)
 {
     if (path.isEmpty())
@@ -294,7 +333,8 @@ TFolderLock::TFolderLock(const QString &folder)
 {
     if (folder.isEmpty())
         return;
-    const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // Two names of one folder (a link) are one lock: a second flock of it from this process would fail.
+    const QString key = ResolvedPath(folder);
     const int injected = fault(TDiskCall::Lock, key);
     const QMutexLocker locker(&heldMutex());
     THeldFolder &held = heldFolders()[key];

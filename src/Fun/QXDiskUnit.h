@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,6 +42,13 @@ bool IsMountPoint(const QString &folder);
 /// True when this process may list, enter and change the folder: one another user made may refuse it, and then
 /// reads as empty.
 bool CanChangeFolder(const QString &folder);
+/// The absolute path with every link resolved, as the system reaches it: what two names of one folder share. Of a
+/// path not all there, the part that is there is resolved and the rest kept as written.
+QString ResolvedPath(const QString &path);
+/// The names in the folder that start with `prefix` (compared as the bytes the system stores), read one entry at a
+/// time: neither the folder's whole listing nor a look at each entry, so a folder of any size costs only its reading.
+/// A link in the folder's place is not followed: it gives no names.
+QStringList EntryNamesStartingWith(const QString &folder, const QByteArray &prefix);
 /// Opens path for reading only when it is a regular file (a link to one is followed); a FIFO, a device or a
 /// folder is refused at once, without blocking.
 bool OpenRegularFile(const QString &path, QFile &file);
@@ -58,9 +66,9 @@ bool SyncFolder(const QString &path);
 bool WriteFileOver(const QString &path, QFileDevice::Permissions permissions, const std::function<bool(QFile &)> &write);
 
 /// An exclusive lock on a folder between processes (flock of the folder itself), taken without waiting and held
-/// until the last holder in this process goes: a process holds it once, however many of its parts hold it. The
-/// system drops it with the process, so a crash never leaves it held. Where the folder cannot be opened or its file
-/// system gives no such lock, every process counts as holding it.
+/// until the last holder in this process goes: a process holds it once, however many of its parts hold it, by
+/// whatever path (links resolved) they name it. The system drops it with the process, so a crash never leaves it
+/// held. Where the folder cannot be opened or its file system gives no such lock, every process counts as holding it.
 class TFolderLock
 {
 public:

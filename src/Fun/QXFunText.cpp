@@ -3,6 +3,7 @@
 
 #include "QXClockUnit.h"
 #include "QXConfigUnit.h"
+#include "QXDiskUnit.h"
 #include "QXFun.h"
 #include "QXGbkUnit.h"
 
@@ -355,10 +356,7 @@ bool CopyFolder(const QString &source, const QString &dest)
         return false;
     // A copy inside its own source would never end; resolve links on the existing part of the target.
     const QString realFrom = src.canonicalFilePath();
-    QString existing = to;
-    while (!QFileInfo::exists(existing) && existing != QDir::rootPath())
-        existing = QFileInfo(existing).path();
-    const QString realTo = QFileInfo(existing).canonicalFilePath() + to.mid(existing.size());
+    const QString realTo = ResolvedPath(to);
     if (realTo == realFrom || realTo.startsWith(realFrom + QLatin1Char('/')))
         return false;
     return copyTree(from, to);

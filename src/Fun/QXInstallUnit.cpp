@@ -165,7 +165,8 @@ bool IsShippedSchemaDatabase(const QString &connectionName)
 
 QString DataDirectoryLockFolder(const QString &dataDir)
 {
-    return QFileInfo(QDir::cleanPath(QFileInfo(dataDir).absoluteFilePath())).path();
+    // By the folder the system reaches: a program naming the data through a link meets the same lock.
+    return QFileInfo(ResolvedPath(dataDir)).path();
 }
 
 namespace {
@@ -299,20 +300,22 @@ bool InstallDataDirectory(const QString &dataDir, QString *error)
 {
     // A program started meanwhile on a folder an alias already names would open the half-made database, and its
     // start would sweep the templates being written; it meets this lock and ends, as beside a running program.
-    const QString lockFolder = DataDirectoryLockFolder(dataDir);
+    // Resolved once: the folder locked is the one the database goes into, whatever a link does meanwhile.
+    const QString data = ResolvedPath(dataDir);
+    const QString lockFolder = DataDirectoryLockFolder(data);
     if (!lockFolder.isEmpty())
         QDir().mkpath(lockFolder);
     const TFolderLock lock(lockFolder);
     if (!lockFolder.isEmpty() && !lock.held()) {
         if (error)
-            *error = DataInUseText(dataDir);
+            *error = DataInUseText(data);
         return false;
     }
-    if (!CreateDataDirectory(dataDir, error))
+    if (!CreateDataDirectory(data, error))
         return false;
     if (!WriteAlias(QXAliasName, dataDir, error)) {
         // Nothing names the new database: take it away, so that a second run starts clean.
-        QFile::remove(QDir(dataDir).filePath(QXDatabaseFileName));
+        QFile::remove(QDir(data).filePath(QXDatabaseFileName));
         return false;
     }
     return true;

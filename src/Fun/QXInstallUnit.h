@@ -19,8 +19,8 @@ bool IsSoundShippedDatabase(const QString &connectionName);
 /// columns, sound or not: the data is ours.
 bool IsShippedSchemaDatabase(const QString &connectionName);
 
-/// The folder whose lock (TFolderLock) keeps other processes off a data directory: the one that holds it, where
-/// restores stage and keep their files and the attachment copies lie.
+/// The folder whose lock (TFolderLock) keeps other processes off a data directory: the one that holds it, links
+/// resolved, where restores stage and keep their files and the attachment copies lie.
 QString DataDirectoryLockFolder(const QString &dataDir);
 /// What a program or installer says when another process holds that lock.
 QString DataInUseText(const QString &dataDir);

@@ -103,7 +103,8 @@ QString restoredThisRun;
 
 QString keptFolder(const QString &dataDir)
 {
-    const QFileInfo data(QDir::cleanPath(dataDir));
+    // Beside the folder the system reaches, as the lock is: one kept folder for every path to the data.
+    const QFileInfo data(ResolvedPath(dataDir));
     return QDir(data.path()).filePath(KeptPrefix + data.fileName());
 }
 
@@ -235,14 +236,19 @@ TUndo undoSwap(const QString &dataDir, const QString &kept)
 
     const QDir data(dataDir);
     // A kept entry goes back only as the very entry the swap moved aside, a file or a link as the data folder had
-    // it (the database only as ours), and only in place of the very entry the swap put there, or to a free name.
+    // it (the database only as a file, and ours), and only in place of the very entry the swap put there, or to a
+    // free name.
     for (const TKeptEntry &e : entries) {
         const QString keptEntry = files.filePath(e.name);
         const TEntryKind kind = EntryKind(keptEntry);
         if (!e.replaced || kind == TEntryKind::ekNone)
             continue;
-        if ((kind != TEntryKind::ekRegular && kind != TEntryKind::ekLink) || EntryProof(keptEntry) != e.keptProof
-            || (isDatabaseName(e.name) && checkDatabase(files.path(), TOurs::Schema) != TDatabaseCheck::Ours))
+        // The database only as a file of its own: a link's proof is its own, which whoever writes the list can
+        // give, and the program would write through it outside the data folder.
+        const bool database = isDatabaseName(e.name);
+        if ((kind != TEntryKind::ekRegular && (database || kind != TEntryKind::ekLink))
+            || EntryProof(keptEntry) != e.keptProof
+            || (database && checkDatabase(files.path(), TOurs::Schema) != TDatabaseCheck::Ours))
             return TUndo::Refused;
         const QByteArray live = EntryProof(data.filePath(e.name));
         if (!live.isEmpty() && live != e.proof)
@@ -364,16 +370,17 @@ TUndo settleUndo(const QString &dataDir, const QString &kept, bool listOfThisRun
 // What restores and removals cut short leave beside the data folder (staging folders, each a full copy of a
 // database, and folders half removed), and new files written over a name that never took it, in the data folder
 // (templates) and among the attachment copies. Exact names only, links never followed.
+// Only the names of their form are read: the attachment copies grow without end, every start looks.
 void removeLeftovers(const QString &dataDir)
 {
     const QDir beside(QFileInfo(dataDir).path());
-    for (const QString &n : beside.entryList(AllEntries)) {
+    for (const QString &n : EntryNamesStartingWith(beside.path(), QByteArrayLiteral(".qx"))) {
         if ((isStagingName(n) || IsRemovingFolderName(n)) && EntryKind(beside.filePath(n)) == TEntryKind::ekFolder)
             RemoveFolderTree(beside.filePath(n));
     }
     for (const QString &folder : {dataDir, AttachmentFolder(beside.path())}) {
         const QDir dir(folder);
-        for (const QString &n : entriesOf(folder)) {
+        for (const QString &n : EntryNamesStartingWith(folder, QByteArrayLiteral(".qx-"))) {
             if (IsWriteOverTemporaryName(n) && EntryKind(dir.filePath(n)) == TEntryKind::ekRegular)
                 QFile::remove(dir.filePath(n));
         }
@@ -387,9 +394,10 @@ struct TSwapStep
     bool replaces = false;
 };
 
-// What the swap will do, decided before anything moves; false when the staged files hold no database, or when an
-// entry to be replaced is neither a regular file nor a link (a folder of that name would be moved aside and later
-// deleted with its contents).
+// What the swap will do, decided before anything moves; false when the staged files hold no database, when two
+// staged files would take one name (the second would find the first in its place), or when an entry to be replaced
+// is neither a regular file nor a link (a folder of that name would be moved aside and later deleted with its
+// contents).
 bool planSwap(const QString &staging, const QString &dataDir, QList<TSwapStep> &steps)
 {
     const QDir data(dataDir);
@@ -399,7 +407,8 @@ bool planSwap(const QString &staging, const QString &dataDir, QList<TSwapStep> &
     QSet<QString> planned;
     auto add = [&](const QString &target, const QString &staged) {
         const TEntryKind kind = EntryKind(data.filePath(target));
-        if (!isPlainName(target) || (kind != TEntryKind::ekNone && kind != TEntryKind::ekRegular && kind != TEntryKind::ekLink))
+        if (!isPlainName(target) || planned.contains(target)
+            || (kind != TEntryKind::ekNone && kind != TEntryKind::ekRegular && kind != TEntryKind::ekLink))
             return false;
         steps.append(TSwapStep{target, staged, kind != TEntryKind::ekNone});
         planned.insert(target);
@@ -532,7 +541,8 @@ bool BackupDataFolder(const QString &dataDir, const QString &archiveName)
 
 TRestoreFailure RestoreDataFolder(const QString &archiveName, const QString &dataDir)
 {
-    const QDir data(QDir::cleanPath(dataDir));
+    // Resolved once: the lock, the staging and kept folders and every move name the folder the system reaches.
+    const QDir data(ResolvedPath(dataDir));
     QDir parent = data;
     if (!parent.cdUp())
         return TRestoreFailure::Swap;
@@ -654,8 +664,9 @@ namespace {
 
 TPendingRestore settlePendingRestore(const QString &dataDir, const QString &kept)
 {
+    // Whether its restore finished cannot be seen from here: nothing is said to have failed.
     if (!keptOpenToUs(kept))
-        return TPendingRestore::Held;
+        return TPendingRestore::Unchangeable;
     if (EntryKind(QDir(kept).filePath(KeptMark)) == TEntryKind::ekRegular) {
         switch (checkDatabase(dataDir, TOurs::Sound)) {
         case TDatabaseCheck::Held:
@@ -689,7 +700,7 @@ TPendingRestore settlePendingRestore(const QString &dataDir, const QString &kept
 
 TPendingRestore FinishPendingRestore(const QString &dataDir)
 {
-    const QString data = QDir::cleanPath(dataDir);
+    const QString data = ResolvedPath(dataDir);
     const QString kept = keptFolder(data);
     restoredThisRun.clear();
     takenThisStart.clear();
@@ -723,6 +734,9 @@ QString PendingRestoreText(TPendingRestore result, const QString &dataDir)
     case TPendingRestore::Held:
         return RestoreFailed + QStringLiteral("\r\n") + QStringLiteral("恢复前的文件保留在：")
                + keptFolder(dataDir);
+    case TPendingRestore::Unchangeable:
+        return QStringLiteral("恢复前的文件保留在：") + keptFolder(dataDir) + QStringLiteral("\r\n")
+               + QStringLiteral("当前用户不能修改这个目录");
     default:
         return QString();
     }

@@ -47,14 +47,16 @@ bool IsRestartPending();
 /// What is said while a restore of this run waits for the program to start again.
 QString RestartPendingText();
 
-enum class TPendingRestore { None, Kept, Undone, Busy, Refused, Held };
+enum class TPendingRestore { None, Kept, Undone, Busy, Refused, Held, Unchangeable };
 /// At start, before the connection: a restored database that opens and is ours keeps its place and the files it
 /// replaced go (Kept); one that does not, or a swap cut short, gives way to the data from before (Undone, only
 /// when something was put back; the undo only moves entries, what it takes away goes into the kept folder). Busy:
 /// another process holds the data folder or its database, nothing was decided or removed. Refused: the kept list
 /// is not one a restore writes, or a kept entry is not one to put back, so nothing is touched; Held: not
-/// everything could be put back. In both the kept files stay where they are. Unless Busy, what restores, removals
-/// and file writes cut short left behind is removed.
+/// everything could be put back; Unchangeable: the kept folder is one this user may not look into or change (a
+/// restore run as another user), so whether its restore finished is not known and it stays as it is. In these the
+/// kept files stay where they are. Unless Busy, what restores, removals and file writes cut short left behind is
+/// removed.
 TPendingRestore FinishPendingRestore(const QString &dataDir);
 /// What the start says about it; '' when there is nothing to say.
 QString PendingRestoreText(TPendingRestore result, const QString &dataDir);

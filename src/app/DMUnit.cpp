@@ -33,7 +33,7 @@ TDM::~TDM()
 
 QString TDM::DataDirectory() const
 {
-    return AliasPath(AliasName);
+    return m_dataDir.isEmpty() ? ResolvedPath(AliasPath(AliasName)) : m_dataDir;
 }
 
 void TDM::DataModuleCreate()
@@ -57,23 +57,28 @@ void TDM::DataModuleDestroy()
 
 void TDM::Connect()
 {
+    // The folder as the system reaches it, resolved once: the lock, the restore's folders beside it and the
+    // connection all name that one, whatever path the alias takes and whatever a link does meanwhile.
+    m_dataDir.clear();
+    const QString dir = DataDirectory();
+    m_dataDir = dir;
     // One process at a time works on a data folder: a second one would find the first one's restore half done.
-    m_lock = std::make_unique<TFolderLock>(DataDirectoryLockFolder(DataDirectory()));
+    m_lock = std::make_unique<TFolderLock>(DataDirectoryLockFolder(dir));
     // A connection made before is made again; while it is open its database counts as held.
     CloseQXDatabase();
     // Decided before anything else looks at the data: the other process may let go meanwhile, and a restore it
     // leaves behind is then settled by a start that goes on, with its message on the screen.
     const bool held = m_lock->held();
-    const TPendingRestore pending = held ? FinishPendingRestore(DataDirectory()) : TPendingRestore::Busy;
+    const TPendingRestore pending = held ? FinishPendingRestore(dir) : TPendingRestore::Busy;
     if (pending == TPendingRestore::Busy) {
         m_lock.reset();
-        WarningBox(DataInUseText(DataDirectory()));
+        WarningBox(DataInUseText(dir));
         throw EQXAbort();
     }
     // The first start after a restore opens the restored data once; data it cannot open gives way to the data
     // from before the restore.
-    const QString said = PendingRestoreText(pending, DataDirectory());
+    const QString said = PendingRestoreText(pending, dir);
     if (!said.isEmpty())
         WarningBox(said);
-    OpenQXDatabase(DataDirectory());
+    OpenQXDatabase(dir);
 }

@@ -29,11 +29,12 @@ public:
     /// a restore waiting for its first start, then opens the connection on the folder; throws EQXDatabaseError
     /// when it cannot. When another process works on the folder it says so and stops (EQXAbort), touching nothing.
     void Connect();
-    /// The alias's folder.
+    /// The alias's folder, links resolved: as Connect resolved it, once it ran.
     QString DataDirectory() const;
 
 private:
     std::unique_ptr<TFolderLock> m_lock;
+    QString m_dataDir;
 };
 
 extern TDM *DM;

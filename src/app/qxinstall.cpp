@@ -28,7 +28,9 @@ int main(int argc, char **argv)
     }
     QString error;
     // A data directory made by an earlier release gets the templates its catalogue names.
-    const auto keepExisting = [&](const QString &dir) {
+    const auto keepExisting = [&](const QString &named) {
+        // Resolved once, as the program does: the folder locked is the one whose templates are written.
+        const QString dir = ResolvedPath(named);
         // A running program holds the folder; the templates wait for a run of this without it.
         const TFolderLock lock(DataDirectoryLockFolder(dir));
         if (!lock.held())

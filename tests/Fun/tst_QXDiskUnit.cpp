@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -52,26 +54,90 @@ private slots:
     void folderLockIsOnePerProcess()
     {
         QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(folder));
+        // Another open of the folder, as another process would make: whether it gets the lock.
+        const auto othersGet = [&folder] {
+            const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+            const bool got = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            return got;
+        };
+        // A link to it in another folder names the same folder.
+        const QString link = dir.filePath(QStringLiteral("elsewhere/data"));
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(folder, link));
         {
-            const TFolderLock first(dir.path());
+            const TFolderLock first(folder);
             QVERIFY(first.held());
-            // The process holds it once, whichever of its parts asks.
-            const TFolderLock second(dir.path() + QStringLiteral("/."));
-            QVERIFY(second.held());
-            // Another open of the folder, as another process would make: the lock is taken.
-            const int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
-            QVERIFY(fd >= 0);
-            QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), -1);
-            ::close(fd);
+            {
+                // The process holds it once, whichever of its parts asks, by whatever name.
+                const TFolderLock second(folder + QStringLiteral("/."));
+                QVERIFY(second.held());
+                const TFolderLock third(link);
+                QVERIFY(third.held());
+                QVERIFY(!othersGet());
+            }
+            // Those parts are done; the first still holds it.
+            QVERIFY(!othersGet());
         }
-        // Gone with its last holder; then another holder keeps this process out.
-        const int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(othersGet());
+        // Gone with its last holder; then another holder keeps this process out, by any name.
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
         QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
-        QVERIFY(!TFolderLock(dir.path()).held());
+        QVERIFY(!TFolderLock(folder).held());
+        QVERIFY(!TFolderLock(link).held());
         ::close(fd);
-        QVERIFY(TFolderLock(dir.path()).held());
+        QVERIFY(TFolderLock(folder).held());
         // A folder that cannot be opened gives no lock to take: nothing is held against anyone there.
         QVERIFY(TFolderLock(dir.filePath(QStringLiteral("missing"))).held());
+    }
+
+    // What a proof must tell apart: the very entry, renamed, from any other put in its place.
+    void entryProofTellsEntriesApart_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("renamed") << "renamed" << true;
+        QTest::newRow("rewritten in place, its size and second kept") << "rewritten" << false;
+        QTest::newRow("cut shorter, its time put back") << "shorter" << false;
+        QTest::newRow("a copy that keeps its time") << "copy" << false;
+    }
+    void entryProofTellsEntriesApart()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("entry"));
+        const QString other = dir.filePath(QStringLiteral("other"));
+        QXWriteFile(path, "0123456789");
+        const auto setTime = [](const QString &p, long nanoseconds) {
+            const struct timespec times[2] = {{1700000000, 0}, {1700000000, nanoseconds}};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0) == 0;
+        };
+        QVERIFY(setTime(path, 123456789));
+        const QByteArray before = EntryProof(path);
+        QVERIFY(!before.isEmpty());
+        QString now = path;
+        if (change == QLatin1String("renamed")) {
+            QVERIFY(QFile::rename(path, other));
+            now = other;
+        } else if (change == QLatin1String("rewritten")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write("abcdefghij"), qint64(10));
+            f.close();
+            QVERIFY(setTime(path, 987654321));
+        } else if (change == QLatin1String("shorter")) {
+            QVERIFY(QFile::resize(path, 5));
+            QVERIFY(setTime(path, 123456789));
+        } else {
+            QVERIFY(QFile::copy(path, other));
+            QVERIFY(setTime(other, 123456789));
+            now = other;
+        }
+        QCOMPARE(EntryProof(now) == before, same);
     }
 };
 

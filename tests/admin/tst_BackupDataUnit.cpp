@@ -112,6 +112,8 @@ private slots:
     void restoreReplacesLinksNeverWritesThrough();
     void restoreRefusesAFolderInTheWay();
     void restoreGoesInUnderTheNameTheProgramOpens();
+    void twoArchivedFilesForOneNameAreRefused_data();
+    void twoArchivedFilesForOneNameAreRefused();
     void restoreFlushesBeforeAndAfterTheSwap();
     void replacedFilesKeptUntilTheNextStart_data();
     void replacedFilesKeptUntilTheNextStart();
@@ -128,6 +130,7 @@ private slots:
     void startLeavesAloneWhatAnotherProcessHolds_data();
     void startLeavesAloneWhatAnotherProcessHolds();
     void vanishedStagingFailsTheRestore();
+    void keptFolderThisUserCannotChangeStays_data();
     void keptFolderThisUserCannotChangeStays();
     void startUndoKilledHalfWayGoesOnAtTheNext();
     void undoTakesOnlyWhatItProves_data();
@@ -550,6 +553,48 @@ void tst_BackupDataUnit::restoreGoesInUnderTheNameTheProgramOpens()
     for (const QString &userFile : userFiles)
         QCOMPARE(QXReadFile(userFile), QByteArray("the user's"));
     QCOMPARE(restoreLeftovers(), QStringList());
+}
+
+void tst_BackupDataUnit::twoArchivedFilesForOneNameAreRefused_data()
+{
+    // The archived name that becomes "QXCHARGE.DB", chosen to come before or after the database in the archive.
+    QTest::addColumn<QByteArray>("stand");
+    QTest::newRow("the sound database first") << QByteArray("xxcharge.db");
+    QTest::newRow("the other file first") << QByteArray("axcharge.db");
+}
+
+void tst_BackupDataUnit::twoArchivedFilesForOneNameAreRefused()
+{
+    QFETCH(QByteArray, stand);
+    makeMainForm();
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("备份时")));
+    // Our backup never writes two names that differ only in case: the archive is made with a name of the same
+    // length, then that name is changed where it is stored.
+    const QString file = archiveWith({{QString::fromLatin1(stand), QByteArray(16, '\x7f')}});
+    QVERIFY(!file.isEmpty());
+    QByteArray bytes = QXReadFile(file);
+    QCOMPARE(bytes.count("/" + stand), qsizetype(1));
+    bytes.replace("/" + stand, "/QXCHARGE.DB");
+    const bool soundFirst = bytes.indexOf("/qxcharge.db") < bytes.indexOf("/QXCHARGE.DB");
+    QCOMPARE(soundFirst, stand > QByteArray("qxcharge.db"));
+    QXWriteFile(file, bytes);
+    QVERIFY(WriteSysId(QStringLiteral("测试值"), QStringLiteral("恢复前")));
+    CloseQXDatabase();
+    const QString before = folderPrint(DatabaseDir);
+    OpenQXDatabase(DatabaseDir);
+
+    // Refused before anything moves: the data folder as it was, no kept folder, and nothing for the start to say.
+    expectRestore(file);
+    env->dialogs().expectWarning(FailedText);
+    form->N54->trigger();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    CloseQXDatabase();
+    QCOMPARE(folderPrint(DatabaseDir), before);
+    QCOMPARE(restoreLeftovers(), QStringList());
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
 }
 
 void tst_BackupDataUnit::restoreFlushesBeforeAndAfterTheSwap()
@@ -1124,19 +1169,24 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds_data()
 {
     QTest::addColumn<QString>("holder");
     QTest::addColumn<bool>("cutShort");
-    QTest::newRow("another program on the data folder") << "folder" << false;
-    QTest::newRow("another program on the data folder, a swap cut short") << "folder" << true;
-    QTest::newRow("another process holds the database") << "database" << false;
-    QTest::newRow("another process holds the database, a swap cut short") << "database" << true;
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("another program on the data folder") << "folder" << false << false;
+    QTest::newRow("another program on the data folder, a swap cut short") << "folder" << true << false;
+    QTest::newRow("another process holds the database") << "database" << false << false;
+    QTest::newRow("another process holds the database, a swap cut short") << "database" << true << false;
     // Held at the start's first try, let go right after.
-    QTest::newRow("another program on the data folder, gone after the first try") << "gone" << false;
-    QTest::newRow("another program on the data folder, gone after the first try, a swap cut short") << "gone" << true;
+    QTest::newRow("another program on the data folder, gone after the first try") << "gone" << false << false;
+    QTest::newRow("another program on the data folder, gone after the first try, a swap cut short") << "gone" << true << false;
+    // This start's settings name the data folder through a link in another folder.
+    QTest::newRow("another program on the data folder, this start through a link") << "folder" << false << true;
+    QTest::newRow("another program on the data folder, this start through a link, a swap cut short") << "folder" << true << true;
 }
 
 void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
 {
     QFETCH(QString, holder);
     QFETCH(bool, cutShort);
+    QFETCH(bool, throughLink);
     makeMainForm();
     const TArchived archived = archiveThenChange();
     QVERIFY(!archived.file.isEmpty());
@@ -1157,6 +1207,12 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
     }
     QXWriteFile(DatabaseDir + QStringLiteral("/.qx-Ab12Cd"), "a template being written");
     stop();
+    if (throughLink) {
+        const QString link = env->root() + QStringLiteral("/elsewhere/data");
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(DatabaseDir, link));
+        QVERIFY(WriteAlias(QXAliasName, link));
+    }
     const QString everything = folderPrint(beside.path());
 
     // The other process: a second copy of the program holds the folder the data folder is in (where restores stage
@@ -1253,8 +1309,10 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves_data()
     QTest::newRow("a new one rewritten in place: its inode, another time") << "reused inode" << false;
     QTest::newRow("a user's file named on an N line with its very proof") << "proven user's file" << false;
     QTest::newRow("the kept database a link to a database outside") << "kept link" << true;
+    QTest::newRow("the kept database a link to a database outside, the list giving the link's own proof") << "proven kept link" << true;
     QTest::newRow("a kept file become a folder") << "kept folder" << true;
     QTest::newRow("the kept database not a database") << "kept not a database" << true;
+    QTest::newRow("the kept database damaged in place, its size and time kept") << "kept damaged in place" << true;
 }
 
 void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
@@ -1297,9 +1355,27 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
         QFile list(kept + QStringLiteral("/list"));
         QVERIFY(list.open(QIODevice::Append));
         list.write("N\tuser.txt\t" + EntryProof(data + QStringLiteral("/user.txt")) + '\n');
-    } else if (planted == QLatin1String("kept link")) {
-        QVERIFY(QFile::remove(kept + QStringLiteral("/files/qxcharge.db")));
-        QVERIFY(QFile::link(outside, kept + QStringLiteral("/files/qxcharge.db")));
+    } else if (planted == QLatin1String("kept link") || planted == QLatin1String("proven kept link")) {
+        const QString keptDatabase = kept + QStringLiteral("/files/qxcharge.db");
+        QVERIFY(QFile::remove(keptDatabase));
+        QVERIFY(QFile::link(outside, keptDatabase));
+        if (planted == QLatin1String("proven kept link")) {
+            // Whoever writes the list can give the link's own proof.
+            QList<QByteArray> lines = QXReadFile(kept + QStringLiteral("/list")).split('\n');
+            for (QByteArray &line : lines) {
+                QList<QByteArray> fields = line.split('\t');
+                if (fields.value(0) == "R" && fields.value(1) == "qxcharge.db" && fields.size() == 4) {
+                    fields[3] = EntryProof(keptDatabase);
+                    line = fields.join('\t');
+                }
+            }
+            QFile list(kept + QStringLiteral("/list"));
+            QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            list.write(lines.join('\n'));
+        }
+    } else if (planted == QLatin1String("kept damaged in place")) {
+        // Its header gone; its inode, size and time as the list proves them.
+        overwriteKeepingTime(kept + QStringLiteral("/files/qxcharge.db"), QByteArray(100, 'x'));
     } else if (planted == QLatin1String("kept folder")) {
         QVERIFY(QFile::remove(kept + QStringLiteral("/files/notes.txt")));
         QVERIFY(QDir().mkpath(kept + QStringLiteral("/files/notes.txt")));
@@ -1343,8 +1419,16 @@ void tst_BackupDataUnit::undoTakesOnlyWhatItProves()
     QCOMPARE(QXReadFile(newFile), planted == QLatin1String("user's file") ? QByteArray("the user's new") : QByteArray("the user's 1"));
 }
 
+void tst_BackupDataUnit::keptFolderThisUserCannotChangeStays_data()
+{
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("the restore finished") << false;
+    QTest::newRow("the swap cut short") << true;
+}
+
 void tst_BackupDataUnit::keptFolderThisUserCannotChangeStays()
 {
+    QFETCH(bool, cutShort);
     makeMainForm();
     const TArchived archived = archiveThenChange();
     QVERIFY(!archived.file.isEmpty());
@@ -1352,9 +1436,10 @@ void tst_BackupDataUnit::keptFolderThisUserCannotChangeStays()
     env->dialogs().expectWarning(RestoredText);
     form->N54->trigger();
     QX_VERIFY_DIALOGS(*env);
-    // A swap cut short by a crash, its kept folder one this user may not look into (a restore run as root).
+    // Its kept folder one this user may not look into (a restore run as root); a swap perhaps cut short by a crash.
     const QString kept = keptFolder();
-    QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
+    if (cutShort)
+        QVERIFY(QFile::remove(kept + QStringLiteral("/swapped")));
     SetDiskFaultHook([kept](TDiskCall call, const QString &path) {
         return call == TDiskCall::Access && path == kept ? EACCES : 0;
     });
@@ -1362,10 +1447,12 @@ void tst_BackupDataUnit::keptFolderThisUserCannotChangeStays()
     stop();
     const QString everything = folderPrint(beside);
 
-    // The start neither undoes nor discards it, and says where the files from before are.
-    env->dialogs().expectWarning(FailedText + QStringLiteral("\r\n恢复前的文件保留在：") + kept);
+    // The start neither undoes nor discards it, and says where the files from before are without claiming a failure
+    // it cannot see; the restored data is what opens.
+    env->dialogs().expectWarning(QStringLiteral("恢复前的文件保留在：") + kept + QStringLiteral("\r\n当前用户不能修改这个目录"));
     restart();
     QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(companyRow(), QStringLiteral("测试值=备份时"));
     // Nor does a restore.
     logInAgain();
     expectRestore(archived.file);
@@ -1375,12 +1462,14 @@ void tst_BackupDataUnit::keptFolderThisUserCannotChangeStays()
     CloseQXDatabase();
     QCOMPARE(folderPrint(beside), everything);
 
-    // Once this user may change it, the next start puts the data from before back.
+    // Once this user may change it, the next start settles it: the restored data stays, or, after a swap cut short,
+    // the data from before comes back.
     SetDiskFaultHook(nullptr);
-    env->dialogs().expectWarning(FailedText);
+    if (cutShort)
+        env->dialogs().expectWarning(FailedText);
     restart();
     QX_VERIFY_DIALOGS(*env);
-    QCOMPARE(companyRow(), QStringLiteral("测试值=恢复前"));
+    QCOMPARE(companyRow(), cutShort ? QStringLiteral("测试值=恢复前") : QStringLiteral("测试值=备份时"));
     QCOMPARE(restoreLeftovers(), QStringList());
 }
 

@@ -11,6 +11,7 @@
 #include "QXFileUnit.h"
 #include "QXFormMessageUnit.h"
 #include "QXFun.h"
+#include "QXInstallUnit.h"
 #include "QXMainUnit.h"
 #include "QXMainWindowFixture.h"
 #include "QXNewFun.h"
@@ -117,6 +118,7 @@ private slots:
     void secondProcessSaysAlreadyRunning();
     void programBlockChoosesLoginOrEnrolment_data();
     void secondProgramOnTheSameDataSaysItIsInUse();
+    void runningProgramHoldsItsFolderForItsWholeLife();
     void programBlockChoosesLoginOrEnrolment();
     void programBlockRunsTheMainWindowAfterLogin();
     void decimalsWindowAfterLogin();
@@ -509,6 +511,29 @@ void tst_MainFormUnit::secondProgramOnTheSameDataSaysItIsInUse()
     // The first program goes on with its data.
     QVERIFY(IsQXDatabaseOpen());
     QVERIFY(WriteSysId(QStringLiteral("测试"), QStringLiteral("是")));
+}
+
+void tst_MainFormUnit::runningProgramHoldsItsFolderForItsWholeLife()
+{
+    // Another process tries the lock of the folder that holds the data, without waiting: 0 when it got it.
+    const QString folder = DataDirectoryLockFolder(env->dataDir());
+    const auto othersTry = [&folder] {
+        QProcess other;
+        other.start(QStringLiteral("flock"), {QStringLiteral("--nonblock"), QStringLiteral("--exclusive"), folder,
+                                              QStringLiteral("true")});
+        return other.waitForFinished(20000) && other.exitStatus() == QProcess::NormalExit ? other.exitCode() : -1;
+    };
+    QCOMPARE(othersTry(), 0);
+    // The start's own holders (settling a restore, sweeping) have come and gone: the program still holds it.
+    makeMainForm();
+    QCOMPARE(othersTry(), 1);
+    QVERIFY(WriteSysId(QStringLiteral("测试"), QStringLiteral("是")));
+    QCOMPARE(othersTry(), 1);
+    // The program ends: the lock goes with it.
+    form.reset();
+    DM = nullptr;
+    dm.reset();
+    QCOMPARE(othersTry(), 0);
 }
 
 void tst_MainFormUnit::programBlockChoosesLoginOrEnrolment_data()
