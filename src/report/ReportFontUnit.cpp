@@ -4,8 +4,10 @@
 #include "QXGbkUnit.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QtMath>
 #include <cstdlib>
@@ -89,20 +91,49 @@ bool isWindowsChineseFace(const QString &face)
     return names.contains(face) || face.startsWith(QStringLiteral("华文")) || face.startsWith(QStringLiteral("方正"));
 }
 
-bool isInstalledFamily(const QString &face)
+// The installed family a face names, as this machine lists it; empty when none is installed. fontconfig
+// knows a face by a name in each language its file carries and lists it under the one of the machine's
+// language, and a template keeps the name its designer's machine listed: 文泉驿等宽微米黑 and
+// WenQuanYi Micro Hei Mono must draw the same face, or widths and page breaks follow the language.
+QString installedFamily(const QString &face)
 {
+    static QMutex mutex;
+    static QHash<QString, QString> known;
+    const QMutexLocker lock(&mutex);
+    const auto it = known.constFind(face);
+    if (it != known.constEnd())
+        return it.value();
     static const QStringList families = QFontDatabase::families();
-    return families.contains(face, Qt::CaseInsensitive);
+    QString family;
+    for (const QString &listed : families) {
+        if (listed.compare(face, Qt::CaseInsensitive) == 0) {
+            family = listed;
+            break;
+        }
+    }
+    if (family.isEmpty() && QFontDatabase::hasFamily(face)) {
+        // Qt keeps the names of the other languages as aliases of the listed family: the match says which.
+        QFont probe;
+        probe.setFamilies({face});
+        const QString matched = QFontInfo(probe).family();
+        if (families.contains(matched))
+            family = matched;
+    }
+    if (known.size() >= 1024) // damaged records may name any bytes
+        known.clear();
+    known.insert(face, family);
+    return family;
 }
 
 QFont baseFont(const TLogFont &logFont)
 {
     const QString face = logFont.FaceName().trimmed();
+    const QString family = face.isEmpty() || isWindowsChineseFace(face) ? QString() : installedFamily(face);
     QFont font;
-    if (face.isEmpty() || isWindowsChineseFace(face) || !isInstalledFamily(face))
+    if (family.isEmpty())
         font.setFamilies({ReportFallbackFamily});
     else
-        font.setFamilies({face, ReportFallbackFamily});
+        font.setFamilies({family, ReportFallbackFamily});
     const int weight = logFont.Weight();
     font.setWeight(weight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(qBound(1, weight, 1000)));
     font.setItalic(logFont.Italic());

@@ -64,9 +64,11 @@ TLogFont DefaultReportLogFont();
 inline const QString ReportFallbackFamily = QStringLiteral("WenQuanYi Micro Hei");
 
 /// The Qt font of a font record, sized in page pixels (96 dots per inch). The named Chinese faces
-/// (宋体, 黑体, 楷体_GB2312, ...) and any face that is not installed become ReportFallbackFamily; an
-/// installed face keeps ReportFallbackFamily as its fallback for Chinese characters. A negative
-/// height is the character height, a positive one the cell height, 0 the default 16 pixels.
+/// (宋体, 黑体, 楷体_GB2312, ...) and any face that is not installed become ReportFallbackFamily. An
+/// installed face is found by any of its names, in whichever language (文泉驿等宽微米黑 or WenQuanYi
+/// Micro Hei Mono), and the font carries it under the name this machine lists it by, with
+/// ReportFallbackFamily as its fallback for Chinese characters. A negative height is the character
+/// height, a positive one the cell height, 0 the default 16 pixels.
 QFont ReportQFont(const TLogFont &logFont);
 /// ReportQFont with its ascent in page pixels, as cells are painted with it; remembered per record.
 struct TReportPaintFont

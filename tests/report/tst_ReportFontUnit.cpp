@@ -1,12 +1,44 @@
 // The stored font record, its Qt font and the line breaking of cell texts.
 #include "ReportFontUnit.h"
 #include "QXGbkUnit.h"
+#include "QXLocaleTestSupport.h"
 
+#include <QApplication>
+#include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QProcess>
 #include <QRawFont>
 #include <QtTest>
 #include <climits>
+
+namespace {
+
+// The face a font draws in, by its name table: the same bytes whatever name the machine's language lists it under.
+QByteArray drawnFace(const QFont &font)
+{
+    const QByteArray names = QRawFont::fromFont(font).fontTable("name");
+    return names.isEmpty() ? QByteArray() : QCryptographicHash::hash(names, QCryptographicHash::Sha1).toHex();
+}
+
+// fonts-wqy-microhei's fixed-pitch face, beside the report's own; fontconfig also knows it as 文泉驿等宽微米黑
+// and 文泉驛等寬微米黑.
+const QString MonoFace = QStringLiteral("WenQuanYi Micro Hei Mono");
+
+const char DrawnFaceOption[] = "--drawn-face";
+
+// The child run of faceByEitherName: what a record naming the face draws in under this environment's
+// language, as "name table<TAB>family the font carries<TAB>family drawn".
+int printDrawnFace(const QString &face)
+{
+    TLogFont record = DefaultReportLogFont();
+    record.SetFaceName(face);
+    const QFont font = ReportQFont(record);
+    QTextStream(stdout) << drawnFace(font) << '\t' << font.families().value(0) << '\t' << QFontInfo(font).family() << '\n';
+    return 0;
+}
+
+} // namespace
 
 class tst_ReportFontUnit : public QObject
 {
@@ -16,6 +48,8 @@ private slots:
     void recordKeepsUnknownBytes();
     void qtFont_data();
     void qtFont();
+    void faceByEitherName_data();
+    void faceByEitherName();
     void extremeHeights_data();
     void extremeHeights();
     void wrap_data();
@@ -100,6 +134,51 @@ void tst_ReportFontUnit::qtFont()
     QCOMPARE(back.Weight() >= 700, bold);
 }
 
+void tst_ReportFontUnit::faceByEitherName_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QByteArray>("locale");
+
+    for (const QByteArray &locale : {QByteArray("C.UTF-8"), QByteArray("zh_CN.UTF-8")}) {
+        QTest::addRow("English name under %s", locale.constData()) << MonoFace << locale;
+        QTest::addRow("Chinese name under %s", locale.constData()) << QStringLiteral("文泉驿等宽微米黑") << locale;
+        QTest::addRow("traditional Chinese name under %s", locale.constData()) << QStringLiteral("文泉驛等寬微米黑") << locale;
+    }
+}
+
+void tst_ReportFontUnit::faceByEitherName()
+{
+    // A template names the face as its designer's machine listed it; every machine draws that face, not the
+    // stand-in. The font database is filled once under the process's language, hence a child per language.
+    QFETCH(QString, face);
+    QFETCH(QByteArray, locale);
+    QVERIFY2(QFontDatabase::hasFamily(MonoFace), "WenQuanYi Micro Hei Mono comes with fonts-wqy-microhei");
+    QFont monoFont;
+    monoFont.setFamilies({MonoFace});
+    const QByteArray mono = drawnFace(monoFont);
+    QVERIFY(!mono.isEmpty());
+    QVERIFY(mono != drawnFace(QFont(ReportFallbackFamily)));
+
+    TQXCLocale machine(locale);
+    QVERIFY2(machine.isValid(), qPrintable(machine.error()));
+    machine.putInEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // fontconfig reads the language from FC_LANG before LC_ALL.
+    environment.remove(QStringLiteral("FC_LANG"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(DrawnFaceOption), face});
+    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList seen = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
+    QCOMPARE(seen.size(), 3);
+    QVERIFY2(seen.at(0).toLatin1() == mono, qPrintable(QStringLiteral("drawn in %1").arg(seen.at(2))));
+    // The font carries the face's name as this machine lists it, so that QFontInfo and the measurer agree.
+    QCOMPARE(seen.at(1), seen.at(2));
+}
+
 void tst_ReportFontUnit::extremeHeights_data()
 {
     QTest::addColumn<int>("height");
@@ -163,5 +242,17 @@ void tst_ReportFontUnit::qtMeasurerIsConsistent()
     QCOMPARE(lines, (QStringList{QStringLiteral("汉汉"), QStringLiteral("汉汉")}));
 }
 
-QTEST_MAIN(tst_ReportFontUnit)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], DrawnFaceOption) == 0) {
+        QGuiApplication app(argc, argv);
+        return printDrawnFace(QString::fromUtf8(argv[2]));
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_ReportFontUnit test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_ReportFontUnit.moc"

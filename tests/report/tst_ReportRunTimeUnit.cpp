@@ -85,18 +85,28 @@ TPrintFieldsArray printFields()
     return fields;
 }
 
-/// A template of four columns: lines of texts, with display formats where given ("text|format").
-QByteArray makeTemplate(const QList<QStringList> &lines, int pageHeight = 400, int columns = 4)
+/// A template of four columns: lines of texts, with display formats where given ("text|format"), every
+/// cell in the given face (the default font's when empty).
+QByteArray makeTemplate(const QList<QStringList> &lines, int pageHeight = 400, int columns = 4,
+                        const QString &face = QString())
 {
     TReportControl control;
     control.SetPageSize(794, pageHeight);
     control.NewTable(columns, static_cast<int>(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
-        for (int j = 0; j < lines[i].size() && j < columns; ++j) {
+        for (int j = 0; j < columns; ++j) {
+            TReportCell *cell = control.Line(i)->Cell(j);
+            if (!face.isEmpty()) {
+                TLogFont font = cell->LogFont();
+                font.SetFaceName(face);
+                cell->SetLogFont(font);
+            }
+            if (j >= lines[i].size())
+                continue;
             const QStringList parts = lines[i][j].split(QLatin1Char('|'));
-            control.Line(i)->Cell(j)->SetCellText(parts.at(0));
+            cell->SetCellText(parts.at(0));
             if (parts.size() > 1)
-                control.Line(i)->Cell(j)->SetDisplayFormat(parts.at(1));
+                cell->SetDisplayFormat(parts.at(1));
         }
     }
     control.UpdateLines();
@@ -1291,9 +1301,10 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded_data()
     // The page streams of the fixtures, as the engine wrote them before it kept pages in a file and
     // pictures once per run: the layout, texts and pictures of every page stay byte for byte.
     QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("face");
     QTest::addColumn<QStringList>("hashes");
-    const auto row = [](const char *name, QStringList hashes) {
-        QTest::newRow(name) << QString::fromLatin1(name) << hashes;
+    const auto row = [](const char *name, QStringList hashes, const QString &face = QString()) {
+        QTest::newRow(name) << QString::fromUtf8(name) << face << hashes;
     };
     row("list", {
         "ea545bd9d3c40cf7577921dce14a9e61a39f70d1",
@@ -1337,6 +1348,23 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded_data()
         "773e1327bcd8a8b96e093ee496a4a168cf4df659",
         "f96756a10c9e66c60ca76bed5ffe9c7ac0f30cb4",
         "52f823d39796368836453edc86937dede4f0f1a7"});
+    // An installed face named in either language breaks the same lines under every machine language.
+    row("wrapped texts in WenQuanYi Micro Hei Mono", {
+        "a8df03b7f5ecf5da2dab34fd9c24fe6ae9c3bd8c", "bbbd91d1323b2d4bdf910e4793aefd5ac0ed6d56",
+        "611d170fd94179427c657aa0ac959af7a8cdd5b8", "0bce50c600106679950166bfbd638b8f58a312a3",
+        "7fd846902a1da2d15cc3d46356d7dba7d5add109", "2f64e4e2465e805ffe01938efa73617ae5a2dcdb",
+        "03787fadc651fb848e8de82bd5d5d909fb5a14ff", "579d163f6c38d5fb35c2aa9642b51b26d447090c",
+        "3998599adec02ddd73768ae4acb0d6e81afa0446", "2c10b2cd1627ba1692719aa71781893c5d84a243",
+        "486bd3712c9e8c66631536bc88cf9903ed3d3cce"},
+        QStringLiteral("WenQuanYi Micro Hei Mono"));
+    row("wrapped texts in 文泉驿等宽微米黑", {
+        "a3f0467ebbd402c560cf46955d9e42820443b498", "4f2cde8495a3f5c80f82b13b4dd7c2451d24be0d",
+        "7369080c6cf973a36998fd8e84482503006f6f28", "a449711bc005650615ace5923edc49a66e8522ef",
+        "713691f34485bf73b1eee1092c5bd3e1409c1e82", "a9308b69d2c147f52a49e5806e26b75aecd66a5c",
+        "1f52ab3b3d29e16fe6e407d372369f2ca7080472", "6c0255e128dc314df40d9710bd8a295b7b538c92",
+        "53ef8cd1ea52fdd63e4799886f2f32d6c6c1547a", "002a3e516e08cbc2768d0a3f0d21fd70deca8ac0",
+        "e4a3aec6852b0a4304c112f7445750e8798a9dfd"},
+        QStringLiteral("文泉驿等宽微米黑"));
     // "第 n/12 页" takes two lines where its keyword takes one: the cell and its line are as tall.
     row("narrow page count", {
         "e2102c275db030b8e0922e3be5ba305341db7df5", "fc0fd7af07bc02e3712c9bc3b3f8cf3d8eea9d09",
@@ -1361,15 +1389,16 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded_data()
 void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
 {
     QFETCH(QString, fixture);
+    QFETCH(QString, face);
     QFETCH(QStringList, hashes);
     TReportTestScope scope;
     TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
-    const bool screenFonts = fixture.endsWith(QStringLiteral(" in screen fonts"));
-    if (screenFonts) {
-        if (!QFontDatabase::families().contains(ReportFallbackFamily))
-            QSKIP("the report font is not installed");
+    if (!face.isEmpty() || fixture.endsWith(QStringLiteral(" in screen fonts"))) {
+        // By any of its names: the machine lists a face under the name of its own language.
+        if (!QFontDatabase::hasFamily(face.isEmpty() ? ReportFallbackFamily : face))
+            QSKIP("the face is not installed");
         SetReportTextMeasurer(nullptr);
-        fixture.chop(QStringLiteral(" in screen fonts").size());
+        fixture.truncate(fixture.indexOf(QStringLiteral(" in ")));
     }
     TReportRunTime engine;
     const auto master = masterRows();
@@ -1460,7 +1489,7 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
             {{QStringLiteral("收费清单，各项的名称在窄的列里分成几行"), QString(), QStringLiteral("<PageNum/>")},
              {QStringLiteral("<序号>"), QStringLiteral("[名称]"), QStringLiteral("[金额]|0,.00"), QStringLiteral("[金额]|大写金额")},
              {QStringLiteral("合计"), QString(), QStringLiteral("<Sum(3)>|0,.00"), QStringLiteral("<Sum(3)>|大写金额")}},
-            600, 7)));
+            600, 7, face)));
     } else if (fixture == QStringLiteral("narrow page count") || fixture == QStringLiteral("narrow merged page count")) {
         rows = itemRows(110);
         TReportControl control;
