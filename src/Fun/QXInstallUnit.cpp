@@ -308,7 +308,7 @@ bool InstallDataDirectory(const QString &dataDir, QString *error)
     const TFolderLock lock(lockFolder);
     if (!lockFolder.isEmpty() && !lock.held()) {
         if (error)
-            *error = DataInUseText(data);
+            *error = DataInUseText(dataDir);
         return false;
     }
     if (!CreateDataDirectory(data, error))

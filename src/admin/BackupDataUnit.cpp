@@ -527,7 +527,8 @@ QString BackupDocumentsName(const QString &folder, const QString &company, const
 
 QString BackupTargetFolder(const QString &folder, const QString &dataDir, const QString &installDir)
 {
-    if (QDir::cleanPath(folder) == QDir::cleanPath(dataDir))
+    // The data folder by any name: a link to it is the data folder too.
+    if (ResolvedPath(folder) == ResolvedPath(dataDir))
         return withSeparator(installDir);
     return folder;
 }

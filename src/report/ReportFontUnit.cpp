@@ -91,11 +91,34 @@ bool isWindowsChineseFace(const QString &face)
     return names.contains(face) || face.startsWith(QStringLiteral("华文")) || face.startsWith(QStringLiteral("方正"));
 }
 
-// The installed family a face names, as this machine lists it; empty when none is installed. fontconfig
-// knows a face by a name in each language its file carries and lists it under the one of the machine's
-// language, and a template keeps the name its designer's machine listed: 文泉驿等宽微米黑 and
+QFont baseFont(const TLogFont &logFont)
+{
+    const QString face = logFont.FaceName().trimmed();
+    const QString family = face.isEmpty() || isWindowsChineseFace(face) ? QString() : InstalledReportFamily(face);
+    QFont font;
+    if (family.isEmpty())
+        font.setFamilies({ReportFallbackFamily});
+    else
+        font.setFamilies({family, ReportFallbackFamily});
+    const int weight = logFont.Weight();
+    font.setWeight(weight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(qBound(1, weight, 1000)));
+    font.setItalic(logFont.Italic());
+    font.setUnderline(logFont.Underline());
+    font.setStrikeOut(logFont.StrikeOut());
+    // Unhinted, unkerned glyph advances: the widths summed by the wrapper are those drawn on every device.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+constexpr int MaxPixelSize = 2000;
+
+} // namespace
+
+// fontconfig knows a face by a name in each language its file carries and lists it under the one of the
+// machine's language, and a template keeps the name its designer's machine listed: 文泉驿等宽微米黑 and
 // WenQuanYi Micro Hei Mono must draw the same face, or widths and page breaks follow the language.
-QString installedFamily(const QString &face)
+QString InstalledReportFamily(const QString &face)
 {
     static QMutex mutex;
     static QHash<QString, QString> known;
@@ -103,6 +126,7 @@ QString installedFamily(const QString &face)
     const auto it = known.constFind(face);
     if (it != known.constEnd())
         return it.value();
+    // Listing the families fills the font database; only then does hasFamily know the other languages' names.
     static const QStringList families = QFontDatabase::families();
     QString family;
     for (const QString &listed : families) {
@@ -124,30 +148,6 @@ QString installedFamily(const QString &face)
     known.insert(face, family);
     return family;
 }
-
-QFont baseFont(const TLogFont &logFont)
-{
-    const QString face = logFont.FaceName().trimmed();
-    const QString family = face.isEmpty() || isWindowsChineseFace(face) ? QString() : installedFamily(face);
-    QFont font;
-    if (family.isEmpty())
-        font.setFamilies({ReportFallbackFamily});
-    else
-        font.setFamilies({family, ReportFallbackFamily});
-    const int weight = logFont.Weight();
-    font.setWeight(weight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(qBound(1, weight, 1000)));
-    font.setItalic(logFont.Italic());
-    font.setUnderline(logFont.Underline());
-    font.setStrikeOut(logFont.StrikeOut());
-    // Unhinted, unkerned glyph advances: the widths summed by the wrapper are those drawn on every device.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(false);
-    return font;
-}
-
-constexpr int MaxPixelSize = 2000;
-
-} // namespace
 
 QFont ReportQFont(const TLogFont &logFont)
 {

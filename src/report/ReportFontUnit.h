@@ -63,6 +63,9 @@ TLogFont DefaultReportLogFont();
 /// The installed family that stands in for "宋体" and every other face this machine lacks.
 inline const QString ReportFallbackFamily = QStringLiteral("WenQuanYi Micro Hei");
 
+/// The installed family a face names, by any of its names in any language, as this machine lists it; '' when
+/// none is installed. Remembered per name.
+QString InstalledReportFamily(const QString &face);
 /// The Qt font of a font record, sized in page pixels (96 dots per inch). The named Chinese faces
 /// (宋体, 黑体, 楷体_GB2312, ...) and any face that is not installed become ReportFallbackFamily. An
 /// installed face is found by any of its names, in whichever language (文泉驿等宽微米黑 or WenQuanYi

@@ -117,6 +117,10 @@ private slots:
             return ::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0) == 0;
         };
         QVERIFY(setTime(path, 123456789));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        if (st.st_mtim.tv_nsec != 123456789)
+            QSKIP("this file system keeps no nanoseconds of a file's time");
         const QByteArray before = EntryProof(path);
         QVERIFY(!before.isEmpty());
         QString now = path;

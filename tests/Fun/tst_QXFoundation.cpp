@@ -302,7 +302,7 @@ void tst_QXFoundation::installerLeavesAFolderInUseAlone()
     const bool ok = InstallDataDirectory(dir, &error);
     SetDiskFaultHook(nullptr);
     QVERIFY(!ok);
-    QCOMPARE(tried, QStringList{QDir::cleanPath(env.root())});
+    QCOMPARE(tried, QStringList{ResolvedPath(env.root())});
     QCOMPARE(error, QStringLiteral("数据目录正被其它程序使用：") + dir);
     QVERIFY(!QFileInfo::exists(dir));
     QCOMPARE(AliasPath(QXAliasName), env.dataDir());

@@ -107,6 +107,7 @@ private slots:
     void backupChangeRestoreRestart();
     void badArchivesChangeNothing_data();
     void badArchivesChangeNothing();
+    void backupIntoTheDataFolderGoesBeside_data();
     void backupIntoTheDataFolderGoesBeside();
     void failedBackupKeepsTheEarlierArchive();
     void restoreReplacesLinksNeverWritesThrough();
@@ -432,10 +433,24 @@ void tst_BackupDataUnit::badArchivesChangeNothing()
     QCOMPARE(companyRow(), QStringLiteral("测试值=现在"));
 }
 
+void tst_BackupDataUnit::backupIntoTheDataFolderGoesBeside_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("the data folder chosen") << false;
+    QTest::newRow("the data folder chosen through a link") << true;
+}
+
 void tst_BackupDataUnit::backupIntoTheDataFolderGoesBeside()
 {
+    QFETCH(bool, throughLink);
     makeMainForm();
-    WriteRegString(QXChargeData, DatabaseDir + QLatin1Char('/'));
+    QString chosen = DatabaseDir;
+    if (throughLink) {
+        chosen = env->root() + QStringLiteral("/elsewhere/data");
+        QVERIFY(QDir().mkpath(QFileInfo(chosen).path()));
+        QVERIFY(QFile::link(DatabaseDir, chosen));
+    }
+    WriteRegString(QXChargeData, chosen + QLatin1Char('/'));
     const QString archive = QDir(InstallDir).filePath(QStringLiteral("启晓公司deveror2024-05-01 12.30备份文件"));
     // With a documents folder the copy is offered and made beside the archive.
     QVERIFY(QDir().mkpath(InstallDir + QStringLiteral("/DataFile")));

@@ -152,7 +152,7 @@ void tst_ReportFontUnit::faceByEitherName()
     // stand-in. The font database is filled once under the process's language, hence a child per language.
     QFETCH(QString, face);
     QFETCH(QByteArray, locale);
-    QVERIFY2(QFontDatabase::hasFamily(MonoFace), "WenQuanYi Micro Hei Mono comes with fonts-wqy-microhei");
+    QVERIFY2(!InstalledReportFamily(MonoFace).isEmpty(), "WenQuanYi Micro Hei Mono comes with fonts-wqy-microhei");
     QFont monoFont;
     monoFont.setFamilies({MonoFace});
     const QByteArray mono = drawnFace(monoFont);

@@ -1395,7 +1395,7 @@ void tst_ReportRunTimeUnit::pageStreamsAsRecorded()
     TQXClock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
     if (!face.isEmpty() || fixture.endsWith(QStringLiteral(" in screen fonts"))) {
         // By any of its names: the machine lists a face under the name of its own language.
-        if (!QFontDatabase::hasFamily(face.isEmpty() ? ReportFallbackFamily : face))
+        if (InstalledReportFamily(face.isEmpty() ? ReportFallbackFamily : face).isEmpty())
             QSKIP("the face is not installed");
         SetReportTextMeasurer(nullptr);
         fixture.truncate(fixture.indexOf(QStringLiteral(" in ")));
