@@ -367,10 +367,20 @@ TUndo settleUndo(const QString &dataDir, const QString &kept, bool listOfThisRun
     return undo;
 }
 
+// New files written over a name that never took it: exact names, regular files only, links never followed. Only the
+// names of their form are read.
+void removeWriteOverLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &n : EntryNamesStartingWith(folder, QByteArrayLiteral(".qx-"))) {
+        if (IsWriteOverTemporaryName(n) && EntryKind(dir.filePath(n)) == TEntryKind::ekRegular)
+            QFile::remove(dir.filePath(n));
+    }
+}
+
 // What restores and removals cut short leave beside the data folder (staging folders, each a full copy of a
-// database, and folders half removed), and new files written over a name that never took it, in the data folder
-// (templates) and among the attachment copies. Exact names only, links never followed.
-// Only the names of their form are read: the attachment copies grow without end, every start looks.
+// database, and folders half removed), and new files written over a name that never took it in the data folder
+// (templates). Exact names only, links never followed. The attachment copies are swept when the program ends.
 void removeLeftovers(const QString &dataDir)
 {
     const QDir beside(QFileInfo(dataDir).path());
@@ -378,13 +388,7 @@ void removeLeftovers(const QString &dataDir)
         if ((isStagingName(n) || IsRemovingFolderName(n)) && EntryKind(beside.filePath(n)) == TEntryKind::ekFolder)
             RemoveFolderTree(beside.filePath(n));
     }
-    for (const QString &folder : {dataDir, AttachmentFolder(beside.path())}) {
-        const QDir dir(folder);
-        for (const QString &n : EntryNamesStartingWith(folder, QByteArrayLiteral(".qx-"))) {
-            if (IsWriteOverTemporaryName(n) && EntryKind(dir.filePath(n)) == TEntryKind::ekRegular)
-                QFile::remove(dir.filePath(n));
-        }
-    }
+    removeWriteOverLeftovers(dataDir);
 }
 
 struct TSwapStep
@@ -720,6 +724,11 @@ TPendingRestore FinishPendingRestore(const QString &dataDir)
     }
     removeLeftovers(data);
     return result;
+}
+
+void RemoveAttachmentLeftovers(const QString &dataDir)
+{
+    removeWriteOverLeftovers(AttachmentFolder(QFileInfo(ResolvedPath(dataDir)).path()));
 }
 
 QString PendingRestoreText(TPendingRestore result, const QString &dataDir)

@@ -55,11 +55,15 @@ enum class TPendingRestore { None, Kept, Undone, Busy, Refused, Held, Unchangeab
 /// is not one a restore writes, or a kept entry is not one to put back, so nothing is touched; Held: not
 /// everything could be put back; Unchangeable: the kept folder is one this user may not look into or change (a
 /// restore run as another user), so whether its restore finished is not known and it stays as it is. In these the
-/// kept files stay where they are. Unless Busy, what restores, removals and file writes cut short left behind is
-/// removed.
+/// kept files stay where they are. Unless Busy, what restores, removals and file writes cut short left beside the
+/// data folder and in it is removed (the attachment copies: RemoveAttachmentLeftovers).
 TPendingRestore FinishPendingRestore(const QString &dataDir);
 /// What the start says about it; '' when there is nothing to say.
 QString PendingRestoreText(TPendingRestore result, const QString &dataDir);
+/// Removes the new files that copies cut short left among the attachment copies beside the data directory. The
+/// program does it as it ends, still holding its lock, so that no start reads that folder, which grows with every
+/// copy stored.
+void RemoveAttachmentLeftovers(const QString &dataDir);
 
 /// The identity after a restore: matches no user (longer than any user number).
 inline const QString RestoredUserText = QStringLiteral("restoredXXXX");

@@ -52,6 +52,9 @@ void TDM::DataModuleCreate()
 void TDM::DataModuleDestroy()
 {
     CloseQXDatabase();
+    // Only while the data is this program's: a start that found it in use holds no lock by now.
+    if (m_lock && m_lock->held())
+        RemoveAttachmentLeftovers(m_dataDir);
     m_lock.reset();
 }
 

@@ -128,6 +128,7 @@ private slots:
     void restoredDataThatCannotBeOpenedGoesBack();
     void secondRestoreWaitsForTheStart();
     void startRemovesLeftoversOnly();
+    void attachmentLeftoversGoWhenTheProgramEnds();
     void startLeavesAloneWhatAnotherProcessHolds_data();
     void startLeavesAloneWhatAnotherProcessHolds();
     void vanishedStagingFailsTheRestore();
@@ -1180,6 +1181,26 @@ void tst_BackupDataUnit::startRemovesLeftoversOnly()
     QCOMPARE(EntryKind(swapped), TEntryKind::ekLink);
 }
 
+void tst_BackupDataUnit::attachmentLeftoversGoWhenTheProgramEnds()
+{
+    makeMainForm();
+    const QDir documents(QDir::cleanPath(DatabaseDir + QStringLiteral("/../DataFile")));
+    QVERIFY(QDir().mkpath(documents.path()));
+    stop();
+    const QString unfinished = documents.filePath(QStringLiteral(".qx-zZ09aa"));
+    const QString stored = documents.filePath(QStringLiteral("F240501000001"));
+    QXWriteFile(unfinished, "half a copy");
+    QXWriteFile(stored, "a stored copy");
+    // The start never reads the attachment folder, which grows with every copy stored; the program sweeps it as
+    // it ends, still holding the data.
+    restart();
+    QX_VERIFY_DIALOGS(*env);
+    QCOMPARE(EntryKind(unfinished), TEntryKind::ekRegular);
+    stop();
+    QCOMPARE(EntryKind(unfinished), TEntryKind::ekNone);
+    QCOMPARE(QXReadFile(stored), QByteArray("a stored copy"));
+}
+
 void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds_data()
 {
     QTest::addColumn<QString>("holder");
@@ -1222,6 +1243,9 @@ void tst_BackupDataUnit::startLeavesAloneWhatAnotherProcessHolds()
     }
     QXWriteFile(DatabaseDir + QStringLiteral("/.qx-Ab12Cd"), "a template being written");
     stop();
+    // A copy being written among the attachments: the program that ends here has swept them already.
+    QVERIFY(QDir().mkpath(beside.filePath(QStringLiteral("DataFile"))));
+    QXWriteFile(beside.filePath(QStringLiteral("DataFile/.qx-Ef34Gh")), "a copy being written");
     if (throughLink) {
         const QString link = env->root() + QStringLiteral("/elsewhere/data");
         QVERIFY(QDir().mkpath(QFileInfo(link).path()));
