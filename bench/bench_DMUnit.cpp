@@ -1,27 +1,21 @@
 // The program's start on an installation whose attachment folder holds 20,000 stored copies, beside one whose
-// attachment folder is empty, measured two ways: the data module's start alone (TDM::Connect: folder lock,
-// pending-restore sweep, connection), and the whole start as a user gets it, from the first line of main() to
-// the main window made (offscreen, no login), and the same from the moment the program is launched (its loading
-// included). Each start runs in a fresh child process, so its peak memory is its own.
+// attachment folder is empty, measured three ways: the data module's start alone (TDM::Connect: folder lock,
+// pending-restore sweep, connection); the program's own start (offscreen, up to its login) from the first line of
+// main() to the main window made; and the same from the moment the program is launched, its loading included.
+// Each start runs in a fresh child process, so its peak memory is its own.
 // Usage: bench_DMUnit [runs of each case, default 15]
 #include "DMUnit.h"
-#include "ExceptUnit.h"
-#include "CreportFormUnit.h"
 #include "MainFormUnit.h"
 #include "QXConfigUnit.h"
 #include "QXDatabaseUnit.h"
 #include "QXDialogServiceUnit.h"
 #include "QXFileUnit.h"
 #include "QXFunData.h"
-#include "QXGuardUnit.h"
 #include "QXInstallUnit.h"
-#include "QXLocaleUnit.h"
 #include "QXMainUnit.h"
 #include "QXProgramUnit.h"
 #include "QXSingleInstanceUnit.h"
-#include "ShowFormUnit.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,14 +28,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <memory>
 
 namespace {
 
 const int CopyCount = 20000;
-const char *const StartArgument = "--start";
+// The environment variable that makes a child of a run, and what it measures.
+const char *const MeasureVariable = "QX_BENCH_START";
 
 enum TMeasure { MeasureConnect, MeasureWindow, MeasureCount };
 const char *const MeasureArguments[MeasureCount] = {"connect", "window"};
@@ -113,69 +106,35 @@ int startConnect(int argc, char **argv)
     return 0;
 }
 
-// Freed in the program's own order: the last made first.
-struct TProgramObjects
-{
-    std::unique_ptr<TShowForm> splash;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainForm> mainForm;
-
-    ~TProgramObjects()
-    {
-        splash.reset();
-        MainForm = nullptr;
-        mainForm.reset();
-        DM = nullptr;
-        dm.reset();
-    }
-};
-
-// The child of the second measure: RunQXCharge and RunQXProgram step by step up to the main window made (the
-// login that follows would wait for the user). `sinceMain` started on main()'s first line.
-int startWindow(int argc, char **argv, const QElapsedTimer &sinceMain)
+// The child of the second measure: the program's own start (RunQXCharge, without arguments as a user starts it),
+// timed when the main window is made. The first-run enrolment that follows would wait for the user: it is the one
+// window this start may ask for, and refused, it ends the program. `sinceMain` started on main()'s first line.
+int startWindow(const QElapsedTimer &sinceMain)
 {
     TCountingDialogs dialogs;
     SetQXDialogService(&dialogs);
-    TQXChineseLocale locale;
-    QApplication app(argc, argv);
-    locale.Apply();
-    LoadQtChineseTranslation();
-    QApplication::setOrganizationName(QStringLiteral("QXSOFTWARE"));
-    QApplication::setApplicationName(QStringLiteral("qxcharge"));
-    // A user's start names no template file.
-    SetReportDesignerArguments({});
-
-    TProgramObjects objects;
-    objects.splash = std::make_unique<TShowForm>();
-    objects.splash->show();
-    objects.splash->raise();
-    QCoreApplication::processEvents();
-    QApplication::setApplicationDisplayName(QXApplicationTitle);
-    objects.dm = std::make_unique<TDM>();
-    DM = objects.dm.get();
-    QXGuard([&] { objects.dm->DataModuleCreate(); });
-    if (NoDatabase)
-        return 1;
-    InstallAppExceptionHandler();
-    objects.mainForm = std::make_unique<TMainForm>();
-    MainForm = objects.mainForm.get();
-    const qint64 ns = sinceMain.nsecsElapsed();
-    if (MainForm->Terminated || !IsQXDatabaseOpen() || dialogs.shown != 0)
-        return 1;
-    report(ns);
-
-    // The run counts only when this start held the single-instance lock itself, not when it went on without one.
-    const auto *instance = MainForm->QXMain->findChild<TQXSingleInstance *>();
-    if (!instance || !instance->IsHolder()) {
-        std::fprintf(stderr, "the single-instance check did not hold its lock\n");
-        return 1;
-    }
-    // Shown once after the figures are taken: a question the main window asks at its first showing fails the run.
-    MainForm->show();
-    QCoreApplication::processEvents();
-    if (dialogs.shown != 0)
-        return 1;
-    return 0;
+    bool made = false;
+    TQXProgramOptions options;
+    options.splashInterval = 0;
+    options.mainWindowMade = [&] {
+        const qint64 ns = sinceMain.nsecsElapsed();
+        if (MainForm->Terminated || !IsQXDatabaseOpen() || dialogs.shown != 0)
+            return;
+        // The run counts only when this start held the single-instance lock itself, not when it went on without one.
+        const auto *instance = MainForm->QXMain->findChild<TQXSingleInstance *>();
+        if (!instance || !instance->IsHolder()) {
+            std::fprintf(stderr, "the single-instance check did not hold its lock\n");
+            return;
+        }
+        report(ns);
+        made = true;
+    };
+    char name[] = "bench_DMUnit";
+    char *args[] = {name, nullptr};
+    int count = 1;
+    RunQXCharge(count, args, options);
+    SetQXDialogService(nullptr);
+    return made && dialogs.shown == 1 ? 0 : 1;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -253,10 +212,10 @@ bool runStart(TCase &c, TMeasure measure, bool withLeftovers, bool record)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QXCHARGE_CONFIG_DIR"), c.config);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QString::fromLatin1(MeasureVariable), QString::fromLatin1(MeasureArguments[measure]));
     child.setProcessEnvironment(env);
     const qint64 launchedAt = monotonicNs();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(StartArgument), QString::fromLatin1(MeasureArguments[measure])});
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
     // Qt's notes of every start (no runtime folder, the offscreen platform's limits) would bury the figures:
     // what the child said is shown only when its start failed.
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
@@ -352,17 +311,19 @@ int main(int argc, char **argv)
     // The whole-start measure counts from here, before any application object, as the program's main() does.
     QElapsedTimer sinceMain;
     sinceMain.start();
-    if (argc > 1 && std::strcmp(argv[1], StartArgument) == 0) {
+    // A child is told what to measure through its environment: the program's start sees no argument of ours.
+    const QByteArray measure = qgetenv(MeasureVariable);
+    if (!measure.isEmpty()) {
         // Only ever on the private settings the parent made, never the user's.
         if (qEnvironmentVariableIsEmpty("QXCHARGE_CONFIG_DIR")) {
             std::fprintf(stderr, "QXCHARGE_CONFIG_DIR is not set\n");
             return 1;
         }
-        if (argc > 2 && std::strcmp(argv[2], MeasureArguments[MeasureWindow]) == 0)
-            return startWindow(argc, argv, sinceMain);
-        if (argc > 2 && std::strcmp(argv[2], MeasureArguments[MeasureConnect]) == 0)
+        if (measure == MeasureArguments[MeasureWindow])
+            return startWindow(sinceMain);
+        if (measure == MeasureArguments[MeasureConnect])
             return startConnect(argc, argv);
-        std::fprintf(stderr, "usage: bench_DMUnit --start connect|window\n");
+        std::fprintf(stderr, "%s: connect or window\n", MeasureVariable);
         return 1;
     }
     return runParent(argc, argv);

@@ -73,6 +73,8 @@ int RunQXProgram(const TQXProgramOptions &options)
     InstallAppExceptionHandler();
     objects.mainForm = std::make_unique<TMainForm>();
     MainForm = objects.mainForm.get();
+    if (options.mainWindowMade)
+        options.mainWindowMade();
     // A second instance has said so and asked the first to come forward: it ends here, without
     // waiting for the splash or asking for a login.
     if (MainForm->Terminated)
@@ -114,7 +116,7 @@ bool LoadQtChineseTranslation()
     return QCoreApplication::installTranslator(translator);
 }
 
-int RunQXCharge(int argc, char **argv)
+int RunQXCharge(int argc, char **argv, const TQXProgramOptions &options)
 {
     TQXChineseLocale locale;
     QApplication app(argc, argv);
@@ -124,5 +126,5 @@ int RunQXCharge(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("qxcharge"));
     // A template file named on the command line opens in the designer when it is created.
     SetReportDesignerArguments(QApplication::arguments().mid(1));
-    return RunQXProgram();
+    return RunQXProgram(options);
 }
